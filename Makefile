@@ -1,0 +1,57 @@
+# Thin driver over CMake.  Build trees live under build/.
+#   make run        build the Release engine and start it on the console
+#   make test       build and run every test (Release, then ASan+UBSan)
+#   make bench-perft  perft 6 from the initial position, Release build
+#   make perft-full   the whole perft suite at every published depth
+JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD     ?= build
+RELEASE   := $(BUILD)/release
+SANITIZE  := $(BUILD)/asan
+TSAN      := $(BUILD)/tsan
+CMAKE_GEN := cmake -S . -Wno-dev
+PERFT_SUITE ?= tests/data/perft.epd
+
+.PHONY: all release asan tsan run test test-release test-asan test-tsan bench-perft perft-full psqt-table format clean
+
+all: release
+
+release:
+	$(CMAKE_GEN) -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(RELEASE) -j $(JOBS)
+
+asan:
+	$(CMAKE_GEN) -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DBRENVIK_SANITIZE=address >/dev/null
+	cmake --build $(SANITIZE) -j $(JOBS)
+
+tsan:
+	$(CMAKE_GEN) -B $(TSAN) -DCMAKE_BUILD_TYPE=Debug -DBRENVIK_SANITIZE=thread >/dev/null
+	cmake --build $(TSAN) -j $(JOBS)
+
+run: release
+	$(RELEASE)/brenvik
+
+test: test-release test-asan
+
+test-release: release
+	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
+
+test-asan: asan
+	cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 BRENVIK_SANITIZED=1 ctest --output-on-failure -j $(JOBS)
+
+test-tsan: tsan
+	cd $(TSAN) && BRENVIK_SANITIZED=1 ctest --output-on-failure -j $(JOBS)
+
+bench-perft: release
+	$(RELEASE)/brenvik --batch --command "perft 6"; true
+
+perft-full: release
+	BRENVIK_PERFT_SUITE=$(abspath $(PERFT_SUITE)) BRENVIK_PERFT_MAX_NODES=0 $(RELEASE)/brenvik_unit_tests --gtest_filter='PerftSuite*'
+
+psqt-table: release
+	$(RELEASE)/psqtgen $(PGN)
+
+format:
+	clang-format -i $$(find src tests tools -name '*.cpp' -o -name '*.h')
+
+clean:
+	rm -rf $(BUILD)

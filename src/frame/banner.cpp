@@ -1,0 +1,24 @@
+#include "frame/options.h"
+#include "frame/trace.h"
+#include "frame/version.h"
+
+#ifndef BRENVIK_BUILD_PROFILE
+#define BRENVIK_BUILD_PROFILE "unknown"
+#endif
+
+void Banner() {
+  Trace("Brenvik %s (built on %s %s):\n", BRENVIK_VERSION, BRENVIK_BUILD_DATE, BRENVIK_BUILD_TIME);
+  Trace("    Copyright (C) 2026 the brenvik authors.\n");
+  Trace("    Revision: chess.h, brenvik %s\n", BRENVIK_VERSION);
+  Trace("    Compiled by g++ %s\n", __VERSION__);
+  Trace("    Make profile used: %s\n", BRENVIK_BUILD_PROFILE);
+  Trace("    Multiprocessor enabled; %u searcher thread%s\n", g_Options.uNumThreads,
+        g_Options.uNumThreads < 2 ? "" : "s");
+  Trace("    Performance counters\n");
+  Trace("    Hash sizes: %u Mb (main), %u Mb / thread (pawn), %u Mb / thread (eval)\n",
+        (g_Options.uNumHashEntries / 65536) % 4096, 11u, 48u);
+  Trace("    QCheckPlies: %u\n", 1u);
+  Trace("    FutilityBase: %u\n", 50u);
+  Trace("    Logging Eval DNA.\n");
+  Trace("    IID R-factor: %u ply\n", 2u);
+}

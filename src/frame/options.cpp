@@ -1,0 +1,3 @@
+#include "frame/options.h"
+
+GAME_OPTIONS g_Options{};

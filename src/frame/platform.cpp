@@ -1,0 +1,267 @@
+#include "frame/platform.h"
+
+#include <pthread.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <mutex>
+
+#include "frame/trace.h"
+
+namespace {
+
+// 0 before start-up, 1 once the monotonic clock is known to work.
+std::atomic<int> g_iTimerKind{0};
+
+// Registry lock: guards the thread registry and the semaphore table.  It is
+// the only lock of this layer that blocks, and it is never held while a
+// thread waits on a semaphore.
+std::mutex g_RegistryLock;
+
+struct THREAD_RECORD {
+  THREAD_RECORD* pPrev;
+  THREAD_RECORD* pNext;
+  ULONG uThreadId;
+  THREAD_ENTRYPOINT pEntry;
+  ULONG uParam;
+  pthread_t hThread;
+};
+THREAD_RECORD* g_pThreadList = nullptr;
+ULONG g_uNextThreadId = 1;
+
+// A counting semaphore with a maximum count: releasing a full one is a
+// no-op, as it is for the system semaphores this layer stands in for.
+struct COUNTING_SEMAPHORE {
+  std::mutex lock;
+  std::condition_variable signal;
+  ULONG uCount;
+  ULONG uMaximum;
+};
+std::shared_ptr<COUNTING_SEMAPHORE> g_Semaphores[SYSTEM_SEMAPHORE_SLOTS];
+
+std::shared_ptr<COUNTING_SEMAPHORE> LookupSemaphore(int iIndex) {
+  if (iIndex < 0 || iIndex >= SYSTEM_SEMAPHORE_SLOTS) return nullptr;
+  std::lock_guard<std::mutex> guard(g_RegistryLock);
+  return g_Semaphores[iIndex];
+}
+
+void* ThreadStart(void* pArgument) {
+  THREAD_RECORD* pRecord = static_cast<THREAD_RECORD*>(pArgument);
+  // Run only once the creator has finished and linked the record.
+  { std::lock_guard<std::mutex> guard(g_RegistryLock); }
+  ULONG uResult = pRecord->pEntry(pRecord->uParam);
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(uResult));
+}
+
+}  // namespace
+
+FLAG SystemDependentInitialization() {
+  {
+    std::lock_guard<std::mutex> guard(g_RegistryLock);
+    for (auto& slot : g_Semaphores) slot.reset();
+  }
+  // Scheduling-priority and memory-lock privileges and the keep-awake
+  // request have no counterpart here; they are silently skipped.
+  timespec ts;
+  g_iTimerKind = (clock_gettime(CLOCK_MONOTONIC, &ts) == 0) ? 1 : 2;
+  return TRUE;
+}
+
+double SystemTimeStamp() {
+  int iKind = g_iTimerKind.load(std::memory_order_relaxed);
+  if (iKind == 0) {
+    TraceError(
+        "SystemTimeStamp: You have to call SystemDependentInitialization before you can call "
+        "this code.\n");
+    return 0.0;
+  }
+  if (iKind == 1) {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  }
+  return static_cast<double>(time(nullptr));
+}
+
+void* SystemAllocMemory(size_t uBytes) {
+  void* pMemory = calloc(1, uBytes ? uBytes : 1);
+  if (pMemory == nullptr) {
+    PanicWith(PANIC_SYSTEM_SERVICE, nullptr, "HeapAlloc", errno, uBytes, "Os-dependant", 2072);
+  }
+  return pMemory;
+}
+
+void SystemFreeMemory(void* pMemory) { free(pMemory); }
+
+FLAG SystemCreateThread(THREAD_ENTRYPOINT pEntry, ULONG uParam, ULONG* puThreadId) {
+  if (puThreadId) *puThreadId = 0;
+  THREAD_RECORD* pRecord = static_cast<THREAD_RECORD*>(calloc(1, sizeof(THREAD_RECORD)));
+  if (pRecord == nullptr) return FALSE;
+
+  std::lock_guard<std::mutex> guard(g_RegistryLock);
+  pRecord->pEntry = pEntry;
+  pRecord->uParam = uParam;
+
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, SYSTEM_THREAD_STACK_BYTES);
+  // Threads are never joined: the process exit ends them.
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  int iError = pthread_create(&pRecord->hThread, &attr, ThreadStart, pRecord);
+  pthread_attr_destroy(&attr);
+  if (iError != 0) {
+    free(pRecord);
+    return FALSE;
+  }
+  pRecord->uThreadId = g_uNextThreadId++;
+  pRecord->pNext = g_pThreadList;
+  if (g_pThreadList) g_pThreadList->pPrev = pRecord;
+  g_pThreadList = pRecord;
+  if (puThreadId) *puThreadId = pRecord->uThreadId;
+  return TRUE;
+}
+
+ULONG SystemThreadCount() {
+  std::lock_guard<std::mutex> guard(g_RegistryLock);
+  ULONG uCount = 0;
+  for (THREAD_RECORD* p = g_pThreadList; p; p = p->pNext) uCount++;
+  return uCount;
+}
+
+int SystemCreateSemaphore(ULONG uCount) {
+  std::lock_guard<std::mutex> guard(g_RegistryLock);
+  for (int i = 0; i < SYSTEM_SEMAPHORE_SLOTS; i++) {
+    if (!g_Semaphores[i]) {
+      auto pSemaphore = std::make_shared<COUNTING_SEMAPHORE>();
+      pSemaphore->uCount = uCount;
+      pSemaphore->uMaximum = uCount;
+      g_Semaphores[i] = pSemaphore;
+      return i;
+    }
+  }
+  return -1;
+}
+
+FLAG SystemDeleteSemaphore(int iIndex) {
+  if (iIndex < 0 || iIndex >= SYSTEM_SEMAPHORE_SLOTS) return FALSE;
+  std::lock_guard<std::mutex> guard(g_RegistryLock);
+  if (!g_Semaphores[iIndex]) return FALSE;
+  g_Semaphores[iIndex].reset();
+  return TRUE;
+}
+
+void SystemReleaseSemaphore(int iIndex) {
+  auto pSemaphore = LookupSemaphore(iIndex);
+  if (!pSemaphore) return;
+  {
+    std::lock_guard<std::mutex> guard(pSemaphore->lock);
+    if (pSemaphore->uCount >= pSemaphore->uMaximum) return;
+    pSemaphore->uCount++;
+  }
+  pSemaphore->signal.notify_one();
+}
+
+void SystemWaitForSemaphore(int iIndex) {
+  auto pSemaphore = LookupSemaphore(iIndex);
+  if (!pSemaphore) return;
+  std::unique_lock<std::mutex> guard(pSemaphore->lock);
+  pSemaphore->signal.wait(guard, [&] { return pSemaphore->uCount > 0; });
+  pSemaphore->uCount--;
+}
+
+ULONG AcquireSpinLock(SPIN_LOCK* pLock) {
+  ULONG uFailures = 0;
+  for (;;) {
+    ULONG uExpected = 0;
+    if (pLock->compare_exchange_strong(uExpected, 1, std::memory_order_seq_cst)) return uFailures;
+    uFailures++;
+  }
+}
+
+void ReleaseSpinLock(SPIN_LOCK* pLock) {
+  ULONG uExpected = 1;
+  pLock->compare_exchange_strong(uExpected, 0, std::memory_order_seq_cst);
+}
+
+FLAG SystemDoesFileExist(const char* szFileName) {
+  struct stat st;
+  if (stat(szFileName, &st) == 0) return TRUE;
+  return (errno == ENOENT || errno == ENOTDIR) ? FALSE : TRUE;
+}
+
+const char* TimeToText(double dSeconds) {
+  static char szBuffer[32];
+  if (!(dSeconds >= 0)) dSeconds = 0;
+  if (dSeconds > 4.0e9) dSeconds = 4.0e9;
+  ULONG uSeconds = static_cast<ULONG>(dSeconds);
+  ULONG uMillis = static_cast<ULONG>((dSeconds - uSeconds) * 1000.0);
+  if (uMillis > 999) uMillis = 999;
+  ULONG uHours = uSeconds / 3600;
+  ULONG uMinutes = (uSeconds % 3600) / 60;
+  ULONG uSecs = uSeconds % 60;
+  if (uHours == 0) {
+    snprintf(szBuffer, sizeof(szBuffer), "%02u:%02u.%03u", uMinutes, uSecs, uMillis);
+  } else {
+    snprintf(szBuffer, sizeof(szBuffer), "%2u:%02u:%02u.%03u", uHours, uMinutes, uSecs, uMillis);
+  }
+  return szBuffer;
+}
+
+const char* ScoreToText(SCORE iScore) {
+  static char szBuffer[16];
+  if (iScore >= -NMATE && iScore <= NMATE) {
+    ULONG uAbs = static_cast<ULONG>(iScore < 0 ? -iScore : iScore);
+    snprintf(szBuffer, sizeof(szBuffer), "%c%u.%02u", iScore >= 0 ? '+' : '-', uAbs / 100,
+             uAbs % 100);
+  } else if (iScore > NMATE) {
+    ULONG uMoves = static_cast<ULONG>(INFINITY_SCORE - iScore) / 2;
+    if (uMoves > 0) {
+      snprintf(szBuffer, sizeof(szBuffer), "+MATE%u", uMoves);
+    } else {
+      snprintf(szBuffer, sizeof(szBuffer), "+MATE");
+      Trace("computer mates\n");
+    }
+  } else {
+    // Scores below -32767 cannot come from the search; clamp rather than
+    // print a negative count.
+    INT iMoves = (iScore + INFINITY_SCORE) / 2;
+    if (iMoves > 0) {
+      snprintf(szBuffer, sizeof(szBuffer), "-MATE%d", iMoves);
+    } else {
+      snprintf(szBuffer, sizeof(szBuffer), "-MATE");
+      Trace("computer mates\n");
+    }
+  }
+  return szBuffer;
+}
+
+namespace {
+tm UtcNow() {
+  time_t now = time(nullptr);
+  tm parts;
+  gmtime_r(&now, &parts);
+  return parts;
+}
+}  // namespace
+
+const char* DateText() {
+  static char szBuffer[32];
+  tm parts = UtcNow();
+  snprintf(szBuffer, sizeof(szBuffer), "%u.%02u.%02u", static_cast<unsigned>(parts.tm_year + 1900),
+           static_cast<unsigned>(parts.tm_mon + 1), static_cast<unsigned>(parts.tm_mday));
+  return szBuffer;
+}
+
+const char* TimeOfDayText() {
+  static char szBuffer[32];
+  tm parts = UtcNow();
+  snprintf(szBuffer, sizeof(szBuffer), "%u:%02u:%02u", static_cast<unsigned>(parts.tm_hour),
+           static_cast<unsigned>(parts.tm_min), static_cast<unsigned>(parts.tm_sec));
+  return szBuffer;
+}

@@ -1,0 +1,47 @@
+// Operating-system services: time stamps, zero-filled memory, threads with a
+// registry, counting semaphores by index, spin locks, file queries and the
+// small text formatters of the output code.  Built on POSIX threads and the
+// C++ standard library.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+
+#include "chess.h"
+
+FLAG SystemDependentInitialization();
+
+// Seconds since an arbitrary origin, from a monotonic high-resolution clock.
+// Before SystemDependentInitialization it reports the error and returns 0.
+double SystemTimeStamp();
+
+// Zero-filled memory; a failure is a panic, so callers never see nullptr.
+void* SystemAllocMemory(size_t uBytes);
+void SystemFreeMemory(void* pMemory);
+
+// Threads.  Every thread gets a stack of SYSTEM_THREAD_STACK_BYTES: enough
+// for the deepest search recursion (64 plies plus quiescence) on a helper.
+constexpr size_t SYSTEM_THREAD_STACK_BYTES = 8u << 20;
+typedef ULONG (*THREAD_ENTRYPOINT)(ULONG uParam);
+FLAG SystemCreateThread(THREAD_ENTRYPOINT pEntry, ULONG uParam, ULONG* puThreadId);
+ULONG SystemThreadCount();  // threads started through the registry and still listed
+
+// Counting semaphores, named by a slot index 0..7; -1 means none.
+constexpr int SYSTEM_SEMAPHORE_SLOTS = 8;
+int SystemCreateSemaphore(ULONG uCount);
+FLAG SystemDeleteSemaphore(int iIndex);
+void SystemReleaseSemaphore(int iIndex);
+void SystemWaitForSemaphore(int iIndex);
+
+// Spin locks: 0 free, 1 held; full-barrier compare-and-swap, no back-off.
+typedef std::atomic<ULONG> SPIN_LOCK;
+ULONG AcquireSpinLock(SPIN_LOCK* pLock);
+void ReleaseSpinLock(SPIN_LOCK* pLock);
+
+FLAG SystemDoesFileExist(const char* szFileName);
+
+// Formatters; each returns a static text valid until its next call.
+const char* TimeToText(double dSeconds);
+const char* ScoreToText(SCORE iScore);
+const char* DateText();
+const char* TimeOfDayText();

@@ -1,0 +1,101 @@
+// The four primitives that put pieces on a position and take them off while
+// keeping the piece lists, counts, material sums, the material balance and
+// the light-square bishop counts exact.  None checks its arguments: the
+// square is on the board, an add goes to an empty square, list capacities
+// are respected, and kings are never added or removed this way (only the
+// FEN reader places kings, straight into slot 0).
+//
+// Removal moves the former last list entry into the freed slot, and an add
+// appends; so a capture and its take-back change the order of a list, and
+// the move generator (which walks the lists) sees that order.
+#pragma once
+
+#include "chess.h"
+#include "position/sig.h"
+
+// 1 for the light squares (on-board squares with row + file even), else 0.
+extern uint8_t g_IsWhiteSquare[128];
+void InitializeWhiteSquareTable();
+
+// "e4" style text of a square, "-" for an index with 0x88 bits set.  Static
+// buffer, overwritten by the next call.
+const char* SquareText(COOR c);
+
+inline void AddPiece(POSITION* pos, COOR c, PIECE p) {
+  const ULONG uColor = PieceColor(p);
+  const ULONG uValue = PieceValue(p);
+  pos->iMaterialBalance[uColor] += static_cast<INT>(uValue);
+  pos->iMaterialBalance[uColor ^ 1] -= static_cast<INT>(uValue);
+  ULONG uSlot;
+  if (IsPawn(p)) {
+    pos->uPawnMaterial[uColor] += uValue;
+    uSlot = pos->uPawnCount[uColor]++;
+    pos->cPawns[uColor][uSlot] = c;
+  } else {
+    pos->uNonPawnMaterial[uColor] += uValue;
+    uSlot = pos->uNonPawnCount[uColor][0]++;
+    pos->cNonPawns[uColor][uSlot] = c;
+    pos->uNonPawnCount[uColor][PieceType(p)]++;
+    if (IsBishop(p)) pos->uWhiteSqBishopCount[uColor] += g_IsWhiteSquare[c];
+  }
+  pos->rgSquare[c].pPiece = p;
+  pos->rgSquare[c].uIndex = uSlot;
+}
+
+inline void RemovePiece(POSITION* pos, COOR c) {
+  const PIECE p = pos->rgSquare[c].pPiece;
+  if (p == EMPTY) return;
+  const ULONG uSlot = pos->rgSquare[c].uIndex;
+  pos->rgSquare[c].pPiece = EMPTY;
+  const ULONG uColor = PieceColor(p);
+  const ULONG uValue = PieceValue(p);
+  pos->iMaterialBalance[uColor] -= static_cast<INT>(uValue);
+  pos->iMaterialBalance[uColor ^ 1] += static_cast<INT>(uValue);
+  if (IsPawn(p)) {
+    pos->uPawnMaterial[uColor] -= uValue;
+    const COOR cLast = pos->cPawns[uColor][--pos->uPawnCount[uColor]];
+    pos->rgSquare[cLast].uIndex = uSlot;
+    pos->cPawns[uColor][uSlot] = cLast;
+  } else {
+    pos->uNonPawnMaterial[uColor] -= uValue;
+    const COOR cLast = pos->cNonPawns[uColor][--pos->uNonPawnCount[uColor][0]];
+    pos->rgSquare[cLast].uIndex = uSlot;
+    pos->cNonPawns[uColor][uSlot] = cLast;
+    pos->uNonPawnCount[uColor][PieceType(p)]--;
+    if (IsBishop(p)) pos->uWhiteSqBishopCount[uColor] -= g_IsWhiteSquare[c];
+  }
+}
+
+inline void AddPieceWithSig(POSITION* pos, COOR c, PIECE p) {
+  AddPiece(pos, c, p);
+  if (IsPawn(p)) {
+    pos->u64PawnSig ^= g_PawnKey[c][PieceColor(p)];
+  } else {
+    pos->u64NonPawnSig ^= g_PieceKey[c][p];
+  }
+}
+
+inline PIECE RemovePieceWithSig(POSITION* pos, COOR c) {
+  const PIECE p = pos->rgSquare[c].pPiece;
+  if (p == EMPTY) return EMPTY;
+  RemovePiece(pos, c);
+  if (IsPawn(p)) {
+    pos->u64PawnSig ^= g_PawnKey[c][PieceColor(p)];
+  } else {
+    pos->u64NonPawnSig ^= g_PieceKey[c][p];
+  }
+  return p;
+}
+
+// Moves the piece on cFrom to the empty square cTo, keeping its list slot.
+// Signatures are the caller's business.
+inline void MovePieceKeepSlot(POSITION* pos, COOR cFrom, COOR cTo) {
+  const SQUARE sq = pos->rgSquare[cFrom];
+  pos->rgSquare[cTo] = sq;
+  pos->rgSquare[cFrom].pPiece = EMPTY;
+  if (IsPawn(sq.pPiece)) {
+    pos->cPawns[PieceColor(sq.pPiece)][sq.uIndex] = cTo;
+  } else {
+    pos->cNonPawns[PieceColor(sq.pPiece)][sq.uIndex] = cTo;
+  }
+}

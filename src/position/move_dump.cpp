@@ -1,0 +1,31 @@
+// The field dump of a move, printed in panic reports.
+#include <string>
+
+#include "frame/trace.h"
+#include "position/board.h"
+#include "position/fen.h"
+#include "position/move.h"
+
+void DumpMove(MOVE mv) {
+  Trace(
+      "--------------------------------------------------------------------------------\n"
+      "MOVE:\n"
+      "  +0x000 uMove                     : 0x%x\n"
+      "  +0x000 cFrom      <pos 0, 8 bits>: 0x%x (%s)\n",
+      mv.uMove, mv.cFrom(), SquareText(mv.cFrom()));
+  std::string sTo = SquareText(mv.cTo());
+  Trace(
+      "  +0x001 cTo        <pos 0, 8 bits>: 0x%x (%s)\n"
+      "  +0x002 pMoved     <pos 0, 4 Bits>: 0x%x (%s)\n",
+      mv.cTo(), sTo.c_str(), mv.pMoved(), PieceText(mv.pMoved()));
+  Trace("  +0x002 pCaptured  <pos 4, 4 Bits>: 0x%x (%s)\n", mv.pCaptured(),
+        PieceText(mv.pCaptured()));
+  Trace("  +0x003 pPromoted  <pos 0, 4 Bits>: 0x%x (%s)\n", mv.pPromoted(),
+        PieceText(mv.pPromoted()));
+  std::string sFlags;
+  if (mv.uMove & MOVE_FLAG_SPECIAL) sFlags += 'S';
+  if (mv.uMove & MOVE_FLAG_ESCAPE) sFlags += 'E';
+  if (mv.uMove & MOVE_FLAG_CHECKING) sFlags += '+';
+  if (mv.uMove & MOVE_FLAG_MATE_KILLER) sFlags += '!';
+  Trace("  +0x003 bvFlags    <pos 4, 4 Bits>: 0x%x (%s)\n", mv.bvFlags(), sFlags.c_str());
+}

@@ -1,0 +1,39 @@
+#include "search/context.h"
+
+#include <cstring>
+#include <memory>
+
+void ReInitializeSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx) {
+  if (pos) ctx->sPosition = *pos;
+  ctx->uPly = 0;
+  ctx->iPositionalMargin = 133;
+  memset(&ctx->sCounters, 0, sizeof(ctx->sCounters));
+}
+
+namespace {
+// Each ply's ray keys start in a range of their own, so keys of different
+// plies never meet and the ray cells never need clearing.
+void SetRayKeys(SEARCHER_THREAD_CONTEXT* ctx) {
+  for (ULONG k = 0; k <= MAX_PLY_PER_SEARCH; k++) {
+    ctx->sMoveStack.uRayKey[k] = 1u + k * 42949672u;
+  }
+}
+}  // namespace
+
+void InitializeSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx) {
+  memset(static_cast<void*>(ctx), 0, sizeof(*ctx));
+  ReInitializeSearcherContext(pos, ctx);
+  SetRayKeys(ctx);
+}
+
+void InitializeLightweightSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx) {
+  memset(static_cast<void*>(ctx), 0, offsetof(SEARCHER_THREAD_CONTEXT, mvKiller));
+  ReInitializeSearcherContext(pos, ctx);
+  SetRayKeys(ctx);
+}
+
+SEARCHER_THREAD_CONTEXT* ScratchSearcherContext() {
+  // One per thread, created on first use.  Zero-filled by value-initialisation.
+  thread_local std::unique_ptr<SEARCHER_THREAD_CONTEXT> pScratch(new SEARCHER_THREAD_CONTEXT());
+  return pScratch.get();
+}

@@ -1,0 +1,134 @@
+// Per-thread search state.  Make/unmake, the move generator and every search
+// routine work on a context, never on a bare position, so searchers share
+// nothing of this.  A context is allocated once and never allocates.
+#pragma once
+
+#include <cstddef>
+
+#include "chess.h"
+
+// A position has at most 218 legal moves; the search never goes beyond 64 plies.
+constexpr ULONG MAX_MOVES_PER_PLY = 218;
+constexpr ULONG MOVE_STACK_CAPACITY = MAX_PLY_PER_SEARCH * MAX_MOVES_PER_PLY;  // 13952
+
+struct MOVE_STACK_MOVE_VALUE_FLAGS {
+  INT iValue;     // ordering value written by the generator's scoring modes
+  MOVE mv;
+  ULONG bvFlags;  // bit 0: root move already searched this iteration (search only)
+};
+
+struct CHECK_RAY_CELL {
+  INT iStep;   // step from this square toward the opponent's king
+  ULONG uKey;  // the ray key that made this cell valid
+};
+
+struct MOVE_STACK {
+  // The moves of ply p are mvf[uBegin[p]] .. mvf[uEnd[p] - 1]; uBegin[p + 1] = uEnd[p].
+  ULONG uBegin[MAX_PLY_PER_SEARCH + 1];
+  ULONG uEnd[MAX_PLY_PER_SEARCH + 1];
+  ULONG uGenPly;
+  // Byte 0: moves in the list mod 256; for evasions byte 1 = king moves and
+  // byte 2 = pieces giving check.
+  ULONG uGenInfo[MAX_PLY_PER_SEARCH + 1];
+  // Check rays: a cell of sRays[p] is valid while its uKey equals uRayKey[p].
+  ULONG uRayKey[MAX_PLY_PER_SEARCH + 1];
+  CHECK_RAY_CELL sRays[MAX_PLY_PER_SEARCH + 1][128];
+  MOVE_STACK_MOVE_VALUE_FLAGS mvf[MOVE_STACK_CAPACITY];
+};
+
+struct PLY_INFO {
+  INT iExtension;
+  FLAG fInCheck;
+  FLAG fInQsearch;
+  MOVE mv;      // the move made from this ply
+  MOVE mvBest;
+  MOVE PV[MAX_PLY_PER_SEARCH];
+
+  // Position state before mv, saved by MakeMove and restored by UnmakeMove
+  // (u64Sig and uTotalNonPawns are read by the search, not restored).
+  UINT64 u64NonPawnSig;
+  UINT64 u64PawnSig;
+  UINT64 u64Sig;
+  ULONG uFifty;
+  FLAG fCastled[2];
+  ULONG uTotalNonPawns;
+  BITV bvCastleInfo;
+  COOR cEpSquare;
+};
+
+struct COUNTERS {
+  UINT64 u64HashProbes;
+  UINT64 u64HashHits;
+  UINT64 u64HashUseful;
+  UINT64 u64HashUpperCuts;
+  UINT64 u64HashLowerCuts;
+  UINT64 u64HashExactCuts;
+  UINT64 u64PawnProbes;
+  UINT64 u64PawnHits;
+  UINT64 u64Nodes;
+  UINT64 u64QNodes;
+  UINT64 u64Draws;
+  UINT64 u64BetaCutoffs;
+  UINT64 u64FirstMoveCutoffs;
+  UINT64 u64NullMoves;
+  UINT64 u64NullCutoffs;
+  UINT64 u64EvalHashHits;
+  UINT64 u64LazyEvals;
+  UINT64 u64FullEvals;
+  ULONG uSplits;
+  ULONG uSplitsTerminated;
+  ULONG uExtPawn;
+  ULONG uExtCheck;
+  ULONG uExtThreat;
+  ULONG uExtRecapture;
+  ULONG uExtOneLegalMove;
+  ULONG uExtNoKingMoves;
+  ULONG uExtMultiCheck;
+  ULONG uExtZugzwang;
+  ULONG uExtSingular;
+  ULONG uExtEndgame;
+  ULONG uExtBotvinnik;
+  ULONG uExtQsearchCheck;
+  ULONG uTablebaseProbes;
+  ULONG uTablebaseHits;
+};
+
+struct SPLIT_INFO;  // parallel search (not built yet)
+
+struct SEARCHER_THREAD_CONTEXT {
+  ULONG uPly;
+  INT iPositionalMargin;
+  POSITION sPosition;
+  MOVE_STACK sMoveStack;
+  FLAG fSkipNullMove;
+  FLAG fVerifyNullMove;
+  ULONG uQsearchDepth;
+  ULONG uQsearchCheckPlies;
+  FLAG fStoodPat[2];
+  PLY_INFO sPlyInfo[MAX_PLY_PER_SEARCH + 1];
+  // --- the light initialisation clears up to here ---
+  MOVE mvKiller[MAX_PLY_PER_SEARCH][2];
+  MOVE mvEvasionKiller[MAX_PLY_PER_SEARCH][2];
+  MOVE mvNullThreat[MAX_PLY_PER_SEARCH];
+  COUNTERS sCounters;
+  ULONG uThreadNumber;
+  SPLIT_INFO* pSplitStack[8];
+  MOVE mvRootBest;
+  INT iRootScore;
+  ULONG uRootDepth;
+  char szLastPV[256];
+};
+
+// Zeroes the whole context, then as ReInitializeSearcherContext, then sets
+// the ray keys.  pos may be nullptr.
+void InitializeSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx);
+// Copies pos (when given), uPly = 0, iPositionalMargin = 133, zero counters.
+void ReInitializeSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx);
+// The light variant for perft and the notation and legality tools: clears
+// only up to the end of the ply records, then as the full one.
+void InitializeLightweightSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx);
+
+// A scratch context for the calling thread (allocated once per thread,
+// freed at thread exit).  Used by the notation and legality tools; never by
+// the search.
+SEARCHER_THREAD_CONTEXT* ScratchSearcherContext();

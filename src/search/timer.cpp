@@ -1,0 +1,3 @@
+#include "search/timer.h"
+
+MOVE_TIMER g_MoveTimer{};

@@ -1,0 +1,153 @@
+#include "frame/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+namespace {
+
+TEST(Formatters, ScoreToText) {
+  struct Case {
+    SCORE iScore;
+    const char* szExpected;
+  };
+  const Case cases[] = {
+      {0, "+0.00"},       {150, "+1.50"},       {-5, "-0.05"},         {-150, "-1.50"},
+      {32566, "+325.66"}, {-32566, "-325.66"},  {32765, "+MATE1"},     {32767, "+MATE"},
+      {32766, "+MATE"},   {32700, "+MATE33"},   {-32766, "-MATE"},     {-32765, "-MATE1"},
+      {-32700, "-MATE33"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::string(ScoreToText(c.iScore)), c.szExpected) << "score " << c.iScore;
+  }
+}
+
+TEST(Formatters, TimeToText) {
+  struct Case {
+    double dSeconds;
+    const char* szExpected;
+  };
+  const Case cases[] = {
+      {0.0, "00:00.000"},        {59.25, "00:59.250"},    {61.5, "01:01.500"},
+      {3599.5, "59:59.500"},   {3725.5, " 1:02:05.500"}, {36000.0, "10:00:00.000"},
+      {-3.0, "00:00.000"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::string(TimeToText(c.dSeconds)), c.szExpected) << "seconds " << c.dSeconds;
+  }
+}
+
+TEST(Formatters, DateAndTimeOfDayShapes) {
+  std::string sDate = DateText();
+  int iYear = 0, iMonth = 0, iDay = 0;
+  ASSERT_EQ(sscanf(sDate.c_str(), "%d.%d.%d", &iYear, &iMonth, &iDay), 3) << sDate;
+  EXPECT_GE(iYear, 2024);
+  EXPECT_TRUE(iMonth >= 1 && iMonth <= 12);
+  EXPECT_TRUE(iDay >= 1 && iDay <= 31);
+  std::string sTime = TimeOfDayText();
+  int iHour = -1, iMinute = -1, iSecond = -1;
+  ASSERT_EQ(sscanf(sTime.c_str(), "%d:%d:%d", &iHour, &iMinute, &iSecond), 3) << sTime;
+  EXPECT_TRUE(iHour >= 0 && iHour < 24);
+  EXPECT_EQ(sTime.size(), sTime.find(':') + 6);  // minutes and seconds have two digits
+}
+
+TEST(Platform, TimeStampAdvances) {
+  ASSERT_EQ(SystemDependentInitialization(), TRUE);
+  double dStart = SystemTimeStamp();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  double dElapsed = SystemTimeStamp() - dStart;
+  EXPECT_GT(dElapsed, 0.09);
+  EXPECT_LT(dElapsed, 5.0);
+}
+
+TEST(Platform, AllocatedMemoryIsZeroFilled) {
+  unsigned char* p = static_cast<unsigned char*>(SystemAllocMemory(4096));
+  ASSERT_NE(p, nullptr);
+  for (int i = 0; i < 4096; i++) ASSERT_EQ(p[i], 0) << i;
+  SystemFreeMemory(p);
+}
+
+TEST(Platform, EightSemaphoreSlotsThenNone) {
+  ASSERT_EQ(SystemDependentInitialization(), TRUE);
+  int rgIndex[SYSTEM_SEMAPHORE_SLOTS];
+  for (int i = 0; i < SYSTEM_SEMAPHORE_SLOTS; i++) {
+    rgIndex[i] = SystemCreateSemaphore(1);
+    EXPECT_EQ(rgIndex[i], i);
+  }
+  EXPECT_EQ(SystemCreateSemaphore(1), -1);
+  EXPECT_EQ(SystemDeleteSemaphore(3), TRUE);
+  EXPECT_EQ(SystemDeleteSemaphore(3), FALSE);
+  EXPECT_EQ(SystemDeleteSemaphore(8), FALSE);
+  EXPECT_EQ(SystemCreateSemaphore(1), 3);
+  for (int i = 0; i < SYSTEM_SEMAPHORE_SLOTS; i++) SystemDeleteSemaphore(rgIndex[i]);
+}
+
+TEST(Platform, SemaphoreCountsAndCapsAtItsMaximum) {
+  ASSERT_EQ(SystemDependentInitialization(), TRUE);
+  int iSem = SystemCreateSemaphore(1);
+  ASSERT_GE(iSem, 0);
+  SystemWaitForSemaphore(iSem);    // takes the initial count
+  SystemReleaseSemaphore(iSem);    // 0 -> 1
+  SystemReleaseSemaphore(iSem);    // already at the maximum: no-op
+  SystemWaitForSemaphore(iSem);    // 1 -> 0
+  std::atomic<bool> fWoken{false};
+  std::thread waiter([&] {
+    SystemWaitForSemaphore(iSem);
+    fWoken = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(fWoken.load()) << "the second release above must not have been counted";
+  SystemReleaseSemaphore(iSem);
+  waiter.join();
+  EXPECT_TRUE(fWoken.load());
+  SystemDeleteSemaphore(iSem);
+}
+
+ULONG g_uThreadSawParam = 0;
+std::atomic<int> g_iThreadDone{0};
+ULONG RecordParam(ULONG uParam) {
+  g_uThreadSawParam = uParam;
+  g_iThreadDone = 1;
+  return 0;
+}
+
+TEST(Platform, CreatedThreadRunsWithItsArgument) {
+  ASSERT_EQ(SystemDependentInitialization(), TRUE);
+  ULONG uId = 0;
+  ASSERT_EQ(SystemCreateThread(RecordParam, 4242, &uId), TRUE);
+  EXPECT_NE(uId, 0u);
+  for (int i = 0; i < 500 && !g_iThreadDone; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(g_iThreadDone.load(), 1);
+  EXPECT_EQ(g_uThreadSawParam, 4242u);
+}
+
+TEST(Platform, SpinLockExcludesAndCountsFailures) {
+  SPIN_LOCK lock{0};
+  EXPECT_EQ(AcquireSpinLock(&lock), 0u);
+  EXPECT_EQ(lock.load(), 1u);
+  ReleaseSpinLock(&lock);
+  EXPECT_EQ(lock.load(), 0u);
+
+  long lCounter = 0;
+  auto work = [&] {
+    for (int i = 0; i < 20000; i++) {
+      AcquireSpinLock(&lock);
+      lCounter++;
+      ReleaseSpinLock(&lock);
+    }
+  };
+  std::thread a(work), b(work);
+  a.join();
+  b.join();
+  EXPECT_EQ(lCounter, 40000);
+}
+
+TEST(Platform, FileExistence) {
+  EXPECT_EQ(SystemDoesFileExist("/"), TRUE);
+  EXPECT_EQ(SystemDoesFileExist("/definitely/not/here/brenvik.txt"), FALSE);
+}
+
+}  // namespace
