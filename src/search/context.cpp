@@ -32,8 +32,18 @@ void InitializeLightweightSearcherContext(const POSITION* pos, SEARCHER_THREAD_C
   SetRayKeys(ctx);
 }
 
-SEARCHER_THREAD_CONTEXT* ScratchSearcherContext() {
-  // One per thread, created on first use.  Zero-filled by value-initialisation.
-  thread_local std::unique_ptr<SEARCHER_THREAD_CONTEXT> pScratch(new SEARCHER_THREAD_CONTEXT());
-  return pScratch.get();
+SEARCHER_THREAD_CONTEXT* ScratchSearcherContext(const POSITION* pos) {
+  thread_local std::unique_ptr<SEARCHER_THREAD_CONTEXT> pScratch;
+  if (!pScratch) {
+    pScratch.reset(new SEARCHER_THREAD_CONTEXT());
+    InitializeSearcherContext(nullptr, pScratch.get());
+  }
+  // Only ply 0 is used, so resetting it suffices; clearing the whole record
+  // on every SAN conversion would dominate reading a game collection.
+  SEARCHER_THREAD_CONTEXT* ctx = pScratch.get();
+  ctx->sPosition = *pos;
+  ctx->uPly = 0;
+  ctx->sMoveStack.uBegin[0] = 0;
+  ctx->sPlyInfo[0].fInQsearch = FALSE;
+  return ctx;
 }

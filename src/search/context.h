@@ -128,7 +128,9 @@ void ReInitializeSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* c
 // only up to the end of the ply records, then as the full one.
 void InitializeLightweightSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx);
 
-// A scratch context for the calling thread (allocated once per thread,
-// freed at thread exit).  Used by the notation and legality tools; never by
-// the search.
-SEARCHER_THREAD_CONTEXT* ScratchSearcherContext();
+// A scratch context of the calling thread, holding a copy of pos at ply 0
+// (allocated and initialised on the thread's first call, freed at thread
+// exit).  For the notation reader and writer only: the next call through any
+// of them reuses it, so a caller that needs a context across such calls
+// keeps one of its own.
+SEARCHER_THREAD_CONTEXT* ScratchSearcherContext(const POSITION* pos);

@@ -1,0 +1,101 @@
+// Check detection from per-ply rays around the opponent's king.
+//
+// After a generation at ply p, a cell of sRays[p] is valid when its key is
+// the ply's current key; a valid square sees the opponent's king along an
+// open line (or is itself the first blocker), and its iStep leads there.
+#include "movegen/generate.h"
+#include "position/data.h"
+
+void BuildCheckRays(SEARCHER_THREAD_CONTEXT* ctx) {
+  const POSITION* pos = &ctx->sPosition;
+  MOVE_STACK* ms = &ctx->sMoveStack;
+  const ULONG uPly = ctx->uPly;
+  const ULONG uKey = ++ms->uRayKey[uPly];
+  CHECK_RAY_CELL* rgRays = ms->sRays[uPly];
+  const COOR cKing = pos->cNonPawns[FlipColor(pos->uToMove)][0];
+  for (int i = 0; i < 8; i++) {
+    const int iStep = g_iQueenDirs[i];
+    for (COOR c = cKing + iStep; IsOnBoard(c); c += iStep) {
+      rgRays[c].iStep = -iStep;
+      rgRays[c].uKey = uKey;
+      if (ctx->sPosition.rgSquare[c].pPiece != EMPTY) break;
+    }
+  }
+}
+
+ULONG IsCheckingMove(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
+  const POSITION* pos = &ctx->sPosition;
+  const ULONG uPly = ctx->uPly;
+  const ULONG uKey = ctx->sMoveStack.uRayKey[uPly];
+  const CHECK_RAY_CELL* R = ctx->sMoveStack.sRays[uPly];
+  const COOR cKing = pos->cNonPawns[FlipColor(pos->uToMove)][0];
+  auto Valid = [&](COOR c) { return R[c].uKey == uKey; };
+
+  COOR cFrom = mv.cFrom();
+  COOR cTo = mv.cTo();
+  PIECE pPiece = mv.pMoved();
+
+  if (IsKing(pPiece)) {
+    if (!mv.IsSpecial()) {
+      // A king move can only uncover a check.
+      if (!Valid(cFrom)) return 0;
+      goto discovered;
+    }
+    // Castling: the rook may see the king through the square the king left.
+    switch (cTo) {
+      case C8:
+        if (Valid(E8) && R[E8].iStep == 1) return 8;
+        cTo = D8;
+        break;
+      case G8:
+        if (Valid(E8) && R[E8].iStep == -1) return 8;
+        cTo = F8;
+        break;
+      case C1:
+        if (Valid(E1) && R[E1].iStep == 1) return 8;
+        cTo = D1;
+        break;
+      default:
+        if (Valid(E1) && R[E1].iStep == -1) return 8;
+        cTo = F1;
+        break;
+    }
+    pPiece = MakePiece(ROOK, PieceColor(pPiece));
+  } else if (mv.IsPromotion()) {
+    pPiece = mv.pPromoted();
+  }
+
+  // Direct check by the piece on its destination.
+  if (VectorDelta(cTo, cKing).iVector[PieceColor(pPiece)] & (1u << PieceType(pPiece))) {
+    if (IsKnight(pPiece)) return 8;
+    if (Valid(cTo)) return 8;
+    // A promoted piece may look back through its own origin square.
+    if (mv.IsPromotion() && Valid(cFrom) &&
+        R[cFrom].iStep == static_cast<int>(cFrom) - static_cast<int>(cTo)) {
+      return 8;
+    }
+  }
+
+discovered:
+  if (Valid(cFrom) && VectorDelta(cTo, cKing).iDelta != R[cFrom].iStep) {
+    const int iStep = VectorDelta(cKing, cFrom).iDelta;
+    for (COOR c = cFrom + iStep; IsOnBoard(c); c += iStep) {
+      const PIECE p = pos->rgSquare[c].pPiece;
+      if (p == EMPTY) continue;
+      if (PieceColor(p) == pos->uToMove &&
+          (VectorDelta(c, cKing).iVector[PieceColor(p)] & (1u << PieceType(p)))) {
+        return 8;
+      }
+      break;
+    }
+  }
+
+  if (mv.IsEnPassant()) {
+    const COOR cCaptured = pos->uToMove == WHITE ? mv.cTo() + 16 : mv.cTo() - 16;
+    if ((Valid(mv.cFrom()) || Valid(cCaptured)) &&
+        FindExposedAttackerEp(pos, cCaptured, mv.cFrom(), mv.cTo(), cKing) != ILLEGAL_COORD) {
+      return 8;
+    }
+  }
+  return 0;
+}

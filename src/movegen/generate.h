@@ -1,0 +1,52 @@
+// Pseudo-legal move generation into a searcher context's move stack.
+//
+// GenerateMoves fills the list of the context's current ply and, depending
+// on the mode, scores the moves for ordering, flags checking moves and
+// evasions, and removes a move the caller has already tried.  Legality is
+// established by MakeMove; only check evasions filter themselves.
+//
+// Mode GENERATE_ESCAPES must be used exactly when the side to move is in
+// check, and modes 1, 3 and 4 only when it is not: castling is generated
+// without testing the king's square, and the evasion generator assumes a
+// check.  GENERATE_FOR_PERFT tests for check itself.
+#pragma once
+
+#include "chess.h"
+#include "search/context.h"
+
+constexpr ULONG GENERATE_NOTHING = 0;
+constexpr ULONG GENERATE_ALL_MOVES = 1;
+constexpr ULONG GENERATE_ESCAPES = 2;
+constexpr ULONG GENERATE_CAPTURES_AND_CHECKS = 3;
+constexpr ULONG GENERATE_CAPTURES = 4;
+constexpr ULONG GENERATE_FOR_PERFT = 5;
+
+void GenerateMoves(SEARCHER_THREAD_CONTEXT* ctx, MOVE mvExclude, ULONG uMode);
+
+// Append to the list of ms->uGenPly, unscored.
+void GenerateAllMoves(MOVE_STACK* ms, const POSITION* pos);
+// Returns (number of king moves << 16) + number of pieces giving check.
+ULONG GenerateEscapes(MOVE_STACK* ms, const POSITION* pos);
+
+// Builds the check rays of the current ply around the king of the side not
+// to move (with a fresh key), as every scoring mode does.
+void BuildCheckRays(SEARCHER_THREAD_CONTEXT* ctx);
+
+// Main-search ordering values for the current ply's list; removes
+// mvExclude (compared on the low 28 bits) when present.
+void ScoreAllMoves(MOVE mvExclude, SEARCHER_THREAD_CONTEXT* ctx);
+
+// 8 (the checking bit of the flag nibble) when mv gives check, else 0.
+// Valid only after a generation that built the rays at the current ply and
+// before the position changes.
+ULONG IsCheckingMove(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv);
+
+// Placement value of a quiet move: [moving piece code - 2][destination].
+extern const ULONG g_PSQT[12][128];
+
+// Added to a king evasion's value for each neighbour of its destination:
+// [the neighbour belongs to the opponent][its type].
+inline constexpr INT g_KingEscapeBonus[2][7] = {
+    {0, 2000, 1250, 1500, 1100, 850, 0},
+    {0, 1600, 100, 100, 50, -1, -1},
+};

@@ -1,0 +1,148 @@
+// Generation of every pseudo-legal move: pieces through a table of routines
+// indexed by piece code, walking the piece list from its last slot down
+// (the king last), then the pawns from slot 0 up.
+#include "frame/trace.h"
+#include "movegen/generate.h"
+#include "movegen/generate_internal.h"
+#include "position/data.h"
+
+namespace {
+
+inline bool IsEnemyOrEmpty(PIECE q, ULONG uColor) { return q == EMPTY || PieceColor(q) != uColor; }
+
+MOVE_SLOT* GenerateNoPiece(MOVE_SLOT*, const POSITION* pos, COOR c) {
+  PanicWith(PANIC_IMPOSSIBLE_STATE, pos, c, pos->rgSquare[c].pPiece, 0, "generate", 2067);
+}
+
+template <const int* DIRS, size_t COUNT>
+MOVE_SLOT* GenerateSteps(MOVE_SLOT* pOut, const POSITION* pos, COOR cFrom) {
+  const PIECE pMoved = pos->rgSquare[cFrom].pPiece;
+  const ULONG uColor = PieceColor(pMoved);
+  for (size_t i = 0; i < COUNT; i++) {
+    const COOR cTo = cFrom + DIRS[i];
+    if (!IsOnBoard(cTo)) continue;
+    const PIECE q = pos->rgSquare[cTo].pPiece;
+    if (IsEnemyOrEmpty(q, uColor)) pOut = AddMove(pOut, MakeMoveValue(cFrom, cTo, pMoved, q));
+  }
+  return pOut;
+}
+
+template <const int* DIRS, size_t COUNT>
+MOVE_SLOT* GenerateSlides(MOVE_SLOT* pOut, const POSITION* pos, COOR cFrom) {
+  const PIECE pMoved = pos->rgSquare[cFrom].pPiece;
+  const ULONG uColor = PieceColor(pMoved);
+  for (size_t i = 0; i < COUNT; i++) {
+    const int iStep = DIRS[i];
+    for (COOR cTo = cFrom + iStep; IsOnBoard(cTo); cTo += iStep) {
+      const PIECE q = pos->rgSquare[cTo].pPiece;
+      if (q == EMPTY) {
+        pOut = AddMove(pOut, MakeMoveValue(cFrom, cTo, pMoved));
+        continue;
+      }
+      if (PieceColor(q) != uColor) pOut = AddMove(pOut, MakeMoveValue(cFrom, cTo, pMoved, q));
+      break;
+    }
+  }
+  return pOut;
+}
+
+inline bool Empty(const POSITION* pos, COOR c) { return pos->rgSquare[c].pPiece == EMPTY; }
+
+// Castling is generated from the rights and empty squares alone; MakeMove
+// refuses it when the king crosses or lands on an attacked square.
+MOVE_SLOT* GenerateWhiteKing(MOVE_SLOT* pOut, const POSITION* pos, COOR cFrom) {
+  pOut = GenerateSteps<g_iQueenDirs, 8>(pOut, pos, cFrom);
+  if ((pos->bvCastleInfo & CASTLE_WHITE_SHORT) && Empty(pos, F1) && Empty(pos, G1)) {
+    pOut = AddMove(pOut, MOVE_WHITE_OO);
+  }
+  if ((pos->bvCastleInfo & CASTLE_WHITE_LONG) && Empty(pos, D1) && Empty(pos, C1) &&
+      Empty(pos, B1)) {
+    pOut = AddMove(pOut, MOVE_WHITE_OOO);
+  }
+  return pOut;
+}
+
+MOVE_SLOT* GenerateBlackKing(MOVE_SLOT* pOut, const POSITION* pos, COOR cFrom) {
+  pOut = GenerateSteps<g_iQueenDirs, 8>(pOut, pos, cFrom);
+  if ((pos->bvCastleInfo & CASTLE_BLACK_SHORT) && Empty(pos, F8) && Empty(pos, G8)) {
+    pOut = AddMove(pOut, MOVE_BLACK_OO);
+  }
+  if ((pos->bvCastleInfo & CASTLE_BLACK_LONG) && Empty(pos, D8) && Empty(pos, C8) &&
+      Empty(pos, B8)) {
+    pOut = AddMove(pOut, MOVE_BLACK_OOO);
+  }
+  return pOut;
+}
+
+typedef MOVE_SLOT* (*PIECE_GENERATOR)(MOVE_SLOT*, const POSITION*, COOR);
+
+constexpr PIECE_GENERATOR g_pGenerators[16] = {
+    GenerateNoPiece,                        GenerateNoPiece,
+    GenerateNoPiece,                        GenerateNoPiece,
+    GenerateSteps<g_iKnightDirs, 8>,        GenerateSteps<g_iKnightDirs, 8>,
+    GenerateSlides<g_iBishopDirs, 4>,       GenerateSlides<g_iBishopDirs, 4>,
+    GenerateSlides<g_iRookDirs, 4>,         GenerateSlides<g_iRookDirs, 4>,
+    GenerateSlides<g_iQueenDirs, 8>,        GenerateSlides<g_iQueenDirs, 8>,
+    GenerateBlackKing,                      GenerateWhiteKing,
+    GenerateNoPiece,                        GenerateNoPiece,
+};
+
+// Pawns of one colour.  kForward is the push step; kCaptureA and kCaptureB
+// the two capture steps in generation order.
+template <ULONG COLOR>
+MOVE_SLOT* GeneratePawns(MOVE_SLOT* pOut, const POSITION* pos) {
+  constexpr int kForward = COLOR == WHITE ? -16 : 16;
+  constexpr int kCaptureA = COLOR == WHITE ? -15 : 15;
+  constexpr int kCaptureB = COLOR == WHITE ? -17 : 17;
+  constexpr ULONG kPromotionRow = COLOR == WHITE ? 1 : 6;  // the row a pawn promotes from
+  constexpr ULONG kHomeRow = COLOR == WHITE ? 6 : 1;
+  constexpr PIECE kPawn = MakePiece(PAWN, COLOR);
+  constexpr PIECE kEnemyPawn = MakePiece(PAWN, COLOR ^ 1);
+  const COOR cEp = pos->cEpSquare;
+
+  for (ULONG i = 0; i < pos->uPawnCount[COLOR]; i++) {
+    const COOR cFrom = pos->cPawns[COLOR][i];
+    const COOR cPush = cFrom + kForward;
+    if (RowOf(cFrom) == kPromotionRow) {
+      if (Empty(pos, cPush)) pOut = AddPromotions(pOut, cFrom, cPush, kPawn, EMPTY);
+      for (const int iCapture : {kCaptureA, kCaptureB}) {
+        const COOR cTo = cFrom + iCapture;
+        if (!IsOnBoard(cTo)) continue;
+        const PIECE q = pos->rgSquare[cTo].pPiece;
+        if (q != EMPTY && PieceColor(q) != COLOR) pOut = AddPromotions(pOut, cFrom, cTo, kPawn, q);
+      }
+      continue;
+    }
+    if (Empty(pos, cPush)) {
+      pOut = AddMove(pOut, MakeMoveValue(cFrom, cPush, kPawn));
+      if (RowOf(cFrom) == kHomeRow && Empty(pos, cPush + kForward)) {
+        pOut = AddMove(pOut, MakeMoveValue(cFrom, cPush + kForward, kPawn, EMPTY, EMPTY,
+                                           MOVE_FLAG_SPECIAL));
+      }
+    }
+    for (const int iCapture : {kCaptureA, kCaptureB}) {
+      const COOR cTo = cFrom + iCapture;
+      if (!IsOnBoard(cTo)) continue;
+      if (cTo == cEp) {
+        pOut = AddMove(pOut, MakeMoveValue(cFrom, cTo, kPawn, kEnemyPawn, EMPTY, MOVE_FLAG_SPECIAL));
+        continue;
+      }
+      const PIECE q = pos->rgSquare[cTo].pPiece;
+      if (q != EMPTY && PieceColor(q) != COLOR) pOut = AddMove(pOut, MakeMoveValue(cFrom, cTo, kPawn, q));
+    }
+  }
+  return pOut;
+}
+
+}  // namespace
+
+void GenerateAllMoves(MOVE_STACK* ms, const POSITION* pos) {
+  const ULONG uColor = pos->uToMove;
+  MOVE_SLOT* pOut = ListCursor(ms);
+  for (INT i = static_cast<INT>(pos->uNonPawnCount[uColor][0]) - 1; i >= 0; i--) {
+    const COOR c = pos->cNonPawns[uColor][i];
+    pOut = g_pGenerators[pos->rgSquare[c].pPiece](pOut, pos, c);
+  }
+  pOut = uColor == WHITE ? GeneratePawns<WHITE>(pOut, pos) : GeneratePawns<BLACK>(pOut, pos);
+  CloseList(ms, pOut);
+}

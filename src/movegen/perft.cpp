@@ -1,0 +1,119 @@
+#include "movegen/perft.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include "frame/platform.h"
+#include "frame/trace.h"
+#include "movegen/generate.h"
+#include "movegen/see.h"
+#include "position/data.h"
+#include "position/makemove.h"
+#include "position/move.h"
+#include "position/san.h"
+
+namespace {
+
+// A context of the tools' own, released on every path.
+struct CONTEXT_DELETER {
+  void operator()(SEARCHER_THREAD_CONTEXT* ctx) const { SystemFreeMemory(ctx); }
+};
+typedef std::unique_ptr<SEARCHER_THREAD_CONTEXT, CONTEXT_DELETER> CONTEXT_PTR;
+
+CONTEXT_PTR NewContext() {
+  return CONTEXT_PTR(
+      static_cast<SEARCHER_THREAD_CONTEXT*>(SystemAllocMemory(sizeof(SEARCHER_THREAD_CONTEXT))));
+}
+
+const char* Plural(UINT64 u64Count) { return u64Count == 0 || u64Count == 1 ? "" : "s"; }
+
+}  // namespace
+
+void PerftCount(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, PERFT_COUNTS* pCounts) {
+  pCounts->u64Calls++;
+  if (uDepth == 0) {
+    pCounts->u64Leaves++;
+    return;
+  }
+  pCounts->u64Generates++;
+  GenerateMoves(ctx, MOVE{0}, GENERATE_FOR_PERFT);
+  const ULONG uPly = ctx->uPly;
+  const MOVE_STACK* ms = &ctx->sMoveStack;
+  for (ULONG i = ms->uBegin[uPly]; i < ms->uEnd[uPly]; i++) {
+    const MOVE mv = ms->mvf[i].mv;
+    if (MakeMove(ctx, mv)) {
+      PerftCount(ctx, uDepth - 1, pCounts);
+      UnmakeMove(ctx, mv);
+    }
+  }
+}
+
+void Perft(char*, ULONG argc, char* argv[], POSITION* pos) {
+  if (argc < 2) {
+    Trace("Usage: perft <required_depth>\n");
+    return;
+  }
+  char* pEnd = nullptr;
+  errno = 0;
+  const long lDepth = strtol(argv[1], &pEnd, 10);
+  // Depths the context cannot hold are refused like negative ones.
+  if (pEnd == argv[1] || errno == ERANGE || lDepth < 0 || lDepth > static_cast<long>(MAX_PERFT_DEPTH)) {
+    Trace("Error: invalid depth.\n");
+    return;
+  }
+  CONTEXT_PTR ctx = NewContext();
+  InitializeLightweightSearcherContext(pos, ctx.get());
+  PERFT_COUNTS total = {0, 0, 0};
+  const double dStart = SystemTimeStamp();
+  for (ULONG uDepth = 1; uDepth <= static_cast<ULONG>(lDepth); uDepth++) {
+    total.u64Leaves = 0;
+    PerftCount(ctx.get(), uDepth, &total);
+    Trace("%u. %llu node%s, %llu generate%s.\n", uDepth,
+          static_cast<unsigned long long>(total.u64Leaves), Plural(total.u64Leaves),
+          static_cast<unsigned long long>(total.u64Generates), Plural(total.u64Generates));
+  }
+  const double dElapsed = SystemTimeStamp() - dStart;
+  Trace("%llu total nodes, %llu total generates in %6.2f seconds.\n",
+        static_cast<unsigned long long>(total.u64Calls),
+        static_cast<unsigned long long>(total.u64Generates), dElapsed);
+  Trace("That's approx %.0f moves/sec\n",
+        dElapsed > 0 ? static_cast<double>(total.u64Calls) / dElapsed : 0.0);
+}
+
+void TestGenerate(POSITION* pos) {
+  CONTEXT_PTR ctx = NewContext();
+  ctx->sPosition = *pos;
+  const bool fInCheck = InCheck(pos, pos->uToMove) != 0;
+  GenerateMoves(ctx.get(), MOVE{0}, fInCheck ? GENERATE_ESCAPES : GENERATE_ALL_MOVES);
+  const MOVE_STACK* ms = &ctx->sMoveStack;
+  ULONG uLegal = 0;
+  for (ULONG i = ms->uBegin[0]; i < ms->uEnd[0]; i++) {
+    const MOVE mv = ms->mvf[i].mv;
+    if (!MakeMove(ctx.get(), mv)) continue;
+    UnmakeMove(ctx.get(), mv);
+    uLegal++;
+    Trace("%2u. %s (%d)\t", uLegal, MoveToSan(mv, &ctx->sPosition), ms->mvf[i].iValue);
+    if (uLegal % 3 == 0) Trace("\n");
+  }
+  Trace("\n%u legal move(s).\n", uLegal);
+}
+
+void TestSee(char*, ULONG argc, char* argv[], POSITION* pos) {
+  if (argc < 3) {
+    Trace("Usage: test see <required-move>\n");
+    return;
+  }
+  const char* szMove = argv[2];
+  MOVE mv{0};
+  switch (LooksLikeMove(szMove)) {
+    case MOVE_TEXT_COORDINATE: mv = ParseCoordinateMove(szMove, pos); break;
+    case MOVE_TEXT_SAN: mv = ParseSanMove(szMove, pos); break;
+    default: break;
+  }
+  if (mv.IsNull()) {
+    Trace("Error (invalid move): '%s'\n", szMove);
+    return;
+  }
+  Trace("SEE says that the value of move '%s' is %d\n", szMove, SEE(pos, mv));
+}

@@ -1,0 +1,210 @@
+#include "position/san.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "movegen/generate.h"
+#include "position/data.h"
+#include "position/makemove.h"
+#include "position/move.h"
+#include "search/context.h"
+
+namespace {
+
+bool EqualsIgnoringCase(const char* a, const char* b) {
+  for (; *a && *b; a++, b++) {
+    if (toupper(static_cast<unsigned char>(*a)) != toupper(static_cast<unsigned char>(*b))) {
+      return false;
+    }
+  }
+  return *a == *b;
+}
+
+COOR SquareAt(const char* p) {
+  return MakeSquare('8' - p[1], static_cast<ULONG>(tolower(static_cast<unsigned char>(p[0])) - 'a'));
+}
+
+bool IsSquareEmpty(const POSITION* pos, COOR c) { return pos->rgSquare[c].pPiece == EMPTY; }
+
+// Castling read from "OO"/"OOO": the king on its home square and not in
+// check, the right set, the squares between king and rook empty and the
+// squares the king crosses safe.
+MOVE ParseCastle(const POSITION* pos, bool fLong) {
+  const ULONG uColor = pos->uToMove;
+  const ULONG uOther = FlipColor(uColor);
+  const COOR cHome = uColor == WHITE ? E1 : E8;
+  if (pos->cNonPawns[uColor][0] != cHome || InCheck(pos, uColor)) return MOVE{0};
+  if (!fLong) {
+    const BITV bvRight = uColor == WHITE ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT;
+    if (!(pos->bvCastleInfo & bvRight)) return MOVE{0};
+    for (COOR c = cHome + 1; c <= cHome + 2; c++) {
+      if (!IsSquareEmpty(pos, c) || IsAttacked(c, pos, uOther)) return MOVE{0};
+    }
+    return uColor == WHITE ? MOVE_WHITE_OO : MOVE_BLACK_OO;
+  }
+  const BITV bvRight = uColor == WHITE ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG;
+  if (!(pos->bvCastleInfo & bvRight)) return MOVE{0};
+  for (COOR c = cHome - 3; c <= cHome - 1; c++) {
+    if (!IsSquareEmpty(pos, c)) return MOVE{0};
+  }
+  if (IsAttacked(cHome - 1, pos, uOther) || IsAttacked(cHome - 2, pos, uOther)) return MOVE{0};
+  return uColor == WHITE ? MOVE_WHITE_OOO : MOVE_BLACK_OOO;
+}
+
+// The origin of the one legal move of the given type to cTo (with the
+// given promotion and hints), or ILLEGAL_COORD when there is none or more.
+COOR FindUniqueOrigin(const POSITION* pos, PIECE uType, COOR cTo, PIECE pPromoted, int iFileHint,
+                      int iRankHint) {
+  SEARCHER_THREAD_CONTEXT* ctx = ScratchSearcherContext(pos);
+  GenerateMoves(ctx, MOVE{0}, GENERATE_FOR_PERFT);
+  const MOVE_STACK* ms = &ctx->sMoveStack;
+  COOR cOrigin = ILLEGAL_COORD;
+  ULONG uLegal = 0;
+  for (ULONG i = ms->uBegin[0]; i < ms->uEnd[0]; i++) {
+    const MOVE mv = ms->mvf[i].mv;
+    if (PieceType(mv.pMoved()) != uType || mv.cTo() != cTo || mv.pPromoted() != pPromoted) continue;
+    if (iFileHint >= 0 && static_cast<int>(FileOf(mv.cFrom())) != iFileHint) continue;
+    if (iRankHint >= 0 && static_cast<int>(RowOf(mv.cFrom())) != iRankHint) continue;
+    if (!MakeMove(ctx, mv)) continue;
+    UnmakeMove(ctx, mv);
+    uLegal++;
+    cOrigin = mv.cFrom();
+  }
+  return uLegal == 1 ? cOrigin : ILLEGAL_COORD;
+}
+
+// Builds and checks the move from its squares.
+MOVE BuildMove(const POSITION* pos, COOR cFrom, COOR cTo, PIECE pPromoted) {
+  const PIECE pMoved = pos->rgSquare[cFrom].pPiece;
+  const PIECE pTarget = pos->rgSquare[cTo].pPiece;
+  if (pMoved == EMPTY) return MOVE{0};
+  if (pTarget != EMPTY && PieceColor(pTarget) == PieceColor(pMoved)) return MOVE{0};
+  MOVE mv;
+  if (IsPawn(pMoved) && cTo == pos->cEpSquare) {
+    const COOR cBehind = PieceColor(pMoved) == WHITE ? cTo + 16 : cTo - 16;
+    const PIECE pVictim = pos->rgSquare[cBehind].pPiece;
+    if (!IsPawn(pVictim) || PieceColor(pVictim) == PieceColor(pMoved)) return MOVE{0};
+    mv = MakeMoveValue(cFrom, cTo, pMoved, pVictim, EMPTY, MOVE_FLAG_SPECIAL);
+  } else {
+    ULONG uFlags = 0;
+    if (IsPawn(pMoved) && Distance(cFrom, cTo) == 2) uFlags = MOVE_FLAG_SPECIAL;
+    if (pPromoted != EMPTY) uFlags = MOVE_FLAG_SPECIAL;
+    mv = MakeMoveValue(cFrom, cTo, pMoved, pTarget, pPromoted, uFlags);
+  }
+  if (!IsMovePlausible(pos, mv)) return MOVE{0};
+  return mv;
+}
+
+}  // namespace
+
+MOVE ParseSanMove(const char* szText, const POSITION* pos) {
+  if (LooksLikeMove(szText) != MOVE_TEXT_SAN) return MOVE{0};
+  char szMove[16];
+  strncpy(szMove, StripDecorations(szText), sizeof(szMove) - 1);
+  szMove[sizeof(szMove) - 1] = '\0';
+
+  MOVE mv{0};
+  if (EqualsIgnoringCase(szMove, "OO") || EqualsIgnoringCase(szMove, "00")) {
+    mv = ParseCastle(pos, false);
+  } else if (EqualsIgnoringCase(szMove, "OOO") || EqualsIgnoringCase(szMove, "000")) {
+    mv = ParseCastle(pos, true);
+  }
+  if (mv.IsNull()) {
+    const char* p = szMove;
+    PIECE uType = PAWN;
+    if (isupper(static_cast<unsigned char>(*p))) {
+      const char* pLetter = strchr(g_szSanPieces, *p);
+      if (pLetter) uType = static_cast<PIECE>(pLetter - g_szSanPieces) + 1;
+      p++;
+    }
+    int iFileHint = -1, iRankHint = -1;
+    for (;; p++) {
+      if (IsSquareText(p)) {
+        if (strlen(p) >= 4 && IsSquareText(p + 2)) {
+          const COOR cFrom = SquareAt(p), cTo = SquareAt(p + 2);
+          if (!IsOnBoard(cFrom) || !IsOnBoard(cTo)) return MOVE{0};
+          mv = BuildMove(pos, cFrom, cTo, EMPTY);
+          break;
+        }
+        const COOR cTo = SquareAt(p);
+        PIECE pPromoted = EMPTY;
+        if (p[2] != '\0' && strchr("NBRQ", p[2]) != nullptr) {
+          const PIECE uPromotedType = static_cast<PIECE>(strchr(g_szSanPieces, p[2]) - g_szSanPieces) + 1;
+          pPromoted = MakePiece(uPromotedType, pos->uToMove);
+        }
+        const COOR cFrom = FindUniqueOrigin(pos, uType, cTo, pPromoted, iFileHint, iRankHint);
+        if (cFrom == ILLEGAL_COORD) return MOVE{0};
+        mv = BuildMove(pos, cFrom, cTo, pPromoted);
+        break;
+      }
+      if (*p >= 'a' && *p <= 'h') {
+        iFileHint = *p - 'a';
+      } else if (*p >= 'A' && *p <= 'H') {
+        iFileHint = *p - 'A';
+      } else if (*p >= '1' && *p <= '8') {
+        iRankHint = '8' - *p;
+      } else {
+        return MOVE{0};
+      }
+    }
+  }
+  if (mv.IsNull()) return mv;
+  if (InCheck(pos, pos->uToMove)) mv.uMove |= MOVE_FLAG_ESCAPE;
+  return mv;
+}
+
+const char* MoveToSan(MOVE mv, const POSITION* pos) {
+  static char szBuffer[16];
+  const char* szCheck = mv.IsChecking() ? "+" : "";
+  const PIECE pMoved = mv.pMoved();
+  if (IsKing(pMoved) && mv.IsSpecial()) {
+    const COOR cTo = mv.cTo();
+    if (cTo == G1 || cTo == G8) {
+      snprintf(szBuffer, sizeof(szBuffer), "O-O%s", szCheck);
+    } else if (cTo == C1 || cTo == C8) {
+      snprintf(szBuffer, sizeof(szBuffer), "O-O-O%s", szCheck);
+    } else {
+      return "ILLEGAL";
+    }
+    return szBuffer;
+  }
+  const char cFromFile = static_cast<char>('a' + FileOf(mv.cFrom()));
+  const char cFromRank = static_cast<char>('0' + RankOf(mv.cFrom()));
+  const char cToFile = static_cast<char>('a' + FileOf(mv.cTo()));
+  const char cToRank = static_cast<char>('0' + RankOf(mv.cTo()));
+  const char* szCapture = mv.IsCapture() ? "x" : "";
+  auto ReadsBack = [&]() {
+    const MOVE back = ParseSanMove(szBuffer, pos);
+    return !back.IsNull() && (back.uMove & 0xFFFF) == (mv.uMove & 0xFFFF);
+  };
+
+  if (IsPawn(pMoved)) {
+    char szPromotion[3] = "";
+    if (mv.IsPromotion()) {
+      szPromotion[0] = '=';
+      szPromotion[1] = g_szPieceLetters[6 + PieceType(mv.pPromoted())];
+    }
+    if (mv.IsCapture()) {
+      snprintf(szBuffer, sizeof(szBuffer), "%cx%c%c%s%s", cFromFile, cToFile, cToRank, szPromotion,
+               szCheck);
+    } else {
+      snprintf(szBuffer, sizeof(szBuffer), "%c%c%s%s", cToFile, cToRank, szPromotion, szCheck);
+    }
+    return ReadsBack() ? szBuffer : "ILLEGAL";
+  }
+
+  const char cPiece = g_szPieceLetters[6 + PieceType(pMoved)];
+  snprintf(szBuffer, sizeof(szBuffer), "%c%s%c%c%s", cPiece, szCapture, cToFile, cToRank, szCheck);
+  if (ReadsBack()) return szBuffer;
+  snprintf(szBuffer, sizeof(szBuffer), "%c%c%s%c%c%s", cPiece, cFromFile, szCapture, cToFile,
+           cToRank, szCheck);
+  if (ReadsBack()) return szBuffer;
+  snprintf(szBuffer, sizeof(szBuffer), "%c%c%s%c%c%s", cPiece, cFromRank, szCapture, cToFile,
+           cToRank, szCheck);
+  if (ReadsBack()) return szBuffer;
+  snprintf(szBuffer, sizeof(szBuffer), "%c%c%c%s%c%c%s", cPiece, cFromFile, cFromRank, szCapture,
+           cToFile, cToRank, szCheck);
+  if (ReadsBack()) return szBuffer;
+  return "ILLEGAL";
+}

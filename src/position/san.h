@@ -1,0 +1,16 @@
+// Standard algebraic notation.  Reading needs the legal moves of the
+// position; writing reads its own text back to choose the shortest
+// unambiguous form.  Both use the calling thread's scratch context.
+#pragma once
+
+#include "chess.h"
+
+// Static text in SAN ("Nbd7", "exd6", "e8=Q+", "O-O"), or "ILLEGAL" for a
+// move that is not legal in pos.  A "+" is written only for moves carrying
+// MOVE_FLAG_CHECKING; "#" is never written.
+const char* MoveToSan(MOVE mv, const POSITION* pos);
+
+// The move the text names in pos, or 0 for text that is not SAN, names no
+// legal move, or is ambiguous.  Accepts "x", "+", "#", "=", "e8Q", castling
+// with O or 0.  Prints nothing.
+MOVE ParseSanMove(const char* szText, const POSITION* pos);

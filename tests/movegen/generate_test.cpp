@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "movegen/generate.h"
+#include "movegen/see.h"
+#include "position/data.h"
+#include "position/fen.h"
+#include "position/makemove.h"
+#include "position/move.h"
+#include "support/positions.h"
+
+namespace {
+
+std::vector<MOVE_STACK_MOVE_VALUE_FLAGS> ListOf(SEARCHER_THREAD_CONTEXT* ctx) {
+  const ULONG uPly = ctx->uPly;
+  return std::vector<MOVE_STACK_MOVE_VALUE_FLAGS>(&ctx->sMoveStack.mvf[ctx->sMoveStack.uBegin[uPly]],
+                                                  &ctx->sMoveStack.mvf[ctx->sMoveStack.uEnd[uPly]]);
+}
+
+std::vector<std::string> TextsOf(const std::vector<MOVE_STACK_MOVE_VALUE_FLAGS>& list) {
+  std::vector<std::string> v;
+  for (const auto& e : list) v.push_back(MoveToCoordinate(e.mv) ? MoveToCoordinate(e.mv) : "?");
+  return v;
+}
+
+std::set<ULONG> Identities(const std::vector<MOVE>& moves) {
+  std::set<ULONG> s;
+  for (MOVE mv : moves) s.insert(mv.uMove & MOVE_IDENTITY_MASK);
+  return s;
+}
+
+TEST(Generator, InitialPositionOrder) {
+  auto ctx = ContextFor(PositionFromFen(STARTING_POSITION));
+  GenerateMoves(ctx.get(), MOVE{0}, GENERATE_FOR_PERFT);
+  const std::vector<std::string> expected = {"g1f3", "g1h3", "b1a3", "b1c3", "a2a3", "a2a4", "b2b3",
+                                             "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
+                                             "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4"};
+  EXPECT_EQ(TextsOf(ListOf(ctx.get())), expected);
+  EXPECT_EQ(ctx->sMoveStack.uGenInfo[0] & 0xFF, 20u);
+  EXPECT_EQ(ctx->sMoveStack.uBegin[1], 20u);
+}
+
+TEST(Generator, SeventhRankPawnPromotionOrder) {
+  auto ctx = ContextFor(PositionFromFen("k1r1r3/3P4/8/8/8/8/8/K7 w - - 0 1"));
+  GenerateMoves(ctx.get(), MOVE{0}, GENERATE_FOR_PERFT);
+  std::vector<std::string> pawnMoves;
+  for (const std::string& s : TextsOf(ListOf(ctx.get()))) {
+    if (s.rfind("d7", 0) == 0) pawnMoves.push_back(s);
+  }
+  const std::vector<std::string> expected = {"d7d8Q", "d7d8R", "d7d8B", "d7d8N", "d7e8Q", "d7e8R",
+                                             "d7e8B", "d7e8N", "d7c8Q", "d7c8R", "d7c8B", "d7c8N"};
+  EXPECT_EQ(pawnMoves, expected);
+  for (const auto& e : ListOf(ctx.get())) {
+    if (e.mv.IsPromotion()) EXPECT_TRUE(e.mv.IsSpecial());
+  }
+}
+
+// Evasions are exactly the legal moves when in check; captures-and-checks and
+// captures modes list the same moves as the all-moves mode.
+TEST(Generator, ModesAgreeWithLegalMovesOnSuitePositions) {
+  for (const std::string& sFen : SuiteFens()) {
+    const POSITION pos = PositionFromFen(sFen);
+    auto ctx = ContextFor(pos);
+    const std::set<ULONG> legal = Identities(LegalMoves(ctx.get()));
+    const bool fInCheck = InCheck(&pos, pos.uToMove) != 0;
+    if (fInCheck) {
+      GenerateMoves(ctx.get(), MOVE{0}, GENERATE_ESCAPES);
+      std::vector<MOVE> evasions;
+      for (const auto& e : ListOf(ctx.get())) {
+        EXPECT_TRUE(e.mv.IsEscape()) << sFen;
+        evasions.push_back(e.mv);
+      }
+      std::set<ULONG> legalEvasions;
+      for (MOVE mv : evasions) {
+        if (MakeMove(ctx.get(), mv)) {
+          UnmakeMove(ctx.get(), mv);
+          legalEvasions.insert(mv.uMove & MOVE_IDENTITY_MASK);
+        }
+      }
+      EXPECT_EQ(legalEvasions, legal) << sFen;
+      continue;
+    }
+    for (ULONG uMode : {GENERATE_ALL_MOVES, GENERATE_CAPTURES_AND_CHECKS, GENERATE_CAPTURES}) {
+      GenerateMoves(ctx.get(), MOVE{0}, uMode);
+      std::vector<MOVE> generated;
+      for (const auto& e : ListOf(ctx.get())) generated.push_back(e.mv);
+      std::set<ULONG> legalGenerated;
+      for (MOVE mv : generated) {
+        if (MakeMove(ctx.get(), mv)) {
+          UnmakeMove(ctx.get(), mv);
+          legalGenerated.insert(mv.uMove & MOVE_IDENTITY_MASK);
+        }
+      }
+      EXPECT_EQ(legalGenerated, legal) << sFen << " mode " << uMode;
+    }
+  }
+}
+
+// The ray test against making the move and asking whether the other king
+// is attacked.
+TEST(Generator, CheckingMovesMatchMakeAndInCheck) {
+  ULONG uChecks = 0;
+  for (const std::string& sFen : SuiteFens()) {
+    const POSITION pos = PositionFromFen(sFen);
+    if (InCheck(&pos, pos.uToMove)) continue;
+    auto ctx = ContextFor(pos);
+    GenerateMoves(ctx.get(), MOVE{0}, GENERATE_CAPTURES_AND_CHECKS);
+    for (const auto& e : ListOf(ctx.get())) {
+      const bool fFlagged = e.mv.IsChecking();
+      EXPECT_EQ(IsCheckingMove(ctx.get(), e.mv) != 0, fFlagged);
+      if (!MakeMove(ctx.get(), e.mv)) continue;
+      const bool fGivesCheck = InCheck(&ctx->sPosition, ctx->sPosition.uToMove) != 0;
+      UnmakeMove(ctx.get(), e.mv);
+      EXPECT_EQ(fFlagged, fGivesCheck) << sFen << " " << MoveToCoordinate(e.mv);
+      uChecks += fGivesCheck;
+    }
+  }
+  EXPECT_GT(uChecks, 500u);
+}
+
+struct CHECK_CASE {
+  const char* szFen;
+  const char* szMove;
+  bool fChecks;
+};
+
+TEST(Generator, CheckingMoveCases) {
+  const CHECK_CASE cases[] = {
+      {"8/5k2/8/8/8/8/8/4K2R w K - 0 1", "e1g1", true},   // the rook lands on f1 facing f7
+      {"8/4k3/8/8/8/8/8/4K2R w K - 0 1", "e1g1", false},
+      {"k7/8/8/8/4N3/8/6B1/K7 w - - 0 1", "e4c5", true},  // discovered by the bishop
+      {"k7/8/8/8/4N3/8/6B1/K7 w - - 0 1", "e4d6", true},
+      {"1k6/8/8/8/4N3/8/6B1/K7 w - - 0 1", "e4c5", false},
+      {"k7/8/8/8/8/8/8/K2N4 w - - 0 1", "d1b2", false},
+      {"k7/8/8/8/8/8/1N6/K7 w - - 0 1", "b2c4", false},
+      {"3k4/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", true},     // the rook lands on d1
+      {"2k5/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", false},
+      {"k7/2P5/8/8/8/8/8/K7 w - - 0 1", "c7c8Q", true},     // promoted queen checks along the rank
+      {"k7/2P5/8/8/8/8/8/K7 w - - 0 1", "c7c8N", false},
+      {"1k6/2P5/8/8/8/8/8/K7 w - - 0 1", "c7c8N", false},
+      {"3k4/2P5/8/8/8/8/8/K7 w - - 0 1", "c7c8R", true},
+      {"3k4/2P5/8/8/8/8/8/K7 w - - 0 1", "c7c8B", false},
+      {"8/8/8/1k1pP2R/8/8/8/K7 w - d6 0 1", "e5d6", true},  // en passant opens the fifth rank
+      {"8/8/8/K2pP2k/8/8/8/8 w - d6 0 1", "e5d6", false},
+  };
+  for (const CHECK_CASE& c : cases) {
+    const POSITION pos = PositionFromFen(c.szFen);
+    auto ctx = ContextFor(pos);
+    GenerateMoves(ctx.get(), MOVE{0}, GENERATE_CAPTURES_AND_CHECKS);
+    MOVE mv{0};
+    for (const auto& e : ListOf(ctx.get())) {
+      if (std::string(MoveToCoordinate(e.mv)) == c.szMove) mv = e.mv;
+    }
+    ASSERT_FALSE(mv.IsNull()) << c.szMove << " not generated in " << c.szFen;
+    EXPECT_EQ(IsCheckingMove(ctx.get(), mv) == 8, c.fChecks) << c.szFen << " " << c.szMove;
+  }
+}
+
+TEST(Generator, DoubleCheckGivesOnlyKingMoves) {
+  // Rook e1 and knight f3... the black king on e5 is checked by the rook on
+  // e1 and the knight on d3.
+  const POSITION pos = PositionFromFen("8/8/8/4k3/8/3N4/8/K3R3 b - - 0 1");
+  ASSERT_EQ(InCheck(&pos, BLACK), TRUE);
+  auto ctx = ContextFor(pos);
+  GenerateMoves(ctx.get(), MOVE{0}, GENERATE_ESCAPES);
+  EXPECT_EQ((ctx->sMoveStack.uGenInfo[0] >> 16) & 0xFF, 2u);
+  ULONG uKingMoves = 0;
+  for (const auto& e : ListOf(ctx.get())) {
+    EXPECT_TRUE(IsKing(e.mv.pMoved()));
+    uKingMoves++;
+  }
+  EXPECT_EQ((ctx->sMoveStack.uGenInfo[0] >> 8) & 0xFF, uKingMoves);
+  EXPECT_EQ(ctx->sMoveStack.uGenInfo[0] & 0xFF, uKingMoves);
+  EXPECT_GT(uKingMoves, 0u);
+}
+
+TEST(Generator, EvasionCases) {
+  struct Case {
+    const char* szFen;
+    std::vector<std::string> mustHave;
+    std::vector<std::string> mustNotHave;
+  };
+  const std::vector<Case> cases = {
+      // Rook checks along the rank: the king may not step away along it.
+      {"4k3/8/8/8/8/8/r5K1/8 w - - 0 1", {"g2g3", "g2f1"}, {"g2h2"}},
+      // A pinned knight and a pinned bishop get no evasion at all.
+      {"4r2k/8/8/8/1b6/8/3NB3/r3K3 w - - 0 1", {"e1f2"}, {"d2b1", "e2d1", "e1f1", "e1d1"}},
+      // The checking pawn of a double push is taken en passant.
+      {"8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1", {"e4d3", "c5d4"}, {}},
+      // Interposing and capturing the checker.
+      {"4k3/8/8/8/8/8/3B4/r3K3 w - - 0 1", {"d2c1", "e1e2", "e1f2"}, {"d2e3"}},
+  };
+  for (const Case& c : cases) {
+    const POSITION pos = PositionFromFen(c.szFen);
+    ASSERT_EQ(InCheck(&pos, pos.uToMove), TRUE) << c.szFen;
+    auto ctx = ContextFor(pos);
+    GenerateMoves(ctx.get(), MOVE{0}, GENERATE_ESCAPES);
+    const std::vector<std::string> texts = TextsOf(ListOf(ctx.get()));
+    for (const std::string& s : c.mustHave) {
+      EXPECT_NE(std::find(texts.begin(), texts.end(), s), texts.end()) << s << " missing in " << c.szFen;
+    }
+    for (const std::string& s : c.mustNotHave) {
+      EXPECT_EQ(std::find(texts.begin(), texts.end(), s), texts.end()) << s << " listed in " << c.szFen;
+    }
+  }
+}
+
+TEST(Generator, AllMovesScoringKillersAndHashMove) {
+  const POSITION pos = PositionFromFen("4k3/8/8/3p4/8/2N5/8/R3K3 w - - 0 1");
+  auto ctx = ContextFor(pos);
+  const MOVE mvHash = FindLegalMove(ctx.get(), "a1a7");
+  const MOVE mvKiller = FindLegalMove(ctx.get(), "c3b5");
+  const MOVE mvKiller2 = FindLegalMove(ctx.get(), "c3e4");
+  ctx->mvKiller[0][0] = mvKiller;
+  ctx->mvKiller[0][1] = MOVE{mvKiller2.uMove | MOVE_FLAG_MATE_KILLER};
+  GenerateMoves(ctx.get(), mvHash, GENERATE_ALL_MOVES);
+  const auto list = ListOf(ctx.get());
+  const ULONG uAll = static_cast<ULONG>(LegalMoves(ctx.get()).size());
+  GenerateMoves(ctx.get(), mvHash, GENERATE_ALL_MOVES);
+  EXPECT_EQ(list.size() + 1, uAll) << "the hash move is removed";
+  bool fSawKiller = false, fSawKiller2 = false;
+  for (const auto& e : list) {
+    EXPECT_FALSE(e.mv.SameAs(mvHash));
+    const INT iPsqt = static_cast<INT>(g_PSQT[e.mv.pMoved() - 2][e.mv.cTo()]);
+    if (e.mv.SameAs(mvKiller)) {
+      fSawKiller = true;
+      EXPECT_EQ(e.iValue, iPsqt | 0x20000000);
+    } else if (e.mv.SameAs(mvKiller2)) {
+      fSawKiller2 = true;
+      EXPECT_EQ(e.iValue, iPsqt | 0x48000000);
+    } else if (!e.mv.IsCapture()) {
+      EXPECT_EQ(e.iValue, iPsqt) << MoveToCoordinate(e.mv);
+    }
+  }
+  EXPECT_TRUE(fSawKiller);
+  EXPECT_TRUE(fSawKiller2);
+}
+
+TEST(Generator, CaptureScoresByValueOrExchange) {
+  // Pawn and knight take the rook d5 (scored by value); the knight takes the
+  // pawn b5 that the rook guards and the queen the pawn f5 that g6 guards
+  // (exchange, losing); the pawn takes f5 (exchange, even).
+  const POSITION pos = PositionFromFen("4k3/8/6p1/1p1r1p2/4P3/2N5/8/4KQ2 w - - 0 1");
+  auto ctx = ContextFor(pos);
+  GenerateMoves(ctx.get(), MOVE{0}, GENERATE_ALL_MOVES);
+  for (const auto& e : ListOf(ctx.get())) {
+    const std::string s = MoveToCoordinate(e.mv);
+    if (s == "e4d5") EXPECT_EQ(e.iValue, 0x40000000 + 120 + 400 + 5 - 1);
+    if (s == "e4f5") EXPECT_EQ(e.iValue, 0x40000000 + 120 + 0 + 1 - 1);
+    if (s == "c3b5") EXPECT_EQ(e.iValue, -200);
+    if (s == "c3d5") EXPECT_EQ(e.iValue, 0x40000000 + 120 + 200 + 5 - 3);
+    if (s == "f1f5") EXPECT_EQ(e.iValue, SEE(&pos, e.mv));
+    if (s == "f1f5") EXPECT_LT(e.iValue, 0);
+  }
+  GenerateMoves(ctx.get(), MOVE{0}, GENERATE_CAPTURES);
+  for (const auto& e : ListOf(ctx.get())) {
+    if (!e.mv.IsCaptureOrPromotion()) EXPECT_EQ(e.iValue, 0);
+  }
+}
+
+}  // namespace

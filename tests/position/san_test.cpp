@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "movegen/generate.h"
+#include "position/fen.h"
+#include "position/move.h"
+#include "position/san.h"
+#include "support/positions.h"
+
+namespace {
+
+TEST(San, EveryLegalSuiteMoveReadsBack) {
+  ULONG uMoves = 0;
+  for (const std::string& sFen : SuiteFens()) {
+    const POSITION pos = PositionFromFen(sFen);
+    auto ctx = ContextFor(pos);
+    for (MOVE mv : LegalMoves(ctx.get())) {
+      const std::string sSan = MoveToSan(mv, &pos);
+      ASSERT_NE(sSan, "ILLEGAL") << sFen << " " << MoveToCoordinate(mv);
+      const MOVE back = ParseSanMove(sSan.c_str(), &pos);
+      EXPECT_TRUE(back.SameAs(mv)) << sFen << " " << MoveToCoordinate(mv) << " written " << sSan;
+      // The same text with a check mark reads the same.
+      EXPECT_TRUE(ParseSanMove((sSan + "+").c_str(), &pos).SameAs(mv)) << sSan;
+      uMoves++;
+    }
+  }
+  EXPECT_GT(uMoves, 10000u);
+}
+
+struct READ_CASE {
+  const char* szFen;
+  const char* szSan;
+  const char* szCoordinate;  // nullptr: the text must give 0
+};
+
+TEST(San, Reading) {
+  const char* szCastle = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+  const char* szKnights = "r1bqkb1r/pppppppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1";
+  const char* szPromote = "8/4P3/8/8/8/8/k7/4K3 w - - 0 1";
+  const READ_CASE cases[] = {
+      {szCastle, "O-O", "e1g1"},   {szCastle, "0-0", "e1g1"},     {szCastle, "OO", "e1g1"},
+      {szCastle, "o-o", "e1g1"},   {szCastle, "O-O-O", "e1c1"},   {szCastle, "0-0-0+", "e1c1"},
+      {szCastle, "Kf1", "e1f1"},   {szCastle, "Rxa8", "a1a8"},    {szCastle, "Ra1a8", "a1a8"},
+      // In check, or crossing an attacked square: no castling.
+      {"r3k2r/8/8/8/8/8/4r3/R3K2R w KQkq - 0 1", "O-O", nullptr},
+      {"r3k2r/8/8/8/8/8/5r2/R3K2R w KQkq - 0 1", "O-O", nullptr},
+      {"r3k2r/8/8/8/8/8/5r2/R3K2R w KQkq - 0 1", "O-O-O", "e1c1"},
+      {"r3k2r/8/8/8/8/8/3r4/R3K2R w KQkq - 0 1", "O-O-O", nullptr},
+      {"r3k2r/8/8/8/8/8/1r6/R3K2R w KQkq - 0 1", "O-O-O", "e1c1"},  // b1 may be attacked
+      // Two knights can reach d7.
+      {"rnbqkb1r/ppp1pppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1", "Nbd7", "b8d7"},
+      {"rnbqkb1r/ppp1pppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1", "Nfd7", "f6d7"},
+      {"rnbqkb1r/ppp1pppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1", "Nd7", nullptr},
+      {"rnbqkb1r/ppp1pppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1", "N8d7", "b8d7"},
+      {szKnights, "Nc6", nullptr},  // no knight reaches c6
+      {szKnights, "Nd5", "f6d5"},
+      {szKnights, "e5", "e7e5"},   {szKnights, "e6", "e7e6"},     {szKnights, "e4", nullptr},
+      {szKnights, "Qe7", nullptr},  // the pawn is in the way
+      {szKnights, "Ke7", nullptr},
+      // En passant.
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "exd6", "e5d6"},
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "ed6", "e5d6"},
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", "exd6", nullptr},
+      // Promotions in all the usual spellings.
+      {szPromote, "e8Q", "e7e8Q"}, {szPromote, "e8=Q", "e7e8Q"}, {szPromote, "e8=Q+", "e7e8Q"},
+      {szPromote, "e8=N", "e7e8N"}, {szPromote, "e8", nullptr},   {szPromote, "e8=K", nullptr},
+      // Not SAN, or nothing like a legal move.
+      {szKnights, "", nullptr},    {szKnights, "x", nullptr},     {szKnights, "Zz9", nullptr},
+      {szKnights, "Nf6d5d5d5d5", nullptr}, {szKnights, "\xe2\x99\x98" "f3", nullptr},
+      {szKnights, "e7e5", nullptr},  // coordinate text is not SAN
+  };
+  for (const READ_CASE& c : cases) {
+    const POSITION pos = PositionFromFen(c.szFen);
+    const MOVE mv = ParseSanMove(c.szSan, &pos);
+    if (c.szCoordinate == nullptr) {
+      EXPECT_TRUE(mv.IsNull()) << c.szSan << " in " << c.szFen << " read as " << MoveToCoordinate(mv);
+      continue;
+    }
+    ASSERT_FALSE(mv.IsNull()) << c.szSan << " in " << c.szFen;
+    EXPECT_EQ(std::string(MoveToCoordinate(mv)), c.szCoordinate) << c.szSan << " in " << c.szFen;
+  }
+}
+
+TEST(San, EnPassantReadCarriesTheCapturedPawn) {
+  const POSITION pos = PositionFromFen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
+  const MOVE mv = ParseSanMove("exd6", &pos);
+  EXPECT_EQ(mv.pCaptured(), BLACK_PAWN);
+  EXPECT_TRUE(mv.IsSpecial());
+  EXPECT_TRUE(mv.IsEnPassant());
+}
+
+TEST(San, EscapeFlagWhenInCheck) {
+  const POSITION pos = PositionFromFen("4k3/8/8/8/8/8/4r3/4K3 w - - 0 1");
+  EXPECT_TRUE(ParseSanMove("Kxe2", &pos).IsEscape());
+  const POSITION quiet = PositionFromFen("4k3/8/8/8/8/8/3r4/4K3 w - - 0 1");
+  EXPECT_FALSE(ParseSanMove("Kxd2", &quiet).IsEscape());
+}
+
+struct WRITE_CASE {
+  const char* szFen;
+  const char* szMove;
+  const char* szSan;
+};
+
+TEST(San, WritingChoosesTheShortestUnambiguousForm) {
+  const WRITE_CASE cases[] = {
+      {"4k3/8/8/8/8/8/8/1N2KN2 w - - 0 1", "b1d2", "Nbd2"},
+      {"4k3/8/8/8/8/8/8/1N2KN2 w - - 0 1", "f1d2", "Nfd2"},
+      {"4k3/8/8/6N1/8/8/8/4K1N1 w - - 0 1", "g1f3", "N1f3"},
+      {"4k3/8/8/6N1/8/8/8/4K1N1 w - - 0 1", "g5f3", "N5f3"},
+      {"4k3/8/8/6N1/8/8/8/4K1N1 w - - 0 1", "g5h7", "Nh7"},
+      {"4k3/8/8/8/8/6N1/8/2N1K1N1 w - - 0 1", "g1e2", "Ng1e2"},
+      {"4k3/8/8/8/8/6N1/8/2N1K1N1 w - - 0 1", "c1e2", "Nce2"},
+      {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", "exd5"},
+      {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4e5", "e5"},
+      {"3rk3/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7d8N", "exd8=N"},
+      {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1g1", "O-O"},
+      {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1c1", "O-O-O"},
+      {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "a1a8", "Ra8"},
+  };
+  for (const WRITE_CASE& c : cases) {
+    const POSITION pos = PositionFromFen(c.szFen);
+    auto ctx = ContextFor(pos);
+    const MOVE mv = FindLegalMove(ctx.get(), c.szMove);
+    EXPECT_EQ(std::string(MoveToSan(mv, &pos)), c.szSan) << c.szFen << " " << c.szMove;
+  }
+}
+
+TEST(San, CheckMarksAndIllegalMoves) {
+  const POSITION pos = PositionFromFen("5k2/8/8/8/8/8/8/4K2R w K - 0 1");
+  EXPECT_EQ(std::string(MoveToSan(MOVE{MOVE_WHITE_OO.uMove | MOVE_FLAG_CHECKING}, &pos)), "O-O+");
+  auto ctx = ContextFor(pos);
+  const MOVE mvRook = FindLegalMove(ctx.get(), "h1h8");
+  EXPECT_EQ(std::string(MoveToSan(MOVE{mvRook.uMove | MOVE_FLAG_CHECKING}, &pos)), "Rh8+");
+  // A move that is not legal here.
+  const MOVE mvIllegal = MakeMoveValue(H1, A8, WHITE_ROOK);
+  EXPECT_EQ(std::string(MoveToSan(mvIllegal, &pos)), "ILLEGAL");
+  const POSITION pinned = PositionFromFen("4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1");
+  EXPECT_EQ(std::string(MoveToSan(MakeMoveValue(E2, C3, WHITE_KNIGHT), &pinned)), "ILLEGAL");
+}
+
+}  // namespace

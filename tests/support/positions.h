@@ -1,0 +1,26 @@
+// Small helpers for tests that set up positions and play moves.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chess.h"
+#include "search/context.h"
+
+// The position of a FEN text; fails the calling test when it does not read.
+POSITION PositionFromFen(const std::string& sFen);
+
+// A zeroed, fully initialised searcher context holding pos.
+std::unique_ptr<SEARCHER_THREAD_CONTEXT> ContextFor(const POSITION& pos);
+
+// The legal moves of ctx's position at its current ply (evasions when in
+// check), found by generating and making each move.
+std::vector<MOVE> LegalMoves(SEARCHER_THREAD_CONTEXT* ctx);
+
+// The move of the legal moves whose coordinate text is szMove ("e2e4",
+// "e7e8Q"); fails the test when there is none.
+MOVE FindLegalMove(SEARCHER_THREAD_CONTEXT* ctx, const std::string& sMove);
+
+// The FENs of the suite files in tests/data (perft.epd, wac.epd).
+std::vector<std::string> SuiteFens();
