@@ -147,7 +147,7 @@ constexpr BITV CASTLE_BLACK_ANY = 12;
 
 // ------------------------------------------------------------------- scores
 
-constexpr SCORE INFINITY_SCORE = 32767;   // the spec's INFINITY; <cmath> owns that name
+constexpr SCORE INFINITY_SCORE = 32767;   // "INFINITY" is taken by <cmath>
 constexpr SCORE INVALID_SCORE = 32768;
 constexpr SCORE NMATE = 32566;            // beyond +/-NMATE lies the mate range
 constexpr ULONG ONE_PLY = 64;

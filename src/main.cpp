@@ -1,2 +1,32 @@
-// Placeholder entry point; start-up arrives with the engine frame.
-int main() { return 0; }
+// The engine's entry point: start-up, the main loop, shutdown.
+#include "frame/input.h"
+#include "frame/options.h"
+#include "frame/platform.h"
+#include "frame/startup.h"
+#include "frame/trace.h"
+#include "game/mainloop.h"
+
+int main(int argc, char* argv[]) {
+  Trace("Setting up, please wait...\n");
+  if (!SystemDependentInitialization()) {
+    Trace("main: Operating system dependent init code failed, aborting.\n");
+    return -1;
+  }
+  if (!MainInitialization(argc, argv)) {
+    Trace("main: Main program init code failed, aborting.\n");
+    return -1;
+  }
+  Banner();
+  if (g_Options.BatchMode) {
+    InitInputSystemInBatchMode();
+  } else {
+    InitInputSystemWithThread();
+  }
+  MainLoop();
+  Trace("MAIN THREAD: thread terminating.\n");
+  if (!MainCleanup()) {
+    Trace("main: Main program cleanup code failed, aborting.\n");
+    return -1;
+  }
+  return 0;
+}

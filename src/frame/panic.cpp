@@ -1,6 +1,5 @@
+#include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
 
 #include "frame/trace.h"
 #include "position/fen.h"
@@ -8,9 +7,11 @@
 
 [[noreturn]] void Panic(ULONG uKind, const POSITION* pos, uintptr_t uValue1, uintptr_t uValue2,
                         uintptr_t uValue3, const char* szModule, ULONG uLine) {
-  TraceError("Brenvik PANIC 0x%x (%p, %p, %p, %p)\nLocation: %s at line %u\n\n", uKind,
-             static_cast<const void*>(pos), reinterpret_cast<void*>(uValue1),
-             reinterpret_cast<void*>(uValue2), reinterpret_cast<void*>(uValue3), szModule, uLine);
+  // Every value as a full-width hexadecimal number; "%p" would print a null
+  // value as "(nil)" here.
+  TraceError("Brenvik PANIC 0x%x (%016" PRIxPTR ", %016" PRIxPTR ", %016" PRIxPTR ", %016" PRIxPTR
+             ")\nLocation: %s at line %u\n\n",
+             uKind, reinterpret_cast<uintptr_t>(pos), uValue1, uValue2, uValue3, szModule, uLine);
   Banner();
   TraceError("----------------------------------------------------------------\n");
   if (uKind == PANIC_PARALLEL_SEARCH || uKind == PANIC_MOVE_REFUSED) {
@@ -19,7 +20,5 @@
   } else if (uKind == PANIC_BAD_INPUT_FILE && uValue2 != 0) {
     TraceError("%s\n", reinterpret_cast<const char*>(uValue2));
   }
-  fflush(stdout);
-  FlushLogStream();
-  _exit(-1 & 0xFF);
+  ExitWithoutCleanup(-1);
 }

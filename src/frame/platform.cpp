@@ -97,6 +97,7 @@ void* SystemAllocMemory(size_t uBytes) {
   return pMemory;
 }
 
+// free() reports no failure, so a failed release cannot be detected here.
 void SystemFreeMemory(void* pMemory) { free(pMemory); }
 
 FLAG SystemCreateThread(THREAD_ENTRYPOINT pEntry, ULONG uParam, ULONG* puThreadId) {

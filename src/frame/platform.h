@@ -20,7 +20,10 @@ void* SystemAllocMemory(size_t uBytes);
 void SystemFreeMemory(void* pMemory);
 
 // Threads.  Every thread gets a stack of SYSTEM_THREAD_STACK_BYTES: enough
-// for the deepest search recursion (64 plies plus quiescence) on a helper.
+// for the deepest search recursion (64 plies plus quiescence) on a helper,
+// with room for the sanitizer builds.  It is address space reserved, not
+// memory used: pages are committed as the stack grows, so the input thread,
+// which needs a few pages, costs no more than it uses.
 constexpr size_t SYSTEM_THREAD_STACK_BYTES = 8u << 20;
 typedef ULONG (*THREAD_ENTRYPOINT)(ULONG uParam);
 FLAG SystemCreateThread(THREAD_ENTRYPOINT pEntry, ULONG uParam, ULONG* puThreadId);

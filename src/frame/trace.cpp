@@ -1,13 +1,18 @@
 #include "frame/trace.h"
 
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
 // The log stream belongs to the main thread: opened at start-up, closed at
 // cleanup.  Other threads only write to it.
+// Other threads only write to it, under g_LogLock.
 FILE* g_pLogStream = nullptr;
+std::mutex g_LogLock;
 TRACE_SINK g_pTraceSink = nullptr;
 
 // Formats into a zero-filled buffer of TRACE_BUFFER_CHARS; longer output is
@@ -19,6 +24,13 @@ void FormatInto(char (&szBuffer)[TRACE_BUFFER_CHARS], const char* szFormat, va_l
 
 void WriteText(FILE* pStream, const char* szText) { fputs(szText, pStream); }
 
+void WriteLog(const char* szText, bool fFlush) {
+  std::lock_guard<std::mutex> guard(g_LogLock);
+  if (!g_pLogStream) return;
+  WriteText(g_pLogStream, szText);
+  if (fFlush) fflush(g_pLogStream);
+}
+
 }  // namespace
 
 void Trace(const char* szFormat, ...) {
@@ -27,7 +39,7 @@ void Trace(const char* szFormat, ...) {
   va_start(args, szFormat);
   FormatInto(szBuffer, szFormat, args);
   va_end(args);
-  if (g_pLogStream) WriteText(g_pLogStream, szBuffer);
+  WriteLog(szBuffer, false);
   WriteText(stdout, szBuffer);
   fflush(stdout);
   if (g_pTraceSink) g_pTraceSink(szBuffer, FALSE);
@@ -39,33 +51,32 @@ void TraceError(const char* szFormat, ...) {
   va_start(args, szFormat);
   FormatInto(szBuffer, szFormat, args);
   va_end(args);
-  if (g_pLogStream) {
-    WriteText(g_pLogStream, szBuffer);
-    fflush(g_pLogStream);
-  }
+  WriteLog(szBuffer, true);
   WriteText(stderr, szBuffer);
   fflush(stderr);
   if (g_pTraceSink) g_pTraceSink(szBuffer, TRUE);
 }
 
 void TraceToLog(const char* szFormat, ...) {
-  if (!g_pLogStream) return;
+  if (!IsLogStreamOpen()) return;
   char szBuffer[TRACE_BUFFER_CHARS];
   va_list args;
   va_start(args, szFormat);
   FormatInto(szBuffer, szFormat, args);
   va_end(args);
-  WriteText(g_pLogStream, szBuffer);
-  fflush(g_pLogStream);
+  WriteLog(szBuffer, true);
 }
 
 FLAG OpenLogStream(const char* szFileName) {
   CloseLogStream();
-  g_pLogStream = fopen(szFileName, "a");
-  return g_pLogStream != nullptr;
+  FILE* pStream = fopen(szFileName, "a");
+  std::lock_guard<std::mutex> guard(g_LogLock);
+  g_pLogStream = pStream;
+  return pStream != nullptr;
 }
 
 void CloseLogStream() {
+  std::lock_guard<std::mutex> guard(g_LogLock);
   if (g_pLogStream) {
     fclose(g_pLogStream);
     g_pLogStream = nullptr;
@@ -73,9 +84,20 @@ void CloseLogStream() {
 }
 
 void FlushLogStream() {
+  std::lock_guard<std::mutex> guard(g_LogLock);
   if (g_pLogStream) fflush(g_pLogStream);
 }
 
-FLAG IsLogStreamOpen() { return g_pLogStream != nullptr; }
+FLAG IsLogStreamOpen() {
+  std::lock_guard<std::mutex> guard(g_LogLock);
+  return g_pLogStream != nullptr;
+}
+
+void ExitWithoutCleanup(int iStatus) {
+  fflush(stdout);
+  fflush(stderr);
+  FlushLogStream();
+  _exit(iStatus & 0xFF);
+}
 
 void SetTraceSink(TRACE_SINK pSink) { g_pTraceSink = pSink; }

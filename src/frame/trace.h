@@ -19,7 +19,8 @@ void TraceError(const char* szFormat, ...) __attribute__((format(printf, 1, 2)))
 void TraceToLog(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
 
 // The log stream: closed unless --logfile names a file.  Opened and closed
-// only by the main thread during start-up and cleanup.
+// only by the main thread during start-up and cleanup; a lock keeps a
+// thread that prints during shutdown from writing to a stream being closed.
 FLAG OpenLogStream(const char* szFileName);
 void CloseLogStream();
 void FlushLogStream();
@@ -31,6 +32,12 @@ typedef void (*TRACE_SINK)(const char* szText, FLAG fError);
 void SetTraceSink(TRACE_SINK pSink);
 
 void Banner();
+
+// Flushes standard output, standard error and the log stream, then ends the
+// process at once with the given status (-1 gives 255).  No cleanup runs and
+// no other thread is waited for: used by the panic report, --help and the
+// end of batch input.
+[[noreturn]] void ExitWithoutCleanup(int iStatus);
 
 // Ends the process with the panic report.  The three values are a move, a
 // text pointer, a number or an address depending on the raising site.

@@ -1,0 +1,119 @@
+#include "frame/command.h"
+
+#include <chrono>
+#include <thread>
+
+#include "frame/text.h"
+#include "frame/trace.h"
+#include "search/timer.h"
+
+namespace {
+// Rows whose subsystem is not built yet.
+constexpr COMMAND_HANDLER NOT_YET = NotImplementedCommand;
+}  // namespace
+
+// clang-format off
+const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
+    // name         handler         F  I  W  help
+    {"?",           NOT_YET,        1, 0, 1, "Stop thinking and move immediately"},
+    {".",           NOT_YET,        1, 0, 1, "Show engine's current best line when in analyze mode"},
+    {"accepted",    NOT_YET,        1, 1, 1, "Internal, part of the WinBoard protocol"},
+    {"analyze",     NOT_YET,        0, 0, 1, "Enter analyze mode"},
+    {"avoid",       NOT_YET,        0, 0, 0, "Set a move to avoid (up to three)"},
+    {"bench",       NOT_YET,        0, 0, 0, "Run a crafty benchmark and show results"},
+    {"bestmove",    NOT_YET,        0, 1, 0, "Generate a best move suite from a PGN file"},
+    {"black",       NOT_YET,        0, 0, 1, "Sets black to move and computer to play white"},
+    {"book",        NOT_YET,        0, 0, 0, "Manage the opening book"},
+    {"computer",    NOT_YET,        1, 0, 0, "Informs the engine that it is playing another computer"},
+    {"dump",        NOT_YET,        1, 0, 0, "Dumps a structure, position, moves, or pgn"},
+    {"easy",        NOT_YET,        0, 0, 1, "Disable pondering"},
+    {"draw",        NOT_YET,        1, 0, 0, "Offer the engine a draw"},
+    {"edit",        NOT_YET,        0, 1, 1, "Depreciated command, do not use"},
+    {"eval",        NOT_YET,        0, 0, 0, "Run a static eval"},
+    {"evaldna",     NOT_YET,        0, 0, 0, "Read or write the DNA from the eval code."},
+    {"exit",        NOT_YET,        0, 0, 1, "Leave analyze mode"},
+    {"force",       NOT_YET,        0, 0, 1, "Enter force mode, engine plays neither side"},
+    {"go",          NOT_YET,        0, 0, 1, "Sets engine to play side on move, begin thinking"},
+    {"hard",        NOT_YET,        0, 0, 1, "Enable pondering"},
+    {"help",        HelpCommand,    1, 0, 0, "Show a list of commands available"},
+    {"hint",        NOT_YET,        0, 0, 1, "Ask the engine for a hint"},
+    {"id",          NOT_YET,        1, 0, 0, "Set a problem id name"},
+    {"level",       NOT_YET,        0, 0, 1, "Sets game time controls"},
+    {"name",        NOT_YET,        1, 0, 0, "Tell the engine your name"},
+    {"new",         NOT_YET,        0, 0, 1, "Start a new game"},
+    {"nopost",      NOT_YET,        1, 0, 1, "Do not show thinking"},
+    {"otim",        NOT_YET,        1, 0, 1, "Inform the engine about opponent's clock"},
+    {"perft",       NOT_YET,        0, 0, 0, "Run a perft test on the move generator code."},
+    {"ping",        NOT_YET,        1, 1, 1, "Internal part of the WinBoard protocol"},
+    {"playother",   NOT_YET,        0, 0, 1, "Play the other side"},
+    {"post",        NOT_YET,        1, 0, 1, "Show thinking"},
+    {"protover",    NOT_YET,        1, 1, 1, "Internal part of the WinBoard protocol"},
+    {"psqt",        NOT_YET,        0, 1, 0, "Learn a set of PSQT settings from a PGN file"},
+    {"quit",        QuitCommand,    1, 0, 0, "Exit the engine"},
+    {"random",      NOT_YET,        1, 1, 1, "no-op"},
+    {"rated",       NOT_YET,        1, 0, 0, "Inform the engine that this is a rated game"},
+    {"rating",      NOT_YET,        1, 0, 1, "Inform the engine ratings"},
+    {"remove",      NOT_YET,        0, 0, 1, "Take back a full move"},
+    {"result",      NOT_YET,        0, 0, 1, "Inform the engine about a game result"},
+    {"script",      NOT_YET,        0, 0, 0, "Run a script"},
+    {"sd",          NOT_YET,        1, 0, 1, "Set engine maximum search depth"},
+    {"set",         NOT_YET,        1, 0, 0, "View or change an engine variable"},
+    {"setboard",    NOT_YET,        0, 0, 1, "Load a board position"},
+    {"solution",    NOT_YET,        0, 0, 0, "Set a solution move (up to three)"},
+    {"sn",          NOT_YET,        0, 0, 1, "Set the engine max nodes per search limit"},
+    {"st",          NOT_YET,        0, 0, 1, "Set the engine search time"},
+    {"test",        NOT_YET,        0, 0, 0, "Run an internal debugging command"},
+    {"time",        NOT_YET,        1, 0, 1, "Tell the engine how its clock stands"},
+    {"undo",        NOT_YET,        0, 0, 1, "Take back a halfmove"},
+    {"unrated",     NOT_YET,        1, 0, 0, "Tell the engine that the game is unrated"},
+    {"variant",     NOT_YET,        0, 0, 1, "Tell the engine what variant the game is"},
+    {"version",     VersionCommand, 1, 0, 0, "Display current version number and build options"},
+    {"white",       NOT_YET,        0, 0, 1, "Sets white to move, engine plays black"},
+    {"winboard",    NOT_YET,        1, 1, 1, "Internal part of the WinBoard protocol"},
+    {"xboard",      NOT_YET,        1, 1, 1, "Internal part of the WinBoard protocol"},
+}};
+// clang-format on
+
+const COMMAND* FindCommand(std::string_view sWord) {
+  for (const COMMAND& command : g_Commands) {
+    if (EqualsNoCase(command.szName, sWord)) return &command;
+  }
+  return nullptr;
+}
+
+namespace {
+void PrintHelpLine(const COMMAND& command) { Trace("%-13s: %s\n", command.szName, command.szHelp); }
+}  // namespace
+
+void HelpCommand(const char* /*szInput*/, ULONG argc, char* argv[], POSITION* /*pos*/) {
+  if (argc >= 2) {
+    for (const COMMAND& command : g_Commands) {
+      if (!command.fInvisible && EqualsNoCase(command.szName, argv[1])) PrintHelpLine(command);
+    }
+    return;
+  }
+  Trace("xboard/WinBoard protocol support commands:\n------------------------------------------\n");
+  for (const COMMAND& command : g_Commands) {
+    if (command.fWinboardProtocol && !command.fInvisible) PrintHelpLine(command);
+  }
+  Trace("\nInternal engine commands:\n-------------------------\n");
+  for (const COMMAND& command : g_Commands) {
+    if (!command.fWinboardProtocol && !command.fInvisible) PrintHelpLine(command);
+  }
+}
+
+void VersionCommand(const char* /*szInput*/, ULONG /*argc*/, char* /*argv*/[], POSITION* /*pos*/) {
+  Banner();
+}
+
+void QuitCommand(const char* /*szInput*/, ULONG /*argc*/, char* /*argv*/[], POSITION* /*pos*/) {
+  SetTimerFlag(TIMER_STOP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Waiting for the helper threads of the parallel search to go idle
+  // (another 100 ms at a time, at most four times) belongs here once they
+  // exist.
+}
+
+void NotImplementedCommand(const char* /*szInput*/, ULONG /*argc*/, char* argv[], POSITION* /*pos*/) {
+  Trace("Error (not implemented): %s\n", argv[0]);
+}

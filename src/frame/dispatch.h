@@ -1,0 +1,24 @@
+// The command dispatcher: serves one queued line, either while the engine
+// waits for a command or from inside a running search.
+#pragma once
+
+#include "chess.h"
+#include "frame/command.h"
+
+// Serves one line.  With fSearching FALSE it waits for the next line and
+// removes it.  With TRUE (called by the search's input poll) it looks at the
+// head line without waiting: a command allowed on the fly runs at once;
+// any other command prints "COMPLEX INPUT --> stop searching now", sets
+// TIMER_STOP and stays queued, to be served once the search has ended;
+// comments, empty lines and unknown words are removed.
+//
+// In batch mode an empty queue ends the process with -1; once the exit flag
+// is set the quit handler runs.
+void ParseUserInput(FLAG fSearching);
+
+// Splits szLine in place into at most MAX_COMMAND_WORDS words.  A word ends
+// at white space outside double quotes and braces; a double quote toggles
+// the inside state, "{" sets it and "}" clears it, and both stay part of the
+// word.  Text after the last word taken is left unsplit.  rgszWords[count]
+// is set to nullptr.  Returns the count.
+ULONG SplitCommandWords(char* szLine, char* rgszWords[MAX_COMMAND_WORDS + 1]);

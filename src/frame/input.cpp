@@ -1,0 +1,246 @@
+#include "frame/input.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <thread>
+
+#include "frame/options.h"
+#include "frame/text.h"
+#include "frame/trace.h"
+
+std::atomic<INT> PendingInputEvents{0};
+std::atomic<FLAG> g_fExitProgram{FALSE};
+
+namespace {
+
+struct INPUT_QUEUE_ENTRY {
+  INPUT_QUEUE_ENTRY* pPrev;
+  INPUT_QUEUE_ENTRY* pNext;
+  char* szText;
+};
+
+// The list, PendingInputEvents and g_fInputEnded change only under
+// g_QueueLock.
+INPUT_QUEUE_ENTRY* g_pQueueHead = nullptr;
+INPUT_QUEUE_ENTRY* g_pQueueTail = nullptr;
+SPIN_LOCK g_QueueLock{0};
+// No more lines will arrive from standard input.  Once set, the
+// queue-not-empty semaphore stays signalled so that no reader blocks again.
+FLAG g_fInputEnded = FALSE;
+// Queue-not-empty signal; -1 when there is none (readers then poll).
+std::atomic<int> g_iInputSemaphore{-1};
+
+void WaitForQueueSignal() {
+  int iSemaphore = g_iInputSemaphore.load();
+  if (iSemaphore >= 0) {
+    SystemWaitForSemaphore(iSemaphore);
+    SystemReleaseSemaphore(iSemaphore);
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+void AppendLocked(INPUT_QUEUE_ENTRY* pEntry) {
+  pEntry->pPrev = g_pQueueTail;
+  pEntry->pNext = nullptr;
+  if (g_pQueueTail) {
+    g_pQueueTail->pNext = pEntry;
+  } else {
+    g_pQueueHead = pEntry;
+  }
+  g_pQueueTail = pEntry;
+  if (PendingInputEvents.fetch_add(1) == 0) SystemReleaseSemaphore(g_iInputSemaphore.load());
+}
+
+// Unlinks the head.  When the queue becomes empty the semaphore's signal is
+// consumed; this cannot block, since it was signalled while the queue held
+// a line.  After the end of input the signal is left set.
+INPUT_QUEUE_ENTRY* TakeHeadLocked() {
+  INPUT_QUEUE_ENTRY* pEntry = g_pQueueHead;
+  if (pEntry == nullptr) return nullptr;
+  g_pQueueHead = pEntry->pNext;
+  if (g_pQueueHead) {
+    g_pQueueHead->pPrev = nullptr;
+  } else {
+    g_pQueueTail = nullptr;
+  }
+  if (PendingInputEvents.fetch_sub(1) == 1 && !g_fInputEnded) {
+    SystemWaitForSemaphore(g_iInputSemaphore.load());
+  }
+  return pEntry;
+}
+
+void FreeEntry(INPUT_QUEUE_ENTRY* pEntry) {
+  SystemFreeMemory(pEntry->szText);
+  SystemFreeMemory(pEntry);
+}
+
+void FreeQueue() {
+  AcquireSpinLock(&g_QueueLock);
+  INPUT_QUEUE_ENTRY* pEntry = g_pQueueHead;
+  g_pQueueHead = g_pQueueTail = nullptr;
+  PendingInputEvents = 0;
+  ReleaseSpinLock(&g_QueueLock);
+  while (pEntry) {
+    INPUT_QUEUE_ENTRY* pNext = pEntry->pNext;
+    FreeEntry(pEntry);
+    pEntry = pNext;
+  }
+}
+
+void MarkInputEnded() {
+  AcquireSpinLock(&g_QueueLock);
+  g_fInputEnded = TRUE;
+  SystemReleaseSemaphore(g_iInputSemaphore.load());
+  ReleaseSpinLock(&g_QueueLock);
+}
+
+void CloseQueueSemaphore() {
+  int iSemaphore = g_iInputSemaphore.exchange(-1);
+  if (iSemaphore >= 0) SystemDeleteSemaphore(iSemaphore);
+}
+
+INPUT_QUEUE_ENTRY* NewEntry(std::string_view sText) {
+  INPUT_QUEUE_ENTRY* pEntry = static_cast<INPUT_QUEUE_ENTRY*>(SystemAllocMemory(sizeof(INPUT_QUEUE_ENTRY)));
+  pEntry->szText = static_cast<char*>(SystemAllocMemory(sText.size() + 1));
+  memcpy(pEntry->szText, sText.data(), sText.size());
+  return pEntry;
+}
+
+}  // namespace
+
+void _InitInputSystemCommonCode() {
+  setvbuf(stdout, nullptr, _IONBF, 0);
+  setvbuf(stdin, nullptr, _IONBF, 0);
+  setvbuf(stderr, nullptr, _IONBF, 0);
+
+  int iSemaphore = SystemCreateSemaphore(1);
+  if (iSemaphore < 0) {
+    TraceError("_InitInputSystemCommonCode: Failed to create input semaphore.\n");
+  } else {
+    SystemWaitForSemaphore(iSemaphore);  // the signal means "queue not empty"
+  }
+  g_iInputSemaphore = iSemaphore;
+  FreeQueue();
+  g_fInputEnded = FALSE;
+  g_QueueLock = 0;
+
+  if (szInitialCommand[0] != '\0') {
+    Trace("INPUT SYSTEM INIT: Pushing \"%s\"\n", szInitialCommand);
+    PushNewInput(szInitialCommand);
+    szInitialCommand[0] = '\0';
+  }
+}
+
+void InitInputSystemWithThread() {
+  _InitInputSystemCommonCode();
+  ULONG uThreadId = 0;
+  if (!SystemCreateThread(InputThreadEntry, 0, &uThreadId)) {
+    TraceError("Failed to start input thread!\n");
+    MarkInputEnded();
+  }
+}
+
+void InitInputSystemInBatchMode() {
+  if (szInitialCommand[0] == '\0') {
+    PanicWith(PANIC_GAME_OR_INPUT, nullptr, "Batch mode specified with no initial command", 0, 0,
+              "input", 254);
+  }
+  _InitInputSystemCommonCode();
+}
+
+ULONG InputThreadEntry(ULONG /*uUnused*/) {
+  char szLine[INPUT_PIECE_CHARS + 1];
+  while (!g_fExitProgram) {
+    if (fgets(szLine, sizeof(szLine), stdin) == nullptr) {
+      Trace("INPUT THREAD: got end-of-file on stdin, exiting.\n");
+      break;
+    }
+    PushNewInput(szLine);
+  }
+  Trace("INPUT THREAD: thread terminating.\n");
+  // The lines still queued are kept: a script piped into the engine ends
+  // with end of file right after its last commands, and those must run.
+  MarkInputEnded();
+  return 0;
+}
+
+void PushNewInput(const char* szText) {
+  std::string_view sRest(szText);
+  for (;;) {
+    bool fInQuotes = false;
+    size_t uEnd = 0;
+    for (; uEnd < sRest.size(); uEnd++) {
+      if (sRest[uEnd] == '"') {
+        fInQuotes = !fInQuotes;
+      } else if (sRest[uEnd] == ';' && !fInQuotes) {
+        break;
+      }
+    }
+    const std::string_view sPiece = sRest.substr(0, uEnd);
+    INPUT_QUEUE_ENTRY* pEntry = NewEntry(sPiece);
+    const bool fQuit = StartsWithNoCase(SkipBlanks(sPiece), "quit");
+
+    AcquireSpinLock(&g_QueueLock);
+    AppendLocked(pEntry);
+    if (fQuit) {
+      g_fExitProgram = TRUE;
+      ReleaseSpinLock(&g_QueueLock);
+      return;
+    }
+    ReleaseSpinLock(&g_QueueLock);
+
+    if (uEnd + 1 >= sRest.size()) return;  // no semicolon, or nothing after it
+    sRest.remove_prefix(uEnd + 1);
+  }
+}
+
+OWNED_TEXT ReadNextInput() {
+  for (;;) {
+    WaitForQueueSignal();
+    if (g_fExitProgram) {
+      CloseQueueSemaphore();
+      return nullptr;
+    }
+    AcquireSpinLock(&g_QueueLock);
+    INPUT_QUEUE_ENTRY* pEntry = TakeHeadLocked();
+    const FLAG fEnded = g_fInputEnded;
+    ReleaseSpinLock(&g_QueueLock);
+
+    if (pEntry == nullptr) {
+      if (fEnded) {
+        // Nothing queued and nothing more to come: end as "quit" does.
+        g_fExitProgram = TRUE;
+        return nullptr;
+      }
+      continue;
+    }
+    OWNED_TEXT pText(pEntry->szText);
+    SystemFreeMemory(pEntry);
+    if (pText.get()[0] != '\0') return pText;
+  }
+}
+
+const char* PeekNextInput() {
+  AcquireSpinLock(&g_QueueLock);
+  const char* szText = g_pQueueHead ? g_pQueueHead->szText : nullptr;
+  ReleaseSpinLock(&g_QueueLock);
+  return szText;
+}
+
+void RemoveExaminedInput(const char* szExamined) {
+  AcquireSpinLock(&g_QueueLock);
+  INPUT_QUEUE_ENTRY* pEntry = nullptr;
+  if (g_pQueueHead && g_pQueueHead->szText == szExamined) pEntry = TakeHeadLocked();
+  ReleaseSpinLock(&g_QueueLock);
+  if (pEntry) FreeEntry(pEntry);
+}
+
+void _ResetInputSystem() {
+  FreeQueue();
+  CloseQueueSemaphore();
+  g_fInputEnded = FALSE;
+  g_fExitProgram = FALSE;
+}

@@ -1,0 +1,76 @@
+// The input system: an input thread reads standard input and queues the
+// lines; the main thread takes them one at a time, both when it waits for a
+// command and from inside its search.
+//
+// The queue is a doubly linked list of owned lines guarded by one spin lock,
+// with a counting semaphore (maximum 1) that is signalled while the queue is
+// not empty.  The input thread is the only producer besides the main
+// thread's own PushNewInput calls (initial commands, scripts); the main
+// thread is the only consumer.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "chess.h"
+#include "frame/platform.h"
+
+// Lines waiting in the queue.  Changed only under the queue lock; the
+// search's poll reads it without the lock (a stale value costs one extra or
+// one late poll).
+extern std::atomic<INT> PendingInputEvents;
+
+// Set once a queued line begins with "quit" (or once input has ended and the
+// queue is empty, see ReadNextInput); never cleared.  The main loop, the
+// input thread and ReadNextInput test it.
+extern std::atomic<FLAG> g_fExitProgram;
+
+// Standard input is read in pieces of at most this many characters.
+constexpr ULONG INPUT_PIECE_CHARS = 255;
+
+// A line taken from the queue; freed when it goes out of scope.
+struct INPUT_TEXT_DELETER {
+  void operator()(char* szText) const { SystemFreeMemory(szText); }
+};
+typedef std::unique_ptr<char, INPUT_TEXT_DELETER> OWNED_TEXT;
+
+// Makes the standard streams unbuffered, creates the queue-not-empty
+// semaphore (without one, readers poll every 100 ms), empties the queue and
+// queues the --command text, if any.
+void _InitInputSystemCommonCode();
+
+// The common part, then the input thread.  If the thread cannot be started
+// no more input will come: the queued commands are served and the engine
+// then ends as after "quit".
+void InitInputSystemWithThread();
+
+// The common part without an input thread: only the --command text is ever
+// served.  Without one this is a panic.
+void InitInputSystemInBatchMode();
+
+// The input thread: reads standard input until end of file or "quit".  At
+// end of file the lines still queued stay queued and are served.
+ULONG InputThreadEntry(ULONG uUnused);
+
+// Appends the text to the queue, split at every semicolon outside double
+// quotes.  A piece beginning (after white space) with "quit" in any case
+// sets g_fExitProgram, and the pieces after it are not queued.
+void PushNewInput(const char* szText);
+
+// Blocks until a non-empty line is queued, removes it and returns it.
+// Returns nothing once g_fExitProgram is set, and nothing (setting
+// g_fExitProgram, so the engine ends as after "quit") once input has ended
+// and the queue is empty.
+OWNED_TEXT ReadNextInput();
+
+// The head line without removing it, or nullptr; never blocks.  The text
+// stays owned by the queue.  Only the main thread may call this.
+const char* PeekNextInput();
+
+// Removes the head line if it is still szExamined (a text returned by
+// PeekNextInput); never waits.
+void RemoveExaminedInput(const char* szExamined);
+
+// Frees every queued line, deletes the semaphore and clears the counters
+// and flags, as before _InitInputSystemCommonCode.  For tests.
+void _ResetInputSystem();

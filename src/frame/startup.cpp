@@ -1,0 +1,49 @@
+#include "frame/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iterator>
+
+#include "frame/options.h"
+#include "frame/trace.h"
+#include "search/ordering.h"
+
+namespace {
+
+void FillPickLimits() {
+  static constexpr ULONG rgFirstPlies[] = {0, 17, 12, 9, 7, 6};
+  for (ULONG uPly = 0; uPly < MAX_PLY_PER_SEARCH; uPly++) {
+    g_uPickLimit[uPly] = uPly < std::size(rgFirstPlies) ? rgFirstPlies[uPly] : 5;
+  }
+}
+
+}  // namespace
+
+FLAG MainInitialization(int argc, char* argv[]) {
+  // Used by the random command and by the game list's choice of a record.
+  srand(static_cast<unsigned>(time(nullptr)));
+  if (!ParseCommandLine(argc, argv)) return FALSE;
+  // Endgame tablebases from EGTBPath: not built yet.
+  // Signature keys and their self-check: with the position layer.
+  // Interior-node recognizers: not built yet.
+  FillPickLimits();
+  // Board tables (square colours, vector/delta with its self-check, the
+  // exchange table, distances): with the position layer.
+  // History lock and the dynamic move-ordering tables: not built yet.
+  // Main hash table of uNumHashEntries entries: not built yet.
+  // Evaluation threat table and its locks: not built yet.
+  // Helper searcher threads when uNumThreads >= 2: not built yet.
+  // A new game from the initial position: not built yet.
+  return TRUE;
+}
+
+FLAG MainCleanup() {
+  // Opening names and the in-memory book, the tablebase cache, the helper
+  // threads' contexts and the main hash table are released here once they
+  // exist.  The helper threads are not joined: the process exit ends them.
+  fflush(stdout);
+  FlushLogStream();
+  CloseLogStream();
+  return TRUE;
+}

@@ -1,0 +1,42 @@
+// Small text helpers for the parsers of typed input and the command line.
+// Everything here is ASCII only and locale independent: a byte above 127
+// is never white space and never changes case, so typed non-ASCII text is
+// passed through as it is.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+constexpr bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+constexpr char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+constexpr bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); i++) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+constexpr bool StartsWithNoCase(std::string_view sText, std::string_view sPrefix) {
+  return sText.size() >= sPrefix.size() && EqualsNoCase(sText.substr(0, sPrefix.size()), sPrefix);
+}
+
+constexpr std::string_view SkipBlanks(std::string_view sText) {
+  size_t i = 0;
+  while (i < sText.size() && IsBlank(sText[i])) i++;
+  return sText.substr(i);
+}
+
+// Copies at most uCapacity - 1 characters of sSource and always terminates
+// the copy, so a text that is too long is cut rather than overrunning.
+inline void CopyText(char* szDest, size_t uCapacity, std::string_view sSource) {
+  if (uCapacity == 0) return;
+  size_t uLength = sSource.size() < uCapacity - 1 ? sSource.size() : uCapacity - 1;
+  memcpy(szDest, sSource.data(), uLength);
+  szDest[uLength] = '\0';
+}

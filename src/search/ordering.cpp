@@ -1,0 +1,3 @@
+#include "search/ordering.h"
+
+ULONG g_uPickLimit[MAX_PLY_PER_SEARCH];

@@ -1,0 +1,59 @@
+// Runs the real engine binary as a child process for end-to-end tests: its
+// arguments, the text written to its standard input, and what it printed
+// and how it ended.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+struct ENGINE_RUN {
+  std::string sOut;      // standard output
+  std::string sErr;      // standard error
+  int iExitStatus = -1;  // 0..255 when the process exited, else -1
+  int iSignal = 0;       // the signal that ended it, 0 when it exited
+  bool fTimedOut = false;
+};
+
+enum class STDIN_AFTER_INPUT { CLOSE, KEEP_OPEN };
+
+struct ENGINE_OPTIONS {
+  std::vector<std::string> args;  // after the program name
+  std::string sInput;             // written to standard input
+  STDIN_AFTER_INPUT eStdin = STDIN_AFTER_INPUT::CLOSE;
+  double dTimeoutSeconds = 60;    // a hung engine is killed and fTimedOut set
+  std::string sWorkDir;           // empty: a fresh temporary folder, removed afterwards
+};
+
+// Starts BRENVIK_BINARY with the options and waits for it to end.
+ENGINE_RUN RunEngine(const ENGINE_OPTIONS& options);
+
+// Shorthand: arguments and input, standard input closed after the input.
+ENGINE_RUN RunEngine(const std::vector<std::string>& args, const std::string& sInput);
+
+// Standard output after the start-up banner, without the input thread's
+// own lines (their place among the others depends on timing) and without
+// the final "MAIN THREAD: thread terminating." line.
+std::string CommandOutput(const ENGINE_RUN& run);
+
+// True when the run's standard error holds no sanitizer report.
+bool SanitizerClean(const ENGINE_RUN& run);
+
+// Success when the engine ended by itself with iStatus, within its time,
+// and without a sanitizer report; otherwise a message with its output.
+::testing::AssertionResult EndedWith(const ENGINE_RUN& run, int iStatus);
+
+// A temporary folder that is removed with everything in it.
+class TEMP_DIR {
+ public:
+  TEMP_DIR();
+  ~TEMP_DIR();
+  TEMP_DIR(const TEMP_DIR&) = delete;
+  TEMP_DIR& operator=(const TEMP_DIR&) = delete;
+  const std::string& path() const { return m_sPath; }
+  std::vector<std::string> Files() const;  // names of the entries, sorted
+
+ private:
+  std::string m_sPath;
+};

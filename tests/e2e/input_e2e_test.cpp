@@ -1,0 +1,119 @@
+// Typed input and the command dispatcher, on the real binary.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine_process.h"
+
+namespace {
+
+// Feeds the lines, closes standard input and returns what the commands
+// printed; the engine must end by itself with status 0.
+std::string Served(const std::string& sInput) {
+  const ENGINE_RUN run = RunEngine({}, sInput);
+  EXPECT_TRUE(EndedWith(run, 0));
+  return CommandOutput(run);
+}
+
+const char* const HELP_SD = "sd           : Set engine maximum search depth\n";
+const char* const HELP_ST = "st           : Set the engine search time\n";
+
+TEST(Input, HelpForOneCommand) {
+  EXPECT_EQ(Served("help sd\n"), HELP_SD);
+  EXPECT_EQ(Served("help ping\n"), "") << "invisible commands are not listed";
+}
+
+TEST(Input, HelpListsBothSections) {
+  const std::string sOut = Served("help\n");
+  EXPECT_EQ(sOut.rfind("xboard/WinBoard protocol support commands:\n------------------------------------------\n", 0), 0u);
+  EXPECT_NE(sOut.find("\nInternal engine commands:\n-------------------------\n"), std::string::npos);
+  EXPECT_NE(sOut.find(HELP_SD), std::string::npos);
+  EXPECT_NE(sOut.find("quit         : Exit the engine\n"), std::string::npos);
+  for (const char* szInvisible : {"accepted", "bestmove", "edit ", "ping", "protover", "psqt", "random",
+                                  "winboard", "xboard "}) {
+    EXPECT_EQ(sOut.find(std::string("\n") + szInvisible), std::string::npos) << szInvisible;
+  }
+}
+
+TEST(Input, VersionPrintsTheBanner) {
+  const std::string sOut = Served("version\n");
+  EXPECT_EQ(sOut.rfind("Brenvik 1.00 (built on ", 0), 0u) << sOut;
+  EXPECT_NE(sOut.find("    IID R-factor: 2 ply\n"), std::string::npos);
+}
+
+TEST(Input, ThreeCommandsOnOneLineAreServedInOrder) {
+  EXPECT_EQ(Served("help st;help sd;help st\n"), std::string(HELP_ST) + HELP_SD + HELP_ST);
+}
+
+TEST(Input, QuotedSemicolonDoesNotSplit) {
+  EXPECT_EQ(Served("frob \"a;b\" c;help sd\n"),
+            std::string("Unknown/illegal move/command: \"frob \"a;b\" c\"\n") + HELP_SD);
+}
+
+TEST(Input, CommentLinesPrintNothing) {
+  EXPECT_EQ(Served("# help sd\n   // help sd\n#\n//\nhelp st\n"), HELP_ST);
+}
+
+TEST(Input, LongLineIsServedAsPiecesOf255) {
+  const std::string sLine(300, 'x');
+  EXPECT_EQ(Served(sLine + "\n"), "Unknown/illegal move/command: \"" + std::string(255, 'x') +
+                                      "\"\nUnknown/illegal move/command: \"" + std::string(45, 'x') +
+                                      "\"\n");
+}
+
+TEST(Input, NotImplementedCommand) {
+  EXPECT_EQ(Served("psqt games.pgn\n"), "Error (not implemented): psqt\n");
+}
+
+TEST(Input, QuitInCapitalsAfterSpacesEndsTheEngine) {
+  ENGINE_OPTIONS options;
+  options.sInput = "   QUIT\n";
+  options.eStdin = STDIN_AFTER_INPUT::KEEP_OPEN;  // only quit can end it
+  options.dTimeoutSeconds = 30;
+  const ENGINE_RUN run = RunEngine(options);
+  ASSERT_TRUE(EndedWith(run, 0));
+  EXPECT_EQ(run.sOut.find("end-of-file"), std::string::npos);
+  EXPECT_NE(run.sOut.find("MAIN THREAD: thread terminating.\n"), std::string::npos);
+}
+
+TEST(Input, EndOfInputServesWhatIsQueuedThenEnds) {
+  std::string sInput;
+  for (int i = 0; i < 20; i++) sInput += "help sd\n";
+  const ENGINE_RUN run = RunEngine({}, sInput);
+  ASSERT_TRUE(EndedWith(run, 0));
+  std::string sExpected;
+  for (int i = 0; i < 20; i++) sExpected += HELP_SD;
+  EXPECT_EQ(CommandOutput(run), sExpected) << "no line may be lost at end of file";
+  EXPECT_NE(run.sOut.find("INPUT THREAD: got end-of-file on stdin, exiting.\n"), std::string::npos);
+}
+
+TEST(Input, NastyInputNeverCrashes) {
+  std::string sInput;
+  sInput += std::string(5000, 'a') + "\n";                 // over-long line
+  sInput += "\"\n";                                          // lone quote
+  sInput += "help {sd\n";                                    // unmatched brace
+  sInput += "}}}{{{ \"\"\" ;;; \"\n";
+  for (int i = 0; i < 40; i++) sInput += "w ";                // more than 32 words
+  sInput += "\n";
+  sInput += "help";
+  for (int i = 0; i < 40; i++) sInput += " sd";
+  sInput += "\n";
+  sInput += "\xff\xfe\x80 caf\xc3\xa9 \x01\x02\x7f\n";       // non-ASCII and control bytes
+  sInput += std::string("he\0lp sd\n", 9);                   // a NUL byte
+  sInput += std::string("\0\0\0\n", 4);
+  sInput += "%s%n%x %p\n";                                   // format directives
+  sInput += "help sd\n";
+  const ENGINE_RUN run = RunEngine({}, sInput);
+  ASSERT_TRUE(EndedWith(run, 0));
+  const std::string sOut = CommandOutput(run);
+  EXPECT_NE(sOut.find("Unknown/illegal move/command: \"%s%n%x %p\"\n"), std::string::npos);
+  EXPECT_NE(sOut.find("Unknown/illegal move/command: \"\"\"\n"), std::string::npos);
+  EXPECT_NE(sOut.find("Unknown/illegal move/command: \"he\"\n"), std::string::npos)
+      << "a line ends at a NUL byte";
+  // "help sd sd sd ..." lists sd once, and the last line again.
+  EXPECT_EQ(sOut.find(HELP_SD), sOut.rfind(HELP_SD, sOut.size() - strlen(HELP_SD) - 1));
+  EXPECT_EQ(sOut.substr(sOut.size() - strlen(HELP_SD)), HELP_SD);
+}
+
+}  // namespace

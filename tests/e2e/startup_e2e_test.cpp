@@ -1,0 +1,119 @@
+// Start-up, the command line and the end of the process, on the real binary.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine_process.h"
+
+namespace {
+
+int Count(const std::string& sText, const std::string& sPart) {
+  int iCount = 0;
+  for (size_t u = sText.find(sPart); u != std::string::npos; u = sText.find(sPart, u + 1)) iCount++;
+  return iCount;
+}
+
+const std::string BANNER_FIRST = "Brenvik 1.00 (built on ";
+
+TEST(StartUp, PlainStartPrintsTheBannerAndWritesNoFile) {
+  TEMP_DIR dir;
+  ENGINE_OPTIONS options;
+  options.sWorkDir = dir.path();
+  const ENGINE_RUN run = RunEngine(options);
+  ASSERT_TRUE(EndedWith(run, 0));
+  EXPECT_EQ(run.sOut.rfind("Setting up, please wait...\n" + BANNER_FIRST, 0), 0u) << run.sOut;
+  EXPECT_NE(run.sOut.find("    Multiprocessor enabled; 1 searcher thread\n"), std::string::npos);
+  EXPECT_NE(run.sOut.find("    Hash sizes: 1 Mb (main), 11 Mb / thread (pawn), 48 Mb / thread (eval)\n"),
+            std::string::npos);
+  EXPECT_NE(run.sOut.find("INPUT THREAD: got end-of-file on stdin, exiting.\n"), std::string::npos);
+  EXPECT_NE(run.sOut.find("INPUT THREAD: thread terminating.\n"), std::string::npos);
+  EXPECT_EQ(run.sOut.substr(run.sOut.size() - 33), "MAIN THREAD: thread terminating.\n");
+  EXPECT_EQ(run.sErr, "");
+  EXPECT_TRUE(dir.Files().empty()) << "a plain start must not write into the working folder";
+}
+
+TEST(StartUp, HelpPrintsTheUsageAndExitsWithMinusOne) {
+  const ENGINE_RUN run = RunEngine({"--cpus", "2", "--HELP", "--bogus"}, "");
+  ASSERT_TRUE(EndedWith(run, 255));
+  const std::string sBinary = BRENVIK_BINARY;
+  EXPECT_EQ(Count(run.sOut, sBinary), 3);
+  EXPECT_NE(run.sOut.find("Usage: " + sBinary + " [--batch] [--command arg] [--logfile arg] [--egtbpath arg]\n"
+                          "                [--dnafile arg] [--cpus arg] [--hash arg]\n\n"),
+            std::string::npos);
+  EXPECT_NE(run.sOut.find("\nExample: " + sBinary + " --hash 256m --cpus 2\n         " + sBinary +
+                          " --logfile test.out --batch --command \"test\" --dnafile test.in\n"),
+            std::string::npos);
+  EXPECT_NE(run.sOut.find("    --dnafile  : indicate desired eval profile input (requres arg)\n"),
+            std::string::npos);
+  EXPECT_EQ(run.sOut.find(BANNER_FIRST), std::string::npos) << "no banner before or after the usage";
+  EXPECT_EQ(run.sOut.find("--bogus"), std::string::npos) << "options after --help are not read";
+}
+
+TEST(StartUp, OptionErrorsAreReportedAndStartUpGoesOn) {
+  const ENGINE_RUN run = RunEngine({"--bogus", "--cpus", "3", "--hash", "16m", "--dnafile", "x.dna", "--hash"}, "");
+  ASSERT_TRUE(EndedWith(run, 0));
+  EXPECT_NE(run.sOut.find("Error (unknown argument): \"--bogus\"; try --help\n"), std::string::npos);
+  EXPECT_NE(run.sOut.find("Error (not supported yet, ignored): \"--dnafile x.dna\"\n"), std::string::npos);
+  EXPECT_NE(run.sOut.find("Error (missing argument): \"--hash\"; try --help\n"), std::string::npos);
+  EXPECT_NE(run.sOut.find("    Multiprocessor enabled; 3 searcher threads\n"), std::string::npos);
+  EXPECT_NE(run.sOut.find("    Hash sizes: 16 Mb (main)"), std::string::npos);
+}
+
+TEST(StartUp, LogfileReceivesTheOutput) {
+  TEMP_DIR dir;
+  ENGINE_OPTIONS options;
+  options.args = {"--logfile", "run.log"};
+  options.sInput = "help sd\n";
+  options.sWorkDir = dir.path();
+  const ENGINE_RUN run = RunEngine(options);
+  ASSERT_TRUE(EndedWith(run, 0));
+  ASSERT_EQ(dir.Files(), std::vector<std::string>{"run.log"});
+  std::ifstream in(dir.path() + "/run.log");
+  std::stringstream log;
+  log << in.rdbuf();
+  EXPECT_NE(log.str().find(BANNER_FIRST), std::string::npos);
+  EXPECT_NE(log.str().find("sd           : Set engine maximum search depth\n"), std::string::npos);
+  EXPECT_NE(log.str().find("MAIN THREAD: thread terminating.\n"), std::string::npos);
+  EXPECT_EQ(log.str().find("Setting up, please wait"), std::string::npos)
+      << "the log opens once the command line is read";
+}
+
+TEST(Batch, WithoutACommandIsAPanic) {
+  const ENGINE_RUN run = RunEngine({"--batch"}, "help sd\n");
+  ASSERT_TRUE(EndedWith(run, 255));
+  EXPECT_EQ(run.sErr.rfind("Brenvik PANIC 0x8 (0000000000000000, ", 0), 0u) << run.sErr;
+  EXPECT_NE(run.sErr.find(")\nLocation: input at line 254\n\n"), std::string::npos) << run.sErr;
+  EXPECT_NE(run.sErr.find("\n----------------------------------------------------------------\n"),
+            std::string::npos);
+  EXPECT_EQ(Count(run.sOut, BANNER_FIRST), 2) << "the start-up banner and the panic report's";
+  EXPECT_EQ(run.sOut.find("sd    "), std::string::npos) << "standard input is not read";
+}
+
+TEST(Batch, ExhaustedInputExitsWithMinusOne) {
+  const ENGINE_RUN run = RunEngine({"--batch", "--command", "help sd;help st"}, "help go\n");
+  ASSERT_TRUE(EndedWith(run, 255));
+  EXPECT_EQ(CommandOutput(run),
+            "INPUT SYSTEM INIT: Pushing \"help sd;help st\r\n\"\n"
+            "sd           : Set engine maximum search depth\n"
+            "st           : Set the engine search time\n"
+            "Exhausted input in batch mode, exiting...\n");
+  EXPECT_EQ(run.sOut.find("MAIN THREAD"), std::string::npos) << "no cleanup after exhausted input";
+}
+
+TEST(Batch, QuitEndsNormally) {
+  const ENGINE_RUN run = RunEngine({"--batch", "--command", "quit"}, "");
+  ASSERT_TRUE(EndedWith(run, 0));
+  EXPECT_EQ(CommandOutput(run), "INPUT SYSTEM INIT: Pushing \"quit\r\n\"\n");
+  EXPECT_NE(run.sOut.find("MAIN THREAD: thread terminating.\n"), std::string::npos);
+}
+
+TEST(Batch, CommandIsCutAt254Characters) {
+  const std::string sLong = "help " + std::string(300, 'z');
+  const ENGINE_RUN run = RunEngine({"--batch", "--command", sLong}, "");
+  ASSERT_TRUE(EndedWith(run, 255));
+  EXPECT_NE(run.sOut.find("Pushing \"help " + std::string(249, 'z') + "\r\n\"\n"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include "frame/input.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frame/options.h"
+#include "trace_capture.h"
+
+namespace {
+
+// A fresh, empty queue with its semaphore for every test.
+class InputQueue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SystemDependentInitialization(), TRUE);
+    szInitialCommand[0] = '\0';
+    _ResetInputSystem();
+    _InitInputSystemCommonCode();
+  }
+  void TearDown() override { _ResetInputSystem(); }
+
+  // Every queued line, in order, without removing any.
+  static std::vector<std::string> Queued() {
+    std::vector<std::string> lines;
+    while (const char* sz = PeekNextInput()) {
+      lines.emplace_back(sz);
+      RemoveExaminedInput(sz);
+    }
+    return lines;
+  }
+};
+
+TEST_F(InputQueue, SemicolonsSplitALineIntoPieces) {
+  PushNewInput("new;force;go\n");
+  EXPECT_EQ(PendingInputEvents.load(), 3);
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"new", "force", "go\n"}));
+  EXPECT_EQ(PendingInputEvents.load(), 0);
+  EXPECT_EQ(g_fExitProgram.load(), FALSE);
+}
+
+TEST_F(InputQueue, SplittingCases) {
+  struct Case {
+    const char* szText;
+    std::vector<std::string> pieces;
+  };
+  const std::vector<Case> cases = {
+      {"name \"a;b\" c;post", {"name \"a;b\" c", "post"}},  // quoted semicolon, quotes kept
+      {"a;", {"a"}},                                      // nothing after the last semicolon
+      {"a;;b", {"a", "", "b"}},
+      {";", {""}},
+      {"", {""}},
+      {"\"open;quote", {"\"open;quote"}},                 // a lone quote protects the rest
+      {"x\";\"y;z", {"x\";\"y", "z"}},
+  };
+  for (const Case& c : cases) {
+    PushNewInput(c.szText);
+    EXPECT_EQ(Queued(), c.pieces) << c.szText;
+  }
+}
+
+TEST_F(InputQueue, QuitSetsTheExitFlagAndStopsQueueing) {
+  PushNewInput("post;   QUIT now;go;new\n");
+  EXPECT_EQ(g_fExitProgram.load(), TRUE);
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"post", "   QUIT now"}));
+}
+
+TEST_F(InputQueue, AnyWordBeginningWithQuitCounts) {
+  PushNewInput("\tquitter\n");
+  EXPECT_EQ(g_fExitProgram.load(), TRUE);
+}
+
+TEST_F(InputQueue, QuitOnlyAtTheStartOfAPiece) {
+  PushNewInput("say quit;qui t\n");
+  EXPECT_EQ(g_fExitProgram.load(), FALSE);
+  EXPECT_EQ(PendingInputEvents.load(), 2);
+}
+
+TEST_F(InputQueue, ReadNextInputSkipsEmptyPiecesAndKeepsOrder) {
+  PushNewInput(";;first;second");
+  OWNED_TEXT p1 = ReadNextInput();
+  ASSERT_TRUE(p1);
+  EXPECT_STREQ(p1.get(), "first");
+  OWNED_TEXT p2 = ReadNextInput();
+  ASSERT_TRUE(p2);
+  EXPECT_STREQ(p2.get(), "second");
+  EXPECT_EQ(PendingInputEvents.load(), 0);
+}
+
+TEST_F(InputQueue, ReadNextInputReturnsNothingOnceQuitIsQueued) {
+  PushNewInput("post;quit");
+  EXPECT_FALSE(ReadNextInput()) << "lines queued with quit are not served";
+}
+
+TEST_F(InputQueue, InitialCommandIsQueuedAndEmptied) {
+  _ResetInputSystem();
+  TraceCapture capture;
+  strcpy(szInitialCommand, "help;version\r\n");
+  _InitInputSystemCommonCode();
+  EXPECT_EQ(capture.out(), "INPUT SYSTEM INIT: Pushing \"help;version\r\n\"\n");
+  EXPECT_STREQ(szInitialCommand, "");
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"help", "version\r\n"}));
+}
+
+TEST_F(InputQueue, RemoveExaminedInputTakesOnlyThatLine) {
+  PushNewInput("a;b");
+  const char* szHead = PeekNextInput();
+  ASSERT_NE(szHead, nullptr);
+  RemoveExaminedInput(szHead);
+  RemoveExaminedInput(szHead);  // no longer the head: nothing happens
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"b"}));
+}
+
+TEST_F(InputQueue, ReaderWaitsForALineFromAnotherThread) {
+  std::thread producer([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    PushNewInput("late\n");
+  });
+  OWNED_TEXT pLine = ReadNextInput();
+  producer.join();
+  ASSERT_TRUE(pLine);
+  EXPECT_STREQ(pLine.get(), "late\n");
+}
+
+}  // namespace
