@@ -3,8 +3,11 @@
 #include <chrono>
 #include <thread>
 
+#include "frame/diagnostics.h"
 #include "frame/text.h"
 #include "frame/trace.h"
+#include "game/gamelist.h"
+#include "movegen/perft.h"
 #include "search/timer.h"
 
 namespace {
@@ -14,7 +17,7 @@ constexpr COMMAND_HANDLER NOT_YET = NotImplementedCommand;
 
 // clang-format off
 const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
-    // name         handler         F  I  W  help
+    // name        handler          F  I  W  help
     {"?",           NOT_YET,        1, 0, 1, "Stop thinking and move immediately"},
     {".",           NOT_YET,        1, 0, 1, "Show engine's current best line when in analyze mode"},
     {"accepted",    NOT_YET,        1, 1, 1, "Internal, part of the WinBoard protocol"},
@@ -25,7 +28,7 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"black",       NOT_YET,        0, 0, 1, "Sets black to move and computer to play white"},
     {"book",        NOT_YET,        0, 0, 0, "Manage the opening book"},
     {"computer",    NOT_YET,        1, 0, 0, "Informs the engine that it is playing another computer"},
-    {"dump",        NOT_YET,        1, 0, 0, "Dumps a structure, position, moves, or pgn"},
+    {"dump",        DumpCommand,    1, 0, 0, "Dumps a structure, position, moves, or pgn"},
     {"easy",        NOT_YET,        0, 0, 1, "Disable pondering"},
     {"draw",        NOT_YET,        1, 0, 0, "Offer the engine a draw"},
     {"edit",        NOT_YET,        0, 1, 1, "Depreciated command, do not use"},
@@ -43,7 +46,7 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"new",         NOT_YET,        0, 0, 1, "Start a new game"},
     {"nopost",      NOT_YET,        1, 0, 1, "Do not show thinking"},
     {"otim",        NOT_YET,        1, 0, 1, "Inform the engine about opponent's clock"},
-    {"perft",       NOT_YET,        0, 0, 0, "Run a perft test on the move generator code."},
+    {"perft",       Perft,          0, 0, 0, "Run a perft test on the move generator code."},
     {"ping",        NOT_YET,        1, 1, 1, "Internal part of the WinBoard protocol"},
     {"playother",   NOT_YET,        0, 0, 1, "Play the other side"},
     {"post",        NOT_YET,        1, 0, 1, "Show thinking"},
@@ -53,7 +56,7 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"random",      NOT_YET,        1, 1, 1, "no-op"},
     {"rated",       NOT_YET,        1, 0, 0, "Inform the engine that this is a rated game"},
     {"rating",      NOT_YET,        1, 0, 1, "Inform the engine ratings"},
-    {"remove",      NOT_YET,        0, 0, 1, "Take back a full move"},
+    {"remove",      RemoveCommand,  0, 0, 1, "Take back a full move"},
     {"result",      NOT_YET,        0, 0, 1, "Inform the engine about a game result"},
     {"script",      NOT_YET,        0, 0, 0, "Run a script"},
     {"sd",          NOT_YET,        1, 0, 1, "Set engine maximum search depth"},
@@ -62,9 +65,9 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"solution",    NOT_YET,        0, 0, 0, "Set a solution move (up to three)"},
     {"sn",          NOT_YET,        0, 0, 1, "Set the engine max nodes per search limit"},
     {"st",          NOT_YET,        0, 0, 1, "Set the engine search time"},
-    {"test",        NOT_YET,        0, 0, 0, "Run an internal debugging command"},
+    {"test",        TestCommand,    0, 0, 0, "Run an internal debugging command"},
     {"time",        NOT_YET,        1, 0, 1, "Tell the engine how its clock stands"},
-    {"undo",        NOT_YET,        0, 0, 1, "Take back a halfmove"},
+    {"undo",        UndoCommand,    0, 0, 1, "Take back a halfmove"},
     {"unrated",     NOT_YET,        1, 0, 0, "Tell the engine that the game is unrated"},
     {"variant",     NOT_YET,        0, 0, 1, "Tell the engine what variant the game is"},
     {"version",     VersionCommand, 1, 0, 0, "Display current version number and build options"},

@@ -8,6 +8,8 @@
 #include "frame/text.h"
 #include "frame/trace.h"
 #include "game/gamelist.h"
+#include "position/move.h"
+#include "position/san.h"
 #include "search/timer.h"
 
 ULONG SplitCommandWords(char* szLine, char* rgszWords[MAX_COMMAND_WORDS + 1]) {
@@ -41,6 +43,59 @@ void RunQuitHandler() {
   QuitCommand(szQuit, 1, rgszWords, GetRootPosition());
 }
 
+// A first word made only of FEN board characters, with at least one row
+// separator, is taken for a position text; anything else is not, so that
+// a mistyped command never clears the board.
+bool LooksLikeFenBoard(std::string_view sWord) {
+  bool fSeparator = false;
+  for (char c : sWord) {
+    if (c == '/' || c == '\\') {
+      fSeparator = true;
+    } else if (!(c >= '0' && c <= '9') && c != '-' && std::string_view("pPnNbBrRqQkK").find(c) == std::string_view::npos) {
+      return false;
+    }
+  }
+  return fSeparator;
+}
+
+void PrintUnknown(const std::string& sWorking) {
+  Trace("Unknown/illegal move/command: \"%s\"\n", sWorking.c_str());
+}
+
+// A move read from the line.  While waiting, a legal move is played into
+// the game.  While searching (the engine ponders), the predicted move turns
+// the ponder search into a normal search; another legal move stops it, is
+// played, and its line stays queued so that the main loop sees it again
+// after the search (where it no longer fits the position and is refused).
+// Returns TRUE when the line must stay queued.
+FLAG ServeMove(MOVE mv, const std::string& sWorking, FLAG fSearching) {
+  if (mv.IsNull()) {
+    PrintUnknown(sWorking);
+    return FALSE;
+  }
+  if (!fSearching) {
+    if (!GameListAddMove(mv)) PrintUnknown(sWorking);
+    return FALSE;
+  }
+  if (mv.SameAs(g_Options.MoveToPonder)) {
+    Trace("PREDICTED MOVE PLAYED --> converting to search\n");
+    g_Options.fPonderMoveWasPlayed = TRUE;
+    g_Options.PonderingNow = FALSE;
+    g_Options.ThinkingNow = TRUE;
+    // The running search's time limits are recomputed here, keeping its
+    // start time, once the move timer exists.
+    return FALSE;
+  }
+  if (!GameListIsLegalMove(mv)) {
+    PrintUnknown(sWorking);
+    return FALSE;
+  }
+  SetTimerFlag(TIMER_STOP);
+  GameListAddMove(mv);
+  Trace("NONPREDICTED MOVE PLAYED --> stop pondering now\n");
+  return TRUE;
+}
+
 // Serves one line.  Returns TRUE when the line must stay at the head of the
 // queue (a command that may not run during the search).
 FLAG ServeLine(std::string_view sLine, FLAG fSearching) {
@@ -56,13 +111,28 @@ FLAG ServeLine(std::string_view sLine, FLAG fSearching) {
   const ULONG uWords = SplitCommandWords(sWords.data(), rgszWords);
   if (uWords == 0) return FALSE;
 
-  // Moves in coordinate and algebraic notation are recognised here, before
-  // the command table, once the game record can play them.
+  switch (LooksLikeMove(rgszWords[0])) {
+    case MOVE_TEXT_COORDINATE:
+      return ServeMove(ParseCoordinateMove(rgszWords[0], GetRootPosition()), sWorking, fSearching);
+    case MOVE_TEXT_SAN:
+      return ServeMove(ParseSanMove(rgszWords[0], GetRootPosition()), sWorking, fSearching);
+    default:
+      break;
+  }
+
   const COMMAND* pCommand = FindCommand(rgszWords[0]);
   if (pCommand == nullptr) {
-    // A position text (FEN) would be loaded here once the game record
-    // exists; until then every other word is unknown.
-    Trace("Unknown/illegal move/command: \"%s\"\n", sWorking.c_str());
+    if (LooksLikeFenBoard(rgszWords[0])) {
+      // A position must not change under a running search: the line waits
+      // for the search to end, like any command that cannot run on the fly.
+      if (fSearching) {
+        Trace("COMPLEX INPUT --> stop searching now\n");
+        SetTimerFlag(TIMER_STOP);
+        return TRUE;
+      }
+      if (GameListSetPosition(sWorking.c_str())) return FALSE;
+    }
+    PrintUnknown(sWorking);
     return FALSE;
   }
   if (fSearching && !pCommand->fHandleOnTheFly) {

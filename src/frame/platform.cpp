@@ -100,6 +100,14 @@ void* SystemAllocMemory(size_t uBytes) {
 // free() reports no failure, so a failed release cannot be detected here.
 void SystemFreeMemory(void* pMemory) { free(pMemory); }
 
+char* SystemCopyText(const char* szText) {
+  if (szText == nullptr) return nullptr;
+  const size_t uLength = strlen(szText);
+  char* szCopy = static_cast<char*>(SystemAllocMemory(uLength + 1));
+  memcpy(szCopy, szText, uLength);
+  return szCopy;
+}
+
 FLAG SystemCreateThread(THREAD_ENTRYPOINT pEntry, ULONG uParam, ULONG* puThreadId) {
   if (puThreadId) *puThreadId = 0;
   THREAD_RECORD* pRecord = static_cast<THREAD_RECORD*>(calloc(1, sizeof(THREAD_RECORD)));

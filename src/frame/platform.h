@@ -18,6 +18,8 @@ double SystemTimeStamp();
 // Zero-filled memory; a failure is a panic, so callers never see nullptr.
 void* SystemAllocMemory(size_t uBytes);
 void SystemFreeMemory(void* pMemory);
+// A heap copy of the text, released with SystemFreeMemory; nullptr stays nullptr.
+char* SystemCopyText(const char* szText);
 
 // Threads.  Every thread gets a stack of SYSTEM_THREAD_STACK_BYTES: enough
 // for the deepest search recursion (64 plies plus quiescence) on a helper,

@@ -7,6 +7,10 @@
 
 #include "frame/options.h"
 #include "frame/trace.h"
+#include "game/gamelist.h"
+#include "position/board.h"
+#include "position/data.h"
+#include "position/sig.h"
 #include "search/ordering.h"
 
 namespace {
@@ -25,16 +29,18 @@ FLAG MainInitialization(int argc, char* argv[]) {
   srand(static_cast<unsigned>(time(nullptr)));
   if (!ParseCommandLine(argc, argv)) return FALSE;
   // Endgame tablebases from EGTBPath: not built yet.
-  // Signature keys and their self-check: with the position layer.
+  InitializeSignatures();  // a failed self-check is a panic
   // Interior-node recognizers: not built yet.
   FillPickLimits();
-  // Board tables (square colours, vector/delta with its self-check, the
-  // exchange table, distances): with the position layer.
+  InitializeWhiteSquareTable();
+  InitializeVectorDeltaTable();  // a failed self-check is a panic
+  // The evaluation's exchange table: not built yet.
+  InitializeDistanceTable();
   // History lock and the dynamic move-ordering tables: not built yet.
   // Main hash table of uNumHashEntries entries: not built yet.
   // Evaluation threat table and its locks: not built yet.
   // Helper searcher threads when uNumThreads >= 2: not built yet.
-  // A new game from the initial position: not built yet.
+  GameListNewGame(TRUE);
   return TRUE;
 }
 

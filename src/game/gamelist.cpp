@@ -1,8 +1,235 @@
-// Stand-in until the game record exists; that code replaces this file.
 #include "game/gamelist.h"
 
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "frame/options.h"
+#include "frame/platform.h"
+#include "frame/trace.h"
+#include "movegen/generate.h"
+#include "position/data.h"
+#include "position/fen.h"
+#include "position/makemove.h"
+#include "position/move.h"
+#include "position/san.h"
+#include "position/sig.h"
+#include "position/verify.h"
+
+GAME_DATA g_GameData;
+ULONG g_uMoveNum[2] = {1, 1};
+
 namespace {
-POSITION g_RootPosition{};
+
+POSITION g_GamePosition;
+ULONG g_uGameToMove = WHITE;
+
+// Move records come from this pool when a free one is found near a random
+// start, otherwise from the heap.
+constexpr ULONG GAME_MOVE_POOL_SIZE = 256;
+GAME_MOVE g_MovePool[GAME_MOVE_POOL_SIZE];
+
+bool IsPoolRecord(const GAME_MOVE* p) { return p >= g_MovePool && p < g_MovePool + GAME_MOVE_POOL_SIZE; }
+
+GAME_MOVE* TakeMoveRecord() {
+  const ULONG uStart = static_cast<ULONG>(rand()) % 241;
+  for (ULONG i = uStart; i < uStart + 15; i++) {
+    if (g_MovePool[i].fInUse == 0 && std::atomic_ref<ULONG>(g_MovePool[i].fInUse).fetch_add(1) == 0) {
+      GAME_MOVE* p = &g_MovePool[i];
+      const ULONG uInUse = p->fInUse;
+      memset(static_cast<void*>(p), 0, sizeof(*p));
+      p->fInUse = uInUse;
+      return p;
+    }
+  }
+  return static_cast<GAME_MOVE*>(SystemAllocMemory(sizeof(GAME_MOVE)));
+}
+
+void ReleaseMoveRecord(GAME_MOVE* p) {
+  SystemFreeMemory(p->szMoveInSan);
+  SystemFreeMemory(p->szMoveInIcs);
+  SystemFreeMemory(p->szUndoPositionFen);
+  if (IsPoolRecord(p)) {
+    memset(static_cast<void*>(p), 0, sizeof(*p));
+  } else {
+    SystemFreeMemory(p);
+  }
+}
+
+void ReplaceText(char** pszField, const char* szText) {
+  SystemFreeMemory(*pszField);
+  *pszField = SystemCopyText(szText);
+}
+
+// The context the game record tests and plays moves in.  The notation
+// routines use the thread's scratch context, so the record keeps its own.
+SEARCHER_THREAD_CONTEXT* GameContext() {
+  static std::unique_ptr<SEARCHER_THREAD_CONTEXT> pContext(new SEARCHER_THREAD_CONTEXT());
+  return pContext.get();
+}
+
+// The legal move of ctx's position (at ply 0) that is mv, made; or 0 with
+// nothing made.
+MOVE MakeListedMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
+  GenerateMoves(ctx, MOVE{0}, GENERATE_FOR_PERFT);
+  const MOVE_STACK* ms = &ctx->sMoveStack;
+  for (ULONG i = ms->uBegin[0]; i < ms->uEnd[0]; i++) {
+    const MOVE listed = ms->mvf[i].mv;
+    if (listed.SameAs(mv)) return MakeMove(ctx, listed) ? listed : MOVE{0};
+  }
+  return MOVE{0};
+}
+
+// Why a position that reads as FEN still cannot be played, or nullptr.
+// The move generator and the attack tests rely on one king per colour and
+// on pawns between the second and seventh ranks, and a king that could be
+// captured would be taken off its list.
+const char* UnplayableReason(const POSITION* pos) {
+  for (ULONG c = BLACK; c <= WHITE; c++) {
+    if (pos->uNonPawnCount[c][KING] != 1) return "each side needs exactly one king";
+    for (ULONG i = 0; i < pos->uPawnCount[c]; i++) {
+      const ULONG uRow = RowOf(pos->cPawns[c][i]);
+      if (uRow == 0 || uRow == 7) return "a pawn stands on the first or last rank";
+    }
+  }
+  if (InCheck(pos, FlipColor(pos->uToMove))) return "the side not to move is in check";
+  return nullptr;
+}
+
+constexpr const char* ENGINE_NAME = "brenvik";
+constexpr const char* ENGINE_DESCRIPTION = "Ver: 1.00 Build Time: 11:47:02 Jan 19 2013";
+
 }  // namespace
 
-POSITION* GetRootPosition() { return &g_RootPosition; }
+POSITION* GetRootPosition() { return &g_GamePosition; }
+ULONG GetGameColorToMove() { return g_uGameToMove; }
+
+void GameListReset() {
+  for (GAME_MOVE* p = g_GameData.pFirstMove; p != nullptr;) {
+    GAME_MOVE* pNext = p->pNext;
+    ReleaseMoveRecord(p);
+    p = pNext;
+  }
+  GAME_HEADER* h = &g_GameData.sHeader;
+  SystemFreeMemory(h->szGameDescription);
+  SystemFreeMemory(h->szLocation);
+  for (GAME_PLAYER& player : h->sPlayer) {
+    SystemFreeMemory(player.szName);
+    SystemFreeMemory(player.szDescription);
+  }
+  SystemFreeMemory(h->szInitialFen);
+  memset(static_cast<void*>(&g_GameData), 0, sizeof(g_GameData));
+  memset(static_cast<void*>(g_MovePool), 0, sizeof(g_MovePool));
+  g_uMoveNum[BLACK] = g_uMoveNum[WHITE] = 1;
+  g_uGameToMove = WHITE;
+  g_GameData.sHeader.result.eResult = RESULT_IN_PROGRESS;
+}
+
+FLAG GameListSetPosition(const char* szFen) {
+  POSITION pos;
+  if (!FenToPosition(&pos, szFen)) return FALSE;
+  if (const char* szReason = UnplayableReason(&pos)) {
+    Trace("GameListSetPosition: can't play this position: %s.\n", szReason);
+    return FALSE;
+  }
+  g_GamePosition = pos;
+  GameListReset();
+  g_uGameToMove = pos.uToMove;
+  SetComputerColor(FlipColor(pos.uToMove));
+  if (strcmp(szFen, STARTING_POSITION) != 0) g_GameData.sHeader.szInitialFen = SystemCopyText(szFen);
+  if (g_Options.PostLines) DumpPosition(&g_GamePosition);
+  return TRUE;
+}
+
+void GameListNewGame(FLAG fLoadStart) {
+  if (fLoadStart) GameListSetPosition(STARTING_POSITION);
+  GAME_PLAYER* pEngine = &g_GameData.sHeader.sPlayer[g_Options.eGameMode == I_PLAY_WHITE ? WHITE : BLACK];
+  ReplaceText(&pEngine->szName, ENGINE_NAME);
+  ReplaceText(&pEngine->szDescription, ENGINE_DESCRIPTION);
+  pEngine->fIsComputer = TRUE;
+  // The dynamic move-ordering tables, the main hash table and the book's
+  // probe-failure count are cleared here once they exist.
+}
+
+void SetComputerColor(ULONG uColor) {
+  const ULONG uEngine = g_Options.eGameMode == I_PLAY_WHITE ? WHITE : BLACK;
+  if (uEngine == uColor) return;
+  GAME_PLAYER swap = g_GameData.sHeader.sPlayer[WHITE];
+  g_GameData.sHeader.sPlayer[WHITE] = g_GameData.sHeader.sPlayer[BLACK];
+  g_GameData.sHeader.sPlayer[BLACK] = swap;
+}
+
+FLAG GameListIsLegalMove(MOVE mv) {
+  SEARCHER_THREAD_CONTEXT* ctx = GameContext();
+  InitializeLightweightSearcherContext(&g_GamePosition, ctx);
+  const MOVE made = MakeListedMove(ctx, mv);
+  if (made.IsNull()) return FALSE;
+  UnmakeMove(ctx, made);
+  return TRUE;
+}
+
+FLAG GameListAddMove(MOVE mv) {
+  const UINT64 u64SigBefore = PositionSig(&g_GamePosition);
+  SEARCHER_THREAD_CONTEXT* ctx = GameContext();
+  InitializeLightweightSearcherContext(&g_GamePosition, ctx);
+  if (MakeListedMove(ctx, mv).IsNull()) return FALSE;
+
+  GAME_MOVE* pRecord = TakeMoveRecord();
+  pRecord->mv = mv;
+  pRecord->uNumber = g_uMoveNum[g_uGameToMove]++;
+  pRecord->szMoveInSan = SystemCopyText(MoveToSan(mv, &g_GamePosition));
+  pRecord->szMoveInIcs = SystemCopyText(MoveToCoordinate(mv));
+  pRecord->szUndoPositionFen = PositionToFen(&g_GamePosition);
+  pRecord->u64PositionSigAfterMove = PositionSig(&ctx->sPosition);
+  pRecord->u64PositionSigBeforeMove = u64SigBefore;
+
+  pRecord->pPrev = g_GameData.pLastMove;
+  if (g_GameData.pLastMove) {
+    g_GameData.pLastMove->pNext = pRecord;
+  } else {
+    g_GameData.pFirstMove = pRecord;
+  }
+  g_GameData.pLastMove = pRecord;
+  g_GamePosition = ctx->sPosition;
+  g_uGameToMove = FlipColor(g_uGameToMove);
+  VerifyPosition(&g_GamePosition, FALSE);
+  return TRUE;
+}
+
+FLAG GameListUndoMove() {
+  GAME_MOVE* pRecord = g_GameData.pLastMove;
+  if (pRecord == nullptr) return FALSE;
+  g_GameData.pLastMove = pRecord->pPrev;
+  if (g_GameData.pLastMove) {
+    g_GameData.pLastMove->pNext = nullptr;
+  } else {
+    g_GameData.pFirstMove = nullptr;
+  }
+  if (!FenToPosition(&g_GamePosition, pRecord->szUndoPositionFen)) {
+    PanicWith(PANIC_GAME_OR_INPUT, &g_GamePosition, pRecord->szUndoPositionFen, 0, 0, "gamelist", 715);
+  }
+  ReleaseMoveRecord(pRecord);
+  VerifyPosition(&g_GamePosition, FALSE);
+  g_uGameToMove = FlipColor(g_uGameToMove);
+  g_uMoveNum[g_uGameToMove]--;
+  return TRUE;
+}
+
+ULONG GameListCountRepetitions(UINT64 u64Sig) {
+  ULONG uCount = 0;
+  for (const GAME_MOVE* p = g_GameData.pLastMove; p != nullptr; p = p->pPrev) {
+    if (p->u64PositionSigAfterMove == u64Sig) uCount++;
+    // Nothing before a capture or a pawn move can recur.
+    if (p->mv.IsCapture() || IsPawn(p->mv.pMoved())) break;
+  }
+  return uCount;
+}
+
+void UndoCommand(const char*, ULONG, char* argv[], POSITION*) {
+  if (!GameListUndoMove()) Trace("Error (can't undo): %s\n", argv[0]);
+}
+
+void RemoveCommand(const char*, ULONG, char*[], POSITION*) {
+  if (!GameListUndoMove() || !GameListUndoMove()) Trace("Error (unable to takeback move)\n");
+}

@@ -1,8 +1,115 @@
-// The game record.  For now only the game position exists.
+// The game record: the header (players, ratings, result, starting position)
+// and the moves played so far, with what each move needs to be taken back
+// and to recognise repeated positions.  The game position always equals
+// the starting position with the listed moves played.
+//
+// Owned by the main thread: the dispatcher and the main loop change it;
+// handlers that may run during a search never touch it.
 #pragma once
 
 #include "chess.h"
+#include "search/context.h"
 
-// The position of the game, handed to every command handler.  Owned by the
-// main thread.
+constexpr INT RESULT_BLACK_WON = -1;
+constexpr INT RESULT_DRAW = 0;
+constexpr INT RESULT_WHITE_WON = 1;
+constexpr INT RESULT_IN_PROGRESS = 2;
+constexpr INT RESULT_OTHER = 4;
+
+struct GAME_PLAYER {
+  char* szName;         // owned text or nullptr
+  char* szDescription;  // owned text or nullptr
+  FLAG fIsComputer;
+  ULONG uRating;        // 0 = not given
+};
+
+struct GAME_RESULT {
+  INT eResult;
+  char szDescription[256];
+};
+
+struct GAME_HEADER {
+  char* szGameDescription;
+  char* szLocation;        // written as the PGN Site tag
+  GAME_PLAYER sPlayer[2];  // by colour
+  FLAG fGameIsRated;
+  GAME_RESULT result;
+  char* szInitialFen;      // set when the game did not start from the standard position
+};
+
+struct GAME_MOVE {
+  GAME_MOVE* pNext;
+  GAME_MOVE* pPrev;
+  ULONG uNumber;  // the number printed with the move; both colours start at 1
+  MOVE mv;
+  char* szMoveInSan;
+  char* szMoveInIcs;
+  char* szUndoPositionFen;
+  UINT64 u64PositionSigAfterMove;
+  UINT64 u64PositionSigBeforeMove;
+  ULONG fInUse;  // pool records: 1 while taken
+};
+
+struct GAME_DATA {
+  GAME_HEADER sHeader;
+  GAME_MOVE* pFirstMove;
+  GAME_MOVE* pLastMove;
+};
+
+extern GAME_DATA g_GameData;
+// The number the next move of each colour will carry.
+extern ULONG g_uMoveNum[2];
+
+// The position of the game, handed to every command handler.
 POSITION* GetRootPosition();
+// The colour to move in the game record.
+ULONG GetGameColorToMove();
+
+// Empties the record: moves released, header texts freed, result in progress.
+void GameListReset();
+
+// Makes the FEN text the game's starting position.  Returns 0, with the game
+// unchanged, when the text does not read or names a position that cannot
+// be played (a colour without exactly one king, a pawn on the first or last
+// rank, the side not to move in check).
+FLAG GameListSetPosition(const char* szFen);
+
+// Starts a new game, from the standard position when fLoadStart is set.
+void GameListNewGame(FLAG fLoadStart);
+
+// Plays mv in the game if it is one of the legal moves of the game
+// position (compared on the low 28 bits).  Returns 0, with the game
+// unchanged, otherwise.
+FLAG GameListAddMove(MOVE mv);
+
+// 1 when mv is a legal move of the game position; nothing changes.
+FLAG GameListIsLegalMove(MOVE mv);
+
+// Takes the last move back; 0 when there is none.
+FLAG GameListUndoMove();
+
+// How often the full signature occurs after the moves of the game, walking
+// back to the last capture or pawn move (which is still counted).  The
+// starting position has no record and is never counted.
+ULONG GameListCountRepetitions(UINT64 u64Sig);
+
+// Moves the engine's own player record to the given colour.
+void SetComputerColor(ULONG uColor);
+
+// The result of ctx's position at its current ply, whose moves have been
+// generated (all moves, or evasions when fInCheck): insufficient material,
+// checkmate, stalemate or in progress.  With exactly one legal move,
+// *pmvOnly receives it (otherwise 0).
+GAME_RESULT GetPositionResult(SEARCHER_THREAD_CONTEXT* ctx, FLAG fInCheck, MOVE* pmvOnly = nullptr);
+
+// The result of ctx's position (the one the engine just moved from, at ply
+// 0) after the game has been brought up to date: the fifty-move rule, the
+// third repetition of the game position, then GetPositionResult.
+GAME_RESULT CheckGameOver(SEARCHER_THREAD_CONTEXT* ctx);
+
+void GameListDumpMoves();
+void GameListDumpPgn();
+
+// Command handlers "undo" and "remove".
+void UndoCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+void RemoveCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);

@@ -49,7 +49,7 @@ void PerftCount(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, PERFT_COUNTS* pCount
   }
 }
 
-void Perft(char*, ULONG argc, char* argv[], POSITION* pos) {
+void Perft(const char*, ULONG argc, char* argv[], POSITION* pos) {
   if (argc < 2) {
     Trace("Usage: perft <required_depth>\n");
     return;
@@ -99,7 +99,7 @@ void TestGenerate(POSITION* pos) {
   Trace("\n%u legal move(s).\n", uLegal);
 }
 
-void TestSee(char*, ULONG argc, char* argv[], POSITION* pos) {
+void TestSee(const char*, ULONG argc, char* argv[], POSITION* pos) {
   if (argc < 3) {
     Trace("Usage: test see <required-move>\n");
     return;

@@ -18,6 +18,6 @@ constexpr ULONG MAX_PERFT_DEPTH = MAX_PLY_PER_SEARCH - 1;
 void PerftCount(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, PERFT_COUNTS* pCounts);
 
 // Command handlers: "perft <depth>", "test generate", "test see <move>".
-void Perft(char* szInput, ULONG argc, char* argv[], POSITION* pos);
+void Perft(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void TestGenerate(POSITION* pos);
-void TestSee(char* szInput, ULONG argc, char* argv[], POSITION* pos);
+void TestSee(const char* szInput, ULONG argc, char* argv[], POSITION* pos);

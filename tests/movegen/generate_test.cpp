@@ -55,7 +55,9 @@ TEST(Generator, SeventhRankPawnPromotionOrder) {
                                              "d7e8B", "d7e8N", "d7c8Q", "d7c8R", "d7c8B", "d7c8N"};
   EXPECT_EQ(pawnMoves, expected);
   for (const auto& e : ListOf(ctx.get())) {
-    if (e.mv.IsPromotion()) EXPECT_TRUE(e.mv.IsSpecial());
+    if (e.mv.IsPromotion()) {
+      EXPECT_TRUE(e.mv.IsSpecial());
+    }
   }
 }
 
@@ -249,16 +251,30 @@ TEST(Generator, CaptureScoresByValueOrExchange) {
   GenerateMoves(ctx.get(), MOVE{0}, GENERATE_ALL_MOVES);
   for (const auto& e : ListOf(ctx.get())) {
     const std::string s = MoveToCoordinate(e.mv);
-    if (s == "e4d5") EXPECT_EQ(e.iValue, 0x40000000 + 120 + 400 + 5 - 1);
-    if (s == "e4f5") EXPECT_EQ(e.iValue, 0x40000000 + 120 + 0 + 1 - 1);
-    if (s == "c3b5") EXPECT_EQ(e.iValue, -200);
-    if (s == "c3d5") EXPECT_EQ(e.iValue, 0x40000000 + 120 + 200 + 5 - 3);
-    if (s == "f1f5") EXPECT_EQ(e.iValue, SEE(&pos, e.mv));
-    if (s == "f1f5") EXPECT_LT(e.iValue, 0);
+    if (s == "e4d5") {
+      EXPECT_EQ(e.iValue, 0x40000000 + 120 + 400 + 5 - 1);
+    }
+    if (s == "e4f5") {
+      EXPECT_EQ(e.iValue, 0x40000000 + 120 + 0 + 1 - 1);
+    }
+    if (s == "c3b5") {
+      EXPECT_EQ(e.iValue, -200);
+    }
+    if (s == "c3d5") {
+      EXPECT_EQ(e.iValue, 0x40000000 + 120 + 200 + 5 - 3);
+    }
+    if (s == "f1f5") {
+      EXPECT_EQ(e.iValue, SEE(&pos, e.mv));
+    }
+    if (s == "f1f5") {
+      EXPECT_LT(e.iValue, 0);
+    }
   }
   GenerateMoves(ctx.get(), MOVE{0}, GENERATE_CAPTURES);
   for (const auto& e : ListOf(ctx.get())) {
-    if (!e.mv.IsCaptureOrPromotion()) EXPECT_EQ(e.iValue, 0);
+    if (!e.mv.IsCaptureOrPromotion()) {
+      EXPECT_EQ(e.iValue, 0);
+    }
   }
 }
 

@@ -122,7 +122,7 @@ int main(int argc, char* argv[]) {
   static COUNT_TABLE counts;
   static SEARCHER_THREAD_CONTEXT ctx;
   ULONG uGames = 0, uReplayed = 0;
-  std::string sMovetext, sLine;
+  std::string sMovetext;
   bool fInMoves = false;
   char szLine[8192];
   auto FinishGame = [&]() {

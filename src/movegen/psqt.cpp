@@ -1,0 +1,4 @@
+// Placeholder until tools/psqtgen regenerates this file.
+#include "movegen/generate.h"
+
+const ULONG g_PSQT[12][128] = {};

@@ -1,0 +1,77 @@
+// perft, test generate and test see on the real binary.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine_process.h"
+
+namespace {
+
+std::string Served(const std::string& sInput) {
+  const ENGINE_RUN run = RunEngine({}, sInput);
+  EXPECT_TRUE(EndedWith(run, 0));
+  return CommandOutput(run);
+}
+
+TEST(Perft, CountsFromTheInitialPosition) {
+  const std::string sOut = Served("perft 3\n");
+  EXPECT_EQ(sOut.rfind("1. 20 nodes, 1 generate.\n2. 400 nodes, 22 generates.\n3. 8902 nodes, 443 generates.\n"
+                       "9765 total nodes, 443 total generates in ",
+                       0),
+            0u)
+      << sOut;
+  EXPECT_NE(sOut.find(" seconds.\nThat's approx "), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find(" moves/sec\n"), std::string::npos) << sOut;
+}
+
+TEST(Perft, DepthZeroAndBadDepths) {
+  EXPECT_EQ(Served("perft 0\n").rfind("0 total nodes, 0 total generates in ", 0), 0u);
+  const std::string sInvalid = "Error: invalid depth.\n";
+  for (const char* szArgument : {"-1", "5000", "64", "4095", "abc", "99999999999999999999"}) {
+    EXPECT_EQ(Served(std::string("perft ") + szArgument + "\n"), sInvalid) << szArgument;
+  }
+  EXPECT_EQ(Served("perft\n"), "Usage: perft <required_depth>\n");
+}
+
+TEST(Perft, RunsInTheGamePosition) {
+  const std::string sOut = Served("8/8/8/8/8/8/6k1/4K2R w K - 0 1\nperft 2\n");
+  EXPECT_NE(sOut.find("1. 15 nodes, 1 generate.\n2. 66 nodes, 17 generates.\n"), std::string::npos) << sOut;
+}
+
+TEST(TestGenerate, InitialPositionListsTwentyMovesThreePerLine) {
+  const std::string sOut = Served("test generate\n");
+  EXPECT_EQ(sOut.rfind(" 1. Nf3 (", 0), 0u) << sOut;
+  EXPECT_NE(sOut.find("\n20 legal move(s).\n"), std::string::npos) << sOut;
+  int iLines = 0;
+  for (size_t i = 0; i < sOut.find("\n20 legal"); i++) iLines += sOut[i] == '\n';
+  EXPECT_EQ(iLines, 7) << "20 moves, three to a line: " << sOut;
+  EXPECT_NE(sOut.find("20. h4 ("), std::string::npos) << sOut;
+}
+
+TEST(TestGenerate, CheckmateHasNoMoves) {
+  const std::string sOut = Served("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3\ntest generate\n");
+  const std::string sTail = "\n0 legal move(s).\n";
+  ASSERT_GE(sOut.size(), sTail.size());
+  EXPECT_EQ(sOut.substr(sOut.size() - sTail.size()), sTail) << sOut;
+  EXPECT_EQ(sOut.find(" 1. "), std::string::npos) << sOut;
+}
+
+TEST(TestSee, ValueOfACapture) {
+  const std::string sOut = Served("4k3/8/2p5/3p4/4P3/8/8/4K3 w - - 0 1\ntest see exd5\ntest see e4d5\n");
+  EXPECT_NE(sOut.find("SEE says that the value of move 'exd5' is 0\n"), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("SEE says that the value of move 'e4d5' is 0\n"), std::string::npos) << sOut;
+}
+
+TEST(TestSee, UsageAndBadMoves) {
+  EXPECT_EQ(Served("test see\n"), "Usage: test see <required-move>\n");
+  EXPECT_EQ(Served("test see Qh5\n"), "Error (invalid move): 'Qh5'\n");
+  EXPECT_EQ(Served("test see zz\n"), "Error (invalid move): 'zz'\n");
+}
+
+TEST(TestCommand, ArgumentsAndUnknownWords) {
+  EXPECT_EQ(Served("test\n"), "Error (missing argument)\n");
+  EXPECT_EQ(Served("test frobnicate\n"), "");
+  EXPECT_EQ(Served("test draw\n"), "drawcount = 0\n");
+}
+
+}  // namespace

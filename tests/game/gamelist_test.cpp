@@ -1,0 +1,233 @@
+#include "game/gamelist.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/options.h"
+#include "frame/trace.h"
+#include "movegen/generate.h"
+#include "position/data.h"
+#include "position/fen.h"
+#include "position/move.h"
+#include "position/san.h"
+#include "position/sig.h"
+#include "support/engine_tables.h"
+#include "support/positions.h"
+
+namespace {
+
+std::string g_sCaptured;
+void CaptureTrace(const char* szText, FLAG) { g_sCaptured += szText; }
+
+class GameList : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureEngineTables();
+    g_Options.PostLines = FALSE;
+    g_Options.eGameMode = FORCE_MODE;
+    GameListNewGame(TRUE);
+  }
+  void TearDown() override { SetTraceSink(nullptr); }
+
+  static void Play(const std::vector<std::string>& sans) {
+    for (const std::string& s : sans) {
+      const MOVE mv = ParseSanMove(s.c_str(), GetRootPosition());
+      ASSERT_FALSE(mv.IsNull()) << s;
+      ASSERT_EQ(GameListAddMove(mv), TRUE) << s;
+    }
+  }
+  static std::string Captured(void (*pDump)()) {
+    g_sCaptured.clear();
+    SetTraceSink(CaptureTrace);
+    pDump();
+    SetTraceSink(nullptr);
+    return g_sCaptured;
+  }
+};
+
+TEST_F(GameList, RepetitionsCountPositionsAfterMoves) {
+  const UINT64 u64Start = PositionSig(GetRootPosition());
+  EXPECT_EQ(GameListCountRepetitions(u64Start), 0u) << "the starting position has no record";
+  Play({"Nf3", "Nf6", "Ng1", "Ng8"});
+  EXPECT_EQ(GameListCountRepetitions(PositionSig(GetRootPosition())), 1u);
+  Play({"Nf3", "Nf6", "Ng1", "Ng8"});
+  EXPECT_EQ(GameListCountRepetitions(PositionSig(GetRootPosition())), 2u);
+  Play({"Nf3", "Nf6", "Ng1"});
+  const UINT64 u64Before = PositionSig(GetRootPosition());
+  Play({"Ng8"});
+  EXPECT_EQ(GameListCountRepetitions(PositionSig(GetRootPosition())), 3u);
+  EXPECT_EQ(GameListCountRepetitions(u64Before), 3u);
+}
+
+TEST_F(GameList, CaptureEndsTheBackwardWalk) {
+  Play({"e4", "d5", "Nf3", "Nf6", "Ng1", "Ng8"});
+  const UINT64 u64AfterD5 = PositionSig(GetRootPosition());
+  EXPECT_EQ(GameListCountRepetitions(u64AfterD5), 2u);
+  Play({"exd5", "Nf6", "Nf3", "Ng8", "Ng1", "Nf6"});
+  // The position after exd5 Nf6 returns, but nothing before the capture counts.
+  EXPECT_EQ(GameListCountRepetitions(PositionSig(GetRootPosition())), 2u);
+  EXPECT_EQ(GameListCountRepetitions(u64AfterD5), 0u);
+}
+
+TEST_F(GameList, UndoRestoresPositionAndNumbers) {
+  const POSITION start = *GetRootPosition();
+  Play({"e4", "e5", "Nf3"});
+  EXPECT_EQ(g_uMoveNum[WHITE], 3u);
+  EXPECT_EQ(g_uMoveNum[BLACK], 2u);
+  EXPECT_EQ(GetGameColorToMove(), BLACK);
+  ASSERT_EQ(GameListUndoMove(), TRUE);
+  ASSERT_EQ(GameListUndoMove(), TRUE);
+  ASSERT_EQ(GameListUndoMove(), TRUE);
+  EXPECT_EQ(GameListUndoMove(), FALSE);
+  EXPECT_EQ(g_uMoveNum[WHITE], 1u);
+  EXPECT_EQ(g_uMoveNum[BLACK], 1u);
+  EXPECT_EQ(GetGameColorToMove(), WHITE);
+  EXPECT_EQ(PositionToFenString(GetRootPosition()), PositionToFenString(&start));
+  EXPECT_EQ(PositionSig(GetRootPosition()), PositionSig(&start));
+  EXPECT_EQ(g_GameData.pFirstMove, nullptr);
+}
+
+TEST_F(GameList, IllegalMovesAreRefusedAndChangeNothing) {
+  EXPECT_EQ(GameListAddMove(MakeMoveValue(E2, E5, WHITE_PAWN)), FALSE);
+  EXPECT_EQ(GameListAddMove(MakeMoveValue(E7, E5, BLACK_PAWN, 0, 0, MOVE_FLAG_SPECIAL)), FALSE);
+  EXPECT_EQ(GameListAddMove(MOVE{0}), FALSE);
+  ASSERT_EQ(GameListSetPosition("4k3/8/8/8/8/8/3r4/4K3 w - - 0 1"), TRUE);
+  // Into check along the rook's rank.
+  EXPECT_EQ(GameListAddMove(ParseCoordinateMove("e1e2", GetRootPosition())), FALSE);
+  EXPECT_EQ(g_GameData.pFirstMove, nullptr);
+  EXPECT_EQ(GameListAddMove(ParseCoordinateMove("e1f1", GetRootPosition())), TRUE);
+}
+
+TEST_F(GameList, UnplayablePositionsAreRefused) {
+  const std::string sBefore = PositionToFenString(GetRootPosition());
+  const char* rgszBad[] = {
+      "8/8/8/8/8/8/8/8 w - - 0 1",          // no kings
+      "4k3/8/8/8/8/8/8/8 w - - 0 1",        // no white king
+      "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",     // pawn on the last rank
+      "4k3/8/8/8/8/8/8/p3K3 b - - 0 1",     // pawn on the first rank
+      "4k3/8/8/8/8/8/8/4K2r b - - 0 1",     // white to be captured
+      "not a position",
+  };
+  for (const char* szFen : rgszBad) {
+    EXPECT_EQ(GameListSetPosition(szFen), FALSE) << szFen;
+    EXPECT_EQ(PositionToFenString(GetRootPosition()), sBefore) << szFen;
+  }
+}
+
+TEST_F(GameList, InitialFenIsKeptOnlyForOtherTexts) {
+  ASSERT_EQ(GameListSetPosition(STARTING_POSITION), TRUE);
+  EXPECT_EQ(g_GameData.sHeader.szInitialFen, nullptr);
+  const char* szDigits = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  ASSERT_EQ(GameListSetPosition(szDigits), TRUE);
+  ASSERT_NE(g_GameData.sHeader.szInitialFen, nullptr);
+  EXPECT_STREQ(g_GameData.sHeader.szInitialFen, szDigits);
+}
+
+TEST_F(GameList, DumpMovesWithoutMoves) {
+  EXPECT_EQ(Captured(GameListDumpMoves), "\twhite\tblack\n\t-----\t-----\n\n");
+}
+
+// The PGN text that dump pgn writes, read back move by move, is the same game.
+TEST_F(GameList, PgnReadsBackToTheSameGame) {
+  Play({"d4", "Nf6", "c4", "e6", "Nc3", "Bb4", "e3", "O-O", "Bd3", "d5", "Nf3", "c5", "O-O", "Nc6",
+        "a3", "Bxc3", "bxc3", "dxc4", "Bxc4", "Qc7", "Bd3", "e5", "Qc2", "Re8", "Nxe5", "Nxe5",
+        "dxe5", "Qxe5", "f3", "Bd7", "e4", "c4", "Be2", "Qc5+", "Kh1", "Rad8", "Bg5", "h6"});
+  std::vector<std::string> played;
+  for (const GAME_MOVE* p = g_GameData.pFirstMove; p; p = p->pNext) played.push_back(p->szMoveInIcs);
+  const std::string sPgn = Captured(GameListDumpPgn);
+  const std::string sMovetext = sPgn.substr(sPgn.find("\n\n") + 2);
+
+  GameListNewGame(TRUE);
+  std::istringstream in(sMovetext);
+  std::string sToken;
+  while (in >> sToken) {
+    if (sToken == "*") break;
+    if (sToken.back() == '.') continue;  // move number
+    const MOVE mv = ParseSanMove(sToken.c_str(), GetRootPosition());
+    ASSERT_FALSE(mv.IsNull()) << sToken;
+    ASSERT_EQ(GameListAddMove(mv), TRUE) << sToken;
+  }
+  std::vector<std::string> replayed;
+  for (const GAME_MOVE* p = g_GameData.pFirstMove; p; p = p->pNext) replayed.push_back(p->szMoveInIcs);
+  EXPECT_EQ(replayed, played);
+}
+
+struct RESULT_CASE {
+  const char* szFen;
+  INT eResult;
+  const char* szDescription;
+};
+
+TEST_F(GameList, PositionResults) {
+  const RESULT_CASE cases[] = {
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", RESULT_DRAW, "insufficient material"},
+      {"4k3/8/8/8/8/8/8/3NK3 w - - 0 1", RESULT_DRAW, "insufficient material"},
+      {"4k3/8/8/8/8/8/8/3BK3 b - - 0 1", RESULT_DRAW, "insufficient material"},
+      {"4k3/8/8/8/8/8/8/2NNK3 w - - 0 1", RESULT_IN_PROGRESS, ""},
+      {"3bk3/8/8/8/8/8/8/2B1K3 w - - 0 1", RESULT_DRAW, "insufficient material"},   // both dark squares
+      {"2b1k3/8/8/8/8/8/8/2B1K3 w - - 0 1", RESULT_IN_PROGRESS, ""},               // opposite colours
+      {"4k3/8/8/8/8/8/8/B1B1K3 w - - 0 1", RESULT_DRAW, "insufficient material"},   // two bishops, one colour
+      {"4k3/8/8/8/8/8/8/1BB1K3 w - - 0 1", RESULT_IN_PROGRESS, ""},
+      {"4k3/8/8/8/8/8/P7/4K3 w - - 0 1", RESULT_IN_PROGRESS, ""},                   // any pawn
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", RESULT_IN_PROGRESS, ""},
+      {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", RESULT_DRAW, "white stalemated black"},
+      {"8/8/8/8/8/6k1/5q2/7K w - - 0 1", RESULT_DRAW, "black stalemated white"},
+      {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", RESULT_BLACK_WON, "black checkmated white"},
+      {"R6k/6pp/8/8/8/8/8/K7 b - - 0 1", RESULT_WHITE_WON, "white checkmated black"},
+  };
+  for (const RESULT_CASE& c : cases) {
+    const POSITION pos = PositionFromFen(c.szFen);
+    auto ctx = ContextFor(pos);
+    const FLAG fInCheck = InCheck(&pos, pos.uToMove);
+    GenerateMoves(ctx.get(), MOVE{0}, fInCheck ? GENERATE_ESCAPES : GENERATE_ALL_MOVES);
+    const GAME_RESULT result = GetPositionResult(ctx.get(), fInCheck);
+    EXPECT_EQ(result.eResult, c.eResult) << c.szFen;
+    EXPECT_STREQ(result.szDescription, c.szDescription) << c.szFen;
+  }
+}
+
+TEST_F(GameList, OnlyLegalMoveIsReported) {
+  const POSITION pos = PositionFromFen("k7/8/8/8/8/8/8/1R5K b - - 0 1");
+  auto ctx = ContextFor(pos);
+  GenerateMoves(ctx.get(), MOVE{0}, GENERATE_ALL_MOVES);
+  MOVE mvOnly{0};
+  EXPECT_EQ(GetPositionResult(ctx.get(), FALSE, &mvOnly).eResult, RESULT_IN_PROGRESS);
+  ASSERT_FALSE(mvOnly.IsNull());
+  EXPECT_STREQ(MoveToCoordinate(mvOnly), "a8a7");
+}
+
+TEST_F(GameList, GameOverByFiftyMovesAndRepetition) {
+  const POSITION fifty = PositionFromFen("4k3/8/8/8/8/8/8/R3K3 w - - 99 1");
+  auto ctx = ContextFor(fifty);
+  EXPECT_EQ(CheckGameOver(ctx.get()).eResult, RESULT_IN_PROGRESS);
+  ctx->sPosition.uFifty = 100;
+  GAME_RESULT result = CheckGameOver(ctx.get());
+  EXPECT_EQ(result.eResult, RESULT_DRAW);
+  EXPECT_STREQ(result.szDescription, "fifty moves without progress");
+
+  Play({"Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1"});
+  auto root = ContextFor(*GetRootPosition());
+  EXPECT_EQ(CheckGameOver(root.get()).eResult, RESULT_IN_PROGRESS);
+  Play({"Ng8", "Nf3", "Nf6", "Ng1", "Ng8"});
+  root = ContextFor(*GetRootPosition());
+  result = CheckGameOver(root.get());
+  EXPECT_EQ(result.eResult, RESULT_DRAW);
+  EXPECT_STREQ(result.szDescription, "third repetition of position");
+}
+
+TEST_F(GameList, PlayersFollowTheEngineColour) {
+  const GAME_PLAYER& black = g_GameData.sHeader.sPlayer[BLACK];
+  ASSERT_NE(black.szName, nullptr);
+  EXPECT_STREQ(black.szName, "brenvik");
+  EXPECT_EQ(black.fIsComputer, TRUE);
+  EXPECT_EQ(g_GameData.sHeader.sPlayer[WHITE].szName, nullptr);
+  SetComputerColor(WHITE);
+  ASSERT_NE(g_GameData.sHeader.sPlayer[WHITE].szName, nullptr);
+  EXPECT_STREQ(g_GameData.sHeader.sPlayer[WHITE].szName, "brenvik");
+  EXPECT_EQ(g_GameData.sHeader.sPlayer[BLACK].szName, nullptr);
+}
+
+}  // namespace
