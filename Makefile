@@ -3,6 +3,7 @@
 #   make test       build and run every test (Release, then ASan+UBSan)
 #   make bench-perft  perft 6 from the initial position, Release build
 #   make perft-full   the whole perft suite at every published depth
+#   make psqt-table / psqt-check   remake or check the quiet-move placement table
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD     ?= build
 RELEASE   := $(BUILD)/release
@@ -10,8 +11,10 @@ SANITIZE  := $(BUILD)/asan
 TSAN      := $(BUILD)/tsan
 CMAKE_GEN := cmake -S . -Wno-dev
 PERFT_SUITE ?= tests/data/perft.epd
+# The game collection the quiet-move placement table is counted from.
+PSQT_PGN  ?= ../shared/data/games.pgn
 
-.PHONY: all release asan tsan run test test-release test-asan test-tsan bench-perft perft-full psqt-table format clean
+.PHONY: all release asan tsan run test test-release test-asan test-tsan bench-perft perft-full psqt-table psqt-check format clean
 
 all: release
 
@@ -45,10 +48,17 @@ bench-perft: release
 	$(RELEASE)/brenvik --batch --command "perft 6"; true
 
 perft-full: release
-	BRENVIK_PERFT_SUITE=$(abspath $(PERFT_SUITE)) BRENVIK_PERFT_MAX_NODES=0 $(RELEASE)/brenvik_unit_tests --gtest_filter='PerftSuite*'
+	BRENVIK_PERFT_SUITE=$(abspath $(PERFT_SUITE)) BRENVIK_PERFT_MAX_NODES=0 $(RELEASE)/brenvik_unit_tests --gtest_filter='*PerftSuite*'
 
+# Remake src/movegen/psqt.cpp from the game collection, or check that the
+# committed table is what the collection gives.
 psqt-table: release
-	$(RELEASE)/psqtgen $(PGN)
+	@if [ ! -f "$(PSQT_PGN)" ]; then echo "psqt-table: $(PSQT_PGN) not found (set PSQT_PGN=...)"; exit 1; fi
+	$(RELEASE)/psqtgen $(PSQT_PGN) > src/movegen/psqt.cpp.new && mv src/movegen/psqt.cpp.new src/movegen/psqt.cpp
+
+psqt-check: release
+	@if [ ! -f "$(PSQT_PGN)" ]; then echo "psqt-check: $(PSQT_PGN) not found, skipped"; exit 0; fi
+	$(RELEASE)/psqtgen $(PSQT_PGN) | diff -u src/movegen/psqt.cpp - && echo "psqt-check: table matches $(PSQT_PGN)"
 
 format:
 	clang-format -i $$(find src tests tools -name '*.cpp' -o -name '*.h')

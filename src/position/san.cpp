@@ -74,6 +74,21 @@ COOR FindUniqueOrigin(const POSITION* pos, PIECE uType, COOR cTo, PIECE pPromote
   return uLegal == 1 ? cOrigin : ILLEGAL_COORD;
 }
 
+// Whether mv is one of the legal moves of pos.
+bool IsLegal(const POSITION* pos, MOVE mv) {
+  SEARCHER_THREAD_CONTEXT* ctx = ScratchSearcherContext(pos);
+  GenerateMoves(ctx, MOVE{0}, GENERATE_FOR_PERFT);
+  const MOVE_STACK* ms = &ctx->sMoveStack;
+  for (ULONG i = ms->uBegin[0]; i < ms->uEnd[0]; i++) {
+    const MOVE listed = ms->mvf[i].mv;
+    if (!listed.SameAs(mv)) continue;
+    if (!MakeMove(ctx, listed)) return false;
+    UnmakeMove(ctx, listed);
+    return true;
+  }
+  return false;
+}
+
 // Builds and checks the move from its squares.
 MOVE BuildMove(const POSITION* pos, COOR cFrom, COOR cTo, PIECE pPromoted) {
   const PIECE pMoved = pos->rgSquare[cFrom].pPiece;
@@ -124,7 +139,10 @@ MOVE ParseSanMove(const char* szText, const POSITION* pos) {
         if (strlen(p) >= 4 && IsSquareText(p + 2)) {
           const COOR cFrom = SquareAt(p), cTo = SquareAt(p + 2);
           if (!IsOnBoard(cFrom) || !IsOnBoard(cTo)) return MOVE{0};
+          // Origin and destination name the move outright; it must still
+          // be legal, as every move this reader returns is.
           mv = BuildMove(pos, cFrom, cTo, EMPTY);
+          if (!mv.IsNull() && !IsLegal(pos, mv)) return MOVE{0};
           break;
         }
         const COOR cTo = SquareAt(p);

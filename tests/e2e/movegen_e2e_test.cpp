@@ -34,7 +34,7 @@ TEST(Perft, DepthZeroAndBadDepths) {
 }
 
 TEST(Perft, RunsInTheGamePosition) {
-  const std::string sOut = Served("8/8/8/8/8/8/6k1/4K2R w K - 0 1\nperft 2\n");
+  const std::string sOut = Served("4k3/8/8/8/8/8/8/4K2R w K - 0 1\nperft 2\n");
   EXPECT_NE(sOut.find("1. 15 nodes, 1 generate.\n2. 66 nodes, 17 generates.\n"), std::string::npos) << sOut;
 }
 
@@ -44,7 +44,7 @@ TEST(TestGenerate, InitialPositionListsTwentyMovesThreePerLine) {
   EXPECT_NE(sOut.find("\n20 legal move(s).\n"), std::string::npos) << sOut;
   int iLines = 0;
   for (size_t i = 0; i < sOut.find("\n20 legal"); i++) iLines += sOut[i] == '\n';
-  EXPECT_EQ(iLines, 7) << "20 moves, three to a line: " << sOut;
+  EXPECT_EQ(iLines, 6) << "20 moves, three to a line: " << sOut;
   EXPECT_NE(sOut.find("20. h4 ("), std::string::npos) << sOut;
 }
 

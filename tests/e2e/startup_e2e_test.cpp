@@ -23,7 +23,10 @@ TEST(StartUp, PlainStartPrintsTheBannerAndWritesNoFile) {
   options.sWorkDir = dir.path();
   const ENGINE_RUN run = RunEngine(options);
   ASSERT_TRUE(EndedWith(run, 0));
-  EXPECT_EQ(run.sOut.rfind("Setting up, please wait...\n" + BANNER_FIRST, 0), 0u) << run.sOut;
+  // Start-up sets up a new game, which shows its board before the banner.
+  EXPECT_EQ(run.sOut.rfind("Setting up, please wait...\nFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 1 0\n", 0), 0u)
+      << run.sOut;
+  EXPECT_NE(run.sOut.find("     A    B    C    D    E    F    G    H\n\n\n" + BANNER_FIRST), std::string::npos) << run.sOut;
   EXPECT_NE(run.sOut.find("    Multiprocessor enabled; 1 searcher thread\n"), std::string::npos);
   EXPECT_NE(run.sOut.find("    Hash sizes: 1 Mb (main), 11 Mb / thread (pawn), 48 Mb / thread (eval)\n"),
             std::string::npos);

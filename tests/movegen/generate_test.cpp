@@ -244,8 +244,9 @@ TEST(Generator, AllMovesScoringKillersAndHashMove) {
 
 TEST(Generator, CaptureScoresByValueOrExchange) {
   // Pawn and knight take the rook d5 (scored by value); the knight takes the
-  // pawn b5 that the rook guards and the queen the pawn f5 that g6 guards
-  // (exchange, losing); the pawn takes f5 (exchange, even).
+  // pawn b5 that the rook guards and the queen backs up (exchange, winning);
+  // the queen takes the pawn f5 that g6 guards (exchange, losing); the pawn
+  // takes f5 (exchange, even).
   const POSITION pos = PositionFromFen("4k3/8/6p1/1p1r1p2/4P3/2N5/8/4KQ2 w - - 0 1");
   auto ctx = ContextFor(pos);
   GenerateMoves(ctx.get(), MOVE{0}, GENERATE_ALL_MOVES);
@@ -258,7 +259,7 @@ TEST(Generator, CaptureScoresByValueOrExchange) {
       EXPECT_EQ(e.iValue, 0x40000000 + 120 + 0 + 1 - 1);
     }
     if (s == "c3b5") {
-      EXPECT_EQ(e.iValue, -200);
+      EXPECT_EQ(e.iValue, 0x40000000 + 120 + 100 + 1 - 3);
     }
     if (s == "c3d5") {
       EXPECT_EQ(e.iValue, 0x40000000 + 120 + 200 + 5 - 3);

@@ -69,6 +69,9 @@ TEST(San, Reading) {
       {szKnights, "", nullptr},    {szKnights, "x", nullptr},     {szKnights, "Zz9", nullptr},
       {szKnights, "Nf6d5d5d5d5", nullptr}, {szKnights, "\xe2\x99\x98" "f3", nullptr},
       {szKnights, "e7e5", nullptr},  // coordinate text is not SAN
+      // The full origin-and-destination form must be legal too.
+      {"4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1", "Ne2c3", nullptr},
+      {"4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1", "Ke1d2", "e1d2"},
   };
   for (const READ_CASE& c : cases) {
     const POSITION pos = PositionFromFen(c.szFen);

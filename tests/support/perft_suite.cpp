@@ -7,7 +7,7 @@
 std::string PerftSuitePath() {
   const char* szPath = getenv("BRENVIK_PERFT_SUITE");
   if (szPath && *szPath) return szPath;
-  return std::string(BRENVIK_TEST_DATA) + "/perft.epd";
+  return BRENVIK_TEST_DATA "/perft.epd";
 }
 
 std::vector<PERFT_LINE> LoadPerftSuite(const std::string& sPath) {
@@ -42,6 +42,6 @@ std::vector<PERFT_LINE> LoadPerftSuite(const std::string& sPath) {
 UINT64 PerftNodeLimit() {
   const char* szLimit = getenv("BRENVIK_PERFT_MAX_NODES");
   if (szLimit && *szLimit) return std::strtoull(szLimit, nullptr, 10);
-  if (getenv("BRENVIK_SANITIZED")) return 200000;
+  if (getenv("BRENVIK_SANITIZED")) return 1000000;
   return 5000000;
 }
