@@ -45,6 +45,28 @@ TEST(CoordinateText, WritesMoves) {
   }
 }
 
+TEST(MoveDump, PrintsEveryFieldWithItsText) {
+  TRACE_CAPTURE capture;
+  DumpMove(MakeMoveValue(B7, A8, WHITE_PAWN, BLACK_ROOK, WHITE_QUEEN,
+                         S | E | MOVE_FLAG_CHECKING | MOVE_FLAG_MATE_KILLER));
+  const std::string sRule(80, '-');
+  ASSERT_EQ(capture.Text().compare(0, sRule.size(), sRule), 0);
+  EXPECT_STREQ(capture.Text().c_str() + sRule.size(),
+               "\nMOVE:\n"
+               "  +0x000 uMove                     : 0xfb830011\n"
+               "  +0x000 cFrom      <pos 0, 8 bits>: 0x11 (b7)\n"
+               "  +0x001 cTo        <pos 0, 8 bits>: 0x0 (a8)\n"
+               "  +0x002 pMoved     <pos 0, 4 Bits>: 0x3 (.P)\n"
+               "  +0x002 pCaptured  <pos 4, 4 Bits>: 0x8 (*r)\n"
+               "  +0x003 pPromoted  <pos 0, 4 Bits>: 0xb (.Q)\n"
+               "  +0x003 bvFlags    <pos 4, 4 Bits>: 0xf (SE+!)\n");
+  capture.Clear();
+  DumpMove(MOVE{0x88});
+  EXPECT_NE(capture.Text().find("cFrom      <pos 0, 8 bits>: 0x88 (-)"), std::string::npos);
+  EXPECT_NE(capture.Text().find("pMoved     <pos 0, 4 Bits>: 0x0 (?" "?)"), std::string::npos);
+  EXPECT_NE(capture.Text().find("bvFlags    <pos 4, 4 Bits>: 0x0 ()"), std::string::npos);
+}
+
 TEST(CoordinateText, StripDecorationsAndSquares) {
   const struct {
     const char* szIn;
