@@ -41,7 +41,9 @@ FLAG InCheck(const POSITION* pos, ULONG uSide);
 
 // Every piece of uSide attacking cTarget: pawns first (the origin at
 // t + g_iPawnAttackOrigin[c] before the other), then the non-pawn pieces
-// from the last list slot down, the king last.
+// from the last list slot down, the king last.  Sixteen entries always
+// suffice: each attacker is either the first piece on one of the eight
+// lines through the target or on one of its eight knight squares.
 void GetAttacks(SEE_LIST* pList, const POSITION* pos, COOR cTarget, ULONG uSide);
 
 // The square of the piece that would attack the occupied square t through

@@ -10,9 +10,20 @@ inline constexpr const char* STARTING_POSITION =
     "rnbqkbnr/pppppppp/--------/8/8/--------/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // Builds a complete, consistent position from FEN text, reporting every
-// oddity it forgives.  Returns 1 on success.  On failure (fewer than four
-// fields, two kings of one colour, or text that would not fit the board or
-// the piece lists) it prints why and returns 0 with *pos untouched.
+// oddity it forgives (bad letters, castling rights whose pieces are not at
+// home, an en-passant square no pawn can use, an unknown side to move) and
+// repairing it.  Fields five and up are optional: the last of them whose
+// leading number lies in 1..99 becomes the fifty-move counter.  Returns 1
+// on success.  Returns 0 with *pos untouched for fewer than four fields
+// (silently, so any short line can be tried as position text), and,
+// with a message, for two kings of one colour, a rank of more than eight
+// squares, more than 8 pawns or more than 16 pieces (king included) of one
+// colour.
+//
+// A colour without a king is accepted with a warning; its pieces then fill
+// the list from slot 0.  The attack queries, the generator and make need
+// both kings, so a caller that is going to play from the position checks
+// that the kings are there.
 FLAG FenToPosition(POSITION* pos, const char* szFen);
 
 // The engine's FEN form (move number always 0).  The text is allocated with

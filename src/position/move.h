@@ -22,8 +22,18 @@ constexpr ULONG MOVE_TEXT_COORDINATE = 1;
 constexpr ULONG MOVE_TEXT_SAN = 2;
 ULONG LooksLikeMove(const char* szText);
 
-// Reads a coordinate move against pos.  The move is possible on the board;
-// whether it leaves the mover in check is not tested.
+// Reads a coordinate move against pos: "e2e4", "E2-E4", "e7e8q", and for
+// castling "OO"/"00"/"OOO"/"000" or the king's squares (the side to move
+// decides which castling move, and it needs the right).  Only the squares,
+// the pieces on them and the promotion rank are checked: the result still
+// has to be matched against the generated legal moves.  Escape-flagged when
+// the side to move is in check, except en passant and double pushes, whose
+// flag nibble holds only the special flag.
 MOVE ParseCoordinateMove(const char* szText, const POSITION* pos);
 
+// 1 when the move is geometrically possible on this board: the origin holds
+// exactly pMoved of the side to move, a claimed capture finds the claimed
+// enemy piece (en passant: on the en-passant square's far side), pawns step
+// and promote as pawns do, and sliders have a clear path.  Castling is
+// accepted without further tests; checks and pins are not looked at.
 FLAG IsMovePlausible(const POSITION* pos, MOVE mv);

@@ -1,0 +1,148 @@
+// Coordinate notation: writing, the token classifier and the reader.  The
+// readers take any text (empty, very long, non-ASCII) and print nothing.
+#include <cctype>
+#include <cstring>
+
+#include "position/data.h"
+#include "position/move.h"
+
+namespace {
+
+constexpr size_t MAX_STRIPPED_CHARS = 8;
+constexpr char g_szDecorations[] = "?!x+#-=\r\n";
+constexpr char g_szPromotionLetters[] = "nbrq";  // knight .. queen
+
+char Lower(char ch) { return static_cast<char>(tolower(static_cast<unsigned char>(ch))); }
+bool IsFileLetter(char ch) { return Lower(ch) >= 'a' && Lower(ch) <= 'h'; }
+bool IsRankDigit(char ch) { return ch >= '1' && ch <= '8'; }
+bool IsSanPiece(char ch) { return ch != '\0' && strchr(g_szSanPieces, ch) != nullptr; }
+
+// The square named by text that passed IsSquareText.
+COOR SquareFromText(const char* sz) {
+  return MakeSquare(static_cast<ULONG>('8' - sz[1]), static_cast<ULONG>(Lower(sz[0]) - 'a'));
+}
+
+// True when the text begins with "OO" (either case) or "00".
+bool BeginsWithCastle(const char* sz) {
+  return (sz[0] == '0' && sz[1] == '0') || (Lower(sz[0]) == 'o' && Lower(sz[1]) == 'o');
+}
+
+// 2 for the whole text "OO" or "00" (either case), 3 for "OOO" or "000",
+// else 0.
+int CastleTextLength(const char* sz) {
+  if (!BeginsWithCastle(sz)) return 0;
+  if (sz[2] == '\0') return 2;
+  if (Lower(sz[2]) == Lower(sz[1]) && sz[3] == '\0') return 3;
+  return 0;
+}
+
+}  // namespace
+
+const char* MoveToCoordinate(MOVE mv) {
+  static char szBuffer[6];
+  if (mv.IsNull()) return nullptr;
+  char chPromotion = '\0';
+  if (mv.pPromoted() != EMPTY) {
+    const PIECE uType = PieceType(mv.pPromoted());
+    if (uType < KNIGHT || uType > QUEEN) return nullptr;
+    chPromotion = g_szPieceLetters[6 + uType];
+  }
+  szBuffer[0] = static_cast<char>('a' + FileOf(mv.cFrom()));
+  szBuffer[1] = static_cast<char>('0' + RankOf(mv.cFrom()));
+  szBuffer[2] = static_cast<char>('a' + FileOf(mv.cTo()));
+  szBuffer[3] = static_cast<char>('0' + RankOf(mv.cTo()));
+  szBuffer[4] = chPromotion;
+  szBuffer[5] = '\0';
+  return szBuffer;
+}
+
+const char* StripDecorations(const char* szText) {
+  static char szBuffer[MAX_STRIPPED_CHARS + 1];
+  size_t uKept = 0;
+  for (const char* p = szText; *p != '\0' && uKept < MAX_STRIPPED_CHARS; p++) {
+    if (strchr(g_szDecorations, *p) == nullptr) szBuffer[uKept++] = *p;
+  }
+  szBuffer[uKept] = '\0';
+  return szBuffer;
+}
+
+FLAG IsSquareText(const char* szText) {
+  return IsFileLetter(szText[0]) && IsRankDigit(szText[1]);
+}
+
+ULONG LooksLikeMove(const char* szText) {
+  char sz[MAX_STRIPPED_CHARS + 1];
+  strcpy(sz, StripDecorations(szText));
+  const size_t uLength = strlen(sz);
+  if (uLength < 2 || uLength > 7) return NOT_MOVE_TEXT;
+  if (BeginsWithCastle(sz)) return MOVE_TEXT_SAN;
+  if (IsSquareText(sz)) {
+    if (IsSquareText(sz + 2)) return MOVE_TEXT_COORDINATE;
+    if (uLength == 2) return MOVE_TEXT_SAN;
+  }
+  // A disambiguating file or rank before the destination ("exd5" stripped
+  // to "ed5", "1e2").
+  if ((IsFileLetter(sz[0]) || IsRankDigit(sz[0])) && IsSquareText(sz + 1)) return MOVE_TEXT_SAN;
+  if (IsSanPiece(sz[0])) {
+    if (IsSquareText(sz + 1)) return MOVE_TEXT_SAN;
+    if ((IsFileLetter(sz[1]) || IsRankDigit(sz[1])) && IsSquareText(sz + 2)) return MOVE_TEXT_SAN;
+  }
+  if (uLength == 3 && IsSquareText(sz) && IsSanPiece(sz[2])) return MOVE_TEXT_SAN;
+  return NOT_MOVE_TEXT;
+}
+
+MOVE ParseCoordinateMove(const char* szText, const POSITION* pos) {
+  char sz[MAX_STRIPPED_CHARS + 1] = {};
+  strcpy(sz, StripDecorations(szText));
+  for (char& ch : sz) ch = Lower(ch);
+  const ULONG uSide = pos->uToMove;
+  const bool fInCheck = InCheck(pos, uSide) != 0;
+
+  // Castling: the side to move decides, whichever king's squares were named.
+  const int iCastle = CastleTextLength(sz);
+  const bool fKingSide = iCastle == 2 ||
+                         (strncmp(sz, "e1g1", 4) == 0 && pos->rgSquare[E1].pPiece == WHITE_KING) ||
+                         (strncmp(sz, "e8g8", 4) == 0 && pos->rgSquare[E8].pPiece == BLACK_KING);
+  const bool fQueenSide = iCastle == 3 ||
+                          (strncmp(sz, "e1c1", 4) == 0 && pos->rgSquare[E1].pPiece == WHITE_KING) ||
+                          (strncmp(sz, "e8c8", 4) == 0 && pos->rgSquare[E8].pPiece == BLACK_KING);
+  if (fKingSide || fQueenSide) {
+    const BITV bvRight = fKingSide ? (uSide == WHITE ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT)
+                                   : (uSide == WHITE ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG);
+    if ((pos->bvCastleInfo & bvRight) == 0) return MOVE{};
+    if (fKingSide) return uSide == WHITE ? MOVE_WHITE_OO : MOVE_BLACK_OO;
+    return uSide == WHITE ? MOVE_WHITE_OOO : MOVE_BLACK_OOO;
+  }
+
+  if (!IsSquareText(sz) || !IsSquareText(sz + 2)) return MOVE{};
+  const COOR cFrom = SquareFromText(sz);
+  const COOR cTo = SquareFromText(sz + 2);
+  const PIECE pMoved = pos->rgSquare[cFrom].pPiece;
+  const PIECE pTarget = pos->rgSquare[cTo].pPiece;
+  if (pMoved == EMPTY || PieceColor(pMoved) != uSide) return MOVE{};
+  if (pTarget != EMPTY && PieceColor(pTarget) == uSide) return MOVE{};
+
+  const ULONG uEscape = fInCheck ? MOVE_FLAG_ESCAPE : 0;
+  if (!IsPawn(pMoved)) return MakeMoveValue(cFrom, cTo, pMoved, pTarget, EMPTY, uEscape);
+
+  if (sz[4] != '\0') {
+    const ULONG uLastRow = uSide == WHITE ? 0 : 7;
+    const char* pLetter = strchr(g_szPromotionLetters, sz[4]);
+    if (RowOf(cTo) != uLastRow || pLetter == nullptr) return MOVE{};
+    const PIECE uType = KNIGHT + static_cast<PIECE>(pLetter - g_szPromotionLetters);
+    const PIECE pPromoted = MakePiece(uType, uSide);
+    return MakeMoveValue(cFrom, cTo, pMoved, pTarget, pPromoted, uEscape | MOVE_FLAG_SPECIAL);
+  }
+  if (cTo == pos->cEpSquare) {
+    // The captured pawn stands behind the destination, on the mover's side.
+    // (A record that was never set up has en-passant square a8, whose
+    // "behind" for black lies off the board.)
+    const COOR cBehind = uSide == WHITE ? cTo + 16 : cTo - 16;
+    const PIECE pCaptured = IsOnBoard(cBehind) ? pos->rgSquare[cBehind].pPiece : EMPTY;
+    return MakeMoveValue(cFrom, cTo, pMoved, pCaptured, EMPTY, MOVE_FLAG_SPECIAL);
+  }
+  if (RowOf(cFrom) == RowOf(cTo) + 2 || RowOf(cTo) == RowOf(cFrom) + 2) {
+    return MakeMoveValue(cFrom, cTo, pMoved, pTarget, EMPTY, MOVE_FLAG_SPECIAL);
+  }
+  return MakeMoveValue(cFrom, cTo, pMoved, pTarget, EMPTY, uEscape);
+}
