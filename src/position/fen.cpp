@@ -191,7 +191,11 @@ BITV ReadCastling(const POSITION* pos, std::string_view sField) {
 }
 
 // The en-passant square is kept only where a pawn of the side to move could
-// capture onto it.  The rank is not matched to the side to move.
+// capture onto it, and only when the board shows the double push that made
+// it: the square on the rank the side to move captures onto (rank 6 for
+// white, rank 3 for black), empty, the opponent's pawn just beyond it and
+// that pawn's starting square empty.  Anything else would let the generator
+// produce a capture that removes a pawn that is not there.
 COOR ReadEnPassant(const POSITION* pos, std::string_view sField) {
   if (sField[0] == '-') return ILLEGAL_COORD;
   // The square is read from the first two characters, lower-cased; the
@@ -208,7 +212,13 @@ COOR ReadEnPassant(const POSITION* pos, std::string_view sField) {
   // black from one row nearer rank 8.
   const bool fWhite = pos->uToMove == WHITE;
   const PIECE pCapturer = fWhite ? WHITE_PAWN : BLACK_PAWN;
+  const PIECE pPushed = fWhite ? BLACK_PAWN : WHITE_PAWN;
+  const COOR cPushed = fWhite ? cEp + 16 : cEp - 16;
+  const COOR cStart = fWhite ? cEp - 16 : cEp + 16;
+  const bool fPushShown = iRow == (fWhite ? 2 : 5) && pos->rgSquare[cEp].pPiece == EMPTY &&
+                          pos->rgSquare[cPushed].pPiece == pPushed && pos->rgSquare[cStart].pPiece == EMPTY;
   for (const int iOffset : {15, 17}) {
+    if (!fPushShown) break;
     const COOR cFrom = fWhite ? cEp + iOffset : cEp - iOffset;
     if (IsOnBoard(cFrom) && pos->rgSquare[cFrom].pPiece == pCapturer) return cEp;
   }

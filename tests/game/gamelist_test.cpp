@@ -109,6 +109,7 @@ TEST_F(GameList, UnplayablePositionsAreRefused) {
       "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",     // pawn on the last rank
       "4k3/8/8/8/8/8/8/p3K3 b - - 0 1",     // pawn on the first rank
       "4k3/8/8/8/8/8/8/4K2r b - - 0 1",     // white to be captured
+      "4k3/8/8/NNNNNNNN/8/PPPPPPPP/8/4K3 w - - 0 1",  // 17 white men
       "not a position",
   };
   for (const char* szFen : rgszBad) {

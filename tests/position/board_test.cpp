@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "../support/engine_tables.h"
-#include "../support/position_helpers.h"
+#include "support/engine_tables.h"
+#include "support/position_helpers.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "../support/engine_tables.h"
-#include "../support/epd.h"
-#include "../support/position_helpers.h"
+#include "support/engine_tables.h"
+#include "support/epd.h"
+#include "support/position_helpers.h"
 #include "position/board.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "../support/engine_tables.h"
-#include "../support/epd.h"
-#include "../support/position_helpers.h"
-#include "../support/trace_capture.h"
+#include "support/engine_tables.h"
+#include "support/epd.h"
+#include "support/position_helpers.h"
+#include "support/trace_capture.h"
 #include "frame/options.h"
 #include "frame/platform.h"
 #include "position/board.h"
@@ -129,8 +129,19 @@ TEST(Fen, RepairsUntidyText) {
        BLACK, 0, ILLEGAL_COORD, 0},
       {"4k3/8/8/8/3pP3/8/8/4K3 b - e", "FenToPosition: Ignoring bogus enpassant coord 'e'\n",
        BLACK, 0, ILLEGAL_COORD, 0},
-      // The rank is not matched to the side to move.
-      {"4k3/8/8/8/8/8/5P2/4K3 w - e3", "", WHITE, 0, E3, 0},
+      // The square must be the one a double push just passed: on the rank
+      // the side to move captures onto, empty, with the pushed pawn beyond
+      // it and the pawn's starting square empty.
+      {"4k3/8/8/8/8/8/5P2/4K3 w - e3", "FenToPosition: Ignoring bogus en-passant coordinate 'e3'\n",
+       WHITE, 0, ILLEGAL_COORD, 0},
+      {"4k3/8/8/3P4/8/8/8/4K3 w - e6", "FenToPosition: Ignoring bogus en-passant coordinate 'e6'\n",
+       WHITE, 0, ILLEGAL_COORD, 0},
+      {"4k3/8/4n3/3Pp3/8/8/8/4K3 w - e6", "FenToPosition: Ignoring bogus en-passant coordinate 'e6'\n",
+       WHITE, 0, ILLEGAL_COORD, 0},
+      {"4k3/4n3/8/3Pp3/8/8/8/4K3 w - e6", "FenToPosition: Ignoring bogus en-passant coordinate 'e6'\n",
+       WHITE, 0, ILLEGAL_COORD, 0},
+      {"4k3/8/8/3Pn3/8/8/8/4K3 w - e6", "FenToPosition: Ignoring bogus en-passant coordinate 'e6'\n",
+       WHITE, 0, ILLEGAL_COORD, 0},
       // The fifty-move counter: the last field valued 1..99 wins.
       {"4k3/8/8/8/8/8/8/4K3 b - - 12 40", "", BLACK, 0, ILLEGAL_COORD, 40},
       {"4k3/8/8/8/8/8/8/4K3 b - - 12 150", "", BLACK, 0, ILLEGAL_COORD, 12},

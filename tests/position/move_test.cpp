@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
-#include "../support/engine_tables.h"
-#include "../support/position_helpers.h"
-#include "../support/trace_capture.h"
+#include "support/engine_tables.h"
+#include "support/position_helpers.h"
+#include "support/trace_capture.h"
 #include "position/board.h"
 #include "position/data.h"
 

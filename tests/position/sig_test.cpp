@@ -6,9 +6,9 @@
 #include <random>
 #include <sstream>
 
-#include "../support/engine_tables.h"
-#include "../support/epd.h"
-#include "../support/position_helpers.h"
+#include "support/engine_tables.h"
+#include "support/epd.h"
+#include "support/position_helpers.h"
 #include "position/board.h"
 
 namespace {
