@@ -49,27 +49,19 @@ MOVE_SLOT* GenerateSlides(MOVE_SLOT* pOut, const POSITION* pos, COOR cFrom) {
 inline bool Empty(const POSITION* pos, COOR c) { return pos->rgSquare[c].pPiece == EMPTY; }
 
 // Castling is generated from the rights and empty squares alone; MakeMove
-// refuses it when the king crosses or lands on an attacked square.
-MOVE_SLOT* GenerateWhiteKing(MOVE_SLOT* pOut, const POSITION* pos, COOR cFrom) {
+// refuses it when the king crosses or lands on an attacked square.  The
+// two king routines differ only in the castling squares.
+template <ULONG COLOR>
+MOVE_SLOT* GenerateKing(MOVE_SLOT* pOut, const POSITION* pos, COOR cFrom) {
+  constexpr COOR kHome = COLOR == WHITE ? E1 : E8;
+  constexpr BITV kShort = COLOR == WHITE ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT;
+  constexpr BITV kLong = COLOR == WHITE ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG;
   pOut = GenerateSteps<g_iQueenDirs, 8>(pOut, pos, cFrom);
-  if ((pos->bvCastleInfo & CASTLE_WHITE_SHORT) && Empty(pos, F1) && Empty(pos, G1)) {
-    pOut = AddMove(pOut, MOVE_WHITE_OO);
+  if ((pos->bvCastleInfo & kShort) && Empty(pos, kHome + 1) && Empty(pos, kHome + 2)) {
+    pOut = AddMove(pOut, COLOR == WHITE ? MOVE_WHITE_OO : MOVE_BLACK_OO);
   }
-  if ((pos->bvCastleInfo & CASTLE_WHITE_LONG) && Empty(pos, D1) && Empty(pos, C1) &&
-      Empty(pos, B1)) {
-    pOut = AddMove(pOut, MOVE_WHITE_OOO);
-  }
-  return pOut;
-}
-
-MOVE_SLOT* GenerateBlackKing(MOVE_SLOT* pOut, const POSITION* pos, COOR cFrom) {
-  pOut = GenerateSteps<g_iQueenDirs, 8>(pOut, pos, cFrom);
-  if ((pos->bvCastleInfo & CASTLE_BLACK_SHORT) && Empty(pos, F8) && Empty(pos, G8)) {
-    pOut = AddMove(pOut, MOVE_BLACK_OO);
-  }
-  if ((pos->bvCastleInfo & CASTLE_BLACK_LONG) && Empty(pos, D8) && Empty(pos, C8) &&
-      Empty(pos, B8)) {
-    pOut = AddMove(pOut, MOVE_BLACK_OOO);
+  if ((pos->bvCastleInfo & kLong) && Empty(pos, kHome - 1) && Empty(pos, kHome - 2) && Empty(pos, kHome - 3)) {
+    pOut = AddMove(pOut, COLOR == WHITE ? MOVE_WHITE_OOO : MOVE_BLACK_OOO);
   }
   return pOut;
 }
@@ -83,29 +75,26 @@ constexpr PIECE_GENERATOR g_pGenerators[16] = {
     GenerateSlides<g_iBishopDirs, 4>,       GenerateSlides<g_iBishopDirs, 4>,
     GenerateSlides<g_iRookDirs, 4>,         GenerateSlides<g_iRookDirs, 4>,
     GenerateSlides<g_iQueenDirs, 8>,        GenerateSlides<g_iQueenDirs, 8>,
-    GenerateBlackKing,                      GenerateWhiteKing,
+    GenerateKing<BLACK>,                    GenerateKing<WHITE>,
     GenerateNoPiece,                        GenerateNoPiece,
 };
 
-// Pawns of one colour.  kForward is the push step; kCaptureA and kCaptureB
-// the two capture steps in generation order.
+// Pawns of one colour, slot 0 up.  From the seventh rank: the four
+// promotions of the push, then of each capture; otherwise the push, the
+// double push from the home row, then each capture step with en passant.
 template <ULONG COLOR>
 MOVE_SLOT* GeneratePawns(MOVE_SLOT* pOut, const POSITION* pos) {
-  constexpr int kForward = COLOR == WHITE ? -16 : 16;
-  constexpr int kCaptureA = COLOR == WHITE ? -15 : 15;
-  constexpr int kCaptureB = COLOR == WHITE ? -17 : 17;
-  constexpr ULONG kPromotionRow = COLOR == WHITE ? 1 : 6;  // the row a pawn promotes from
-  constexpr ULONG kHomeRow = COLOR == WHITE ? 6 : 1;
-  constexpr PIECE kPawn = MakePiece(PAWN, COLOR);
-  constexpr PIECE kEnemyPawn = MakePiece(PAWN, COLOR ^ 1);
+  typedef PAWN_GEOMETRY<COLOR> G;
+  constexpr int kForward = G::FORWARD;
+  constexpr PIECE kPawn = G::OWN_PAWN;
   const COOR cEp = pos->cEpSquare;
 
   for (ULONG i = 0; i < pos->uPawnCount[COLOR]; i++) {
     const COOR cFrom = pos->cPawns[COLOR][i];
     const COOR cPush = cFrom + kForward;
-    if (RowOf(cFrom) == kPromotionRow) {
+    if (RowOf(cFrom) == G::PROMOTION_ROW) {
       if (Empty(pos, cPush)) pOut = AddPromotions(pOut, cFrom, cPush, kPawn, EMPTY);
-      for (const int iCapture : {kCaptureA, kCaptureB}) {
+      for (const int iCapture : {G::CAPTURE_A, G::CAPTURE_B}) {
         const COOR cTo = cFrom + iCapture;
         if (!IsOnBoard(cTo)) continue;
         const PIECE q = pos->rgSquare[cTo].pPiece;
@@ -115,16 +104,16 @@ MOVE_SLOT* GeneratePawns(MOVE_SLOT* pOut, const POSITION* pos) {
     }
     if (Empty(pos, cPush)) {
       pOut = AddMove(pOut, MakeMoveValue(cFrom, cPush, kPawn));
-      if (RowOf(cFrom) == kHomeRow && Empty(pos, cPush + kForward)) {
+      if (RowOf(cFrom) == G::HOME_ROW && Empty(pos, cPush + kForward)) {
         pOut = AddMove(pOut, MakeMoveValue(cFrom, cPush + kForward, kPawn, EMPTY, EMPTY,
                                            MOVE_FLAG_SPECIAL));
       }
     }
-    for (const int iCapture : {kCaptureA, kCaptureB}) {
+    for (const int iCapture : {G::CAPTURE_A, G::CAPTURE_B}) {
       const COOR cTo = cFrom + iCapture;
       if (!IsOnBoard(cTo)) continue;
       if (cTo == cEp) {
-        pOut = AddMove(pOut, MakeMoveValue(cFrom, cTo, kPawn, kEnemyPawn, EMPTY, MOVE_FLAG_SPECIAL));
+        pOut = AddMove(pOut, MakeMoveValue(cFrom, cTo, kPawn, G::ENEMY_PAWN, EMPTY, MOVE_FLAG_SPECIAL));
         continue;
       }
       const PIECE q = pos->rgSquare[cTo].pPiece;

@@ -78,13 +78,9 @@ constexpr ESCAPE_GENERATOR g_pEscapeGenerators[16] = {
 
 template <ULONG COLOR>
 MOVE_SLOT* EscapePawns(MOVE_SLOT* pOut, const POSITION* pos, const CHECK_INFO& ci) {
-  constexpr int kForward = COLOR == WHITE ? -16 : 16;
-  constexpr int kCaptureA = COLOR == WHITE ? -15 : 15;
-  constexpr int kCaptureB = COLOR == WHITE ? -17 : 17;
-  constexpr ULONG kPromotionRow = COLOR == WHITE ? 1 : 6;
-  constexpr ULONG kHomeRow = COLOR == WHITE ? 6 : 1;
-  constexpr PIECE kPawn = MakePiece(PAWN, COLOR);
-  constexpr PIECE kEnemyPawn = MakePiece(PAWN, COLOR ^ 1);
+  typedef PAWN_GEOMETRY<COLOR> G;
+  constexpr int kForward = G::FORWARD;
+  constexpr PIECE kPawn = G::OWN_PAWN;
   const COOR cEp = pos->cEpSquare;
   const PIECE pChecker = pos->rgSquare[ci.cChecker].pPiece;
 
@@ -94,12 +90,12 @@ MOVE_SLOT* EscapePawns(MOVE_SLOT* pOut, const POSITION* pos, const CHECK_INFO& c
     const COOR cExposed = FindExposedAttacker(pos, cFrom, ci.cKing);
     const bool fFree = cExposed == ILLEGAL_COORD;
     const bool fMayCapture = fFree || cExposed == ci.cChecker;
-    if (RowOf(cFrom) == kPromotionRow) {
+    if (RowOf(cFrom) == G::PROMOTION_ROW) {
       if (pos->rgSquare[cPush].pPiece == EMPTY && IsBlockingSquare(ci, cPush)) {
         pOut = AddPromotions(pOut, cFrom, cPush, kPawn, EMPTY);
       }
       if (fMayCapture) {
-        for (const int iCapture : {kCaptureA, kCaptureB}) {
+        for (const int iCapture : {G::CAPTURE_A, G::CAPTURE_B}) {
           if (cFrom + iCapture == ci.cChecker) {
             pOut = AddPromotions(pOut, cFrom, ci.cChecker, kPawn, pChecker);
           }
@@ -110,12 +106,12 @@ MOVE_SLOT* EscapePawns(MOVE_SLOT* pOut, const POSITION* pos, const CHECK_INFO& c
     if (fFree && pos->rgSquare[cPush].pPiece == EMPTY) {
       if (IsBlockingSquare(ci, cPush)) pOut = AddMove(pOut, MakeMoveValue(cFrom, cPush, kPawn));
       const COOR cDouble = cPush + kForward;
-      if (RowOf(cFrom) == kHomeRow && pos->rgSquare[cDouble].pPiece == EMPTY &&
+      if (RowOf(cFrom) == G::HOME_ROW && pos->rgSquare[cDouble].pPiece == EMPTY &&
           IsBlockingSquare(ci, cDouble)) {
         pOut = AddMove(pOut, MakeMoveValue(cFrom, cDouble, kPawn, EMPTY, EMPTY, MOVE_FLAG_SPECIAL));
       }
     }
-    for (const int iCapture : {kCaptureA, kCaptureB}) {
+    for (const int iCapture : {G::CAPTURE_A, G::CAPTURE_B}) {
       const COOR cTo = cFrom + iCapture;
       if (!IsOnBoard(cTo)) continue;
       if (cTo == ci.cChecker && fMayCapture) {
@@ -123,7 +119,7 @@ MOVE_SLOT* EscapePawns(MOVE_SLOT* pOut, const POSITION* pos, const CHECK_INFO& c
       }
       // En passant removes a pawn that checks from beside the capturer.
       if (cTo == cEp && ci.cChecker == cTo - kForward) {
-        pOut = AddMove(pOut, MakeMoveValue(cFrom, cTo, kPawn, kEnemyPawn, EMPTY, MOVE_FLAG_SPECIAL));
+        pOut = AddMove(pOut, MakeMoveValue(cFrom, cTo, kPawn, G::ENEMY_PAWN, EMPTY, MOVE_FLAG_SPECIAL));
       }
     }
   }

@@ -141,6 +141,12 @@ std::string CommandOutput(const ENGINE_RUN& run) {
   return sResult;
 }
 
+std::string Served(const std::string& sInput) {
+  const ENGINE_RUN run = RunEngine({}, sInput);
+  EXPECT_TRUE(EndedWith(run, 0));
+  return CommandOutput(run);
+}
+
 bool SanitizerClean(const ENGINE_RUN& run) {
   return run.sErr.find("Sanitizer") == std::string::npos &&
          run.sErr.find("runtime error:") == std::string::npos;

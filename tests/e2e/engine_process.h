@@ -37,6 +37,10 @@ ENGINE_RUN RunEngine(const std::vector<std::string>& args, const std::string& sI
 // the final "MAIN THREAD: thread terminating." line.
 std::string CommandOutput(const ENGINE_RUN& run);
 
+// Feeds the lines (standard input closed after them) and returns what the
+// commands printed; the engine must end by itself with status 0.
+std::string Served(const std::string& sInput);
+
 // True when the run's standard error holds no sanitizer report.
 bool SanitizerClean(const ENGINE_RUN& run);
 

@@ -8,12 +8,6 @@
 
 namespace {
 
-std::string Served(const std::string& sInput) {
-  const ENGINE_RUN run = RunEngine({}, sInput);
-  EXPECT_TRUE(EndedWith(run, 0));
-  return CommandOutput(run);
-}
-
 // The text after the last occurrence of sMarker (the output of the last
 // command when each command's output starts with its own marker).
 std::string After(const std::string& sText, const std::string& sMarker) {

@@ -8,14 +8,6 @@
 
 namespace {
 
-// Feeds the lines, closes standard input and returns what the commands
-// printed; the engine must end by itself with status 0.
-std::string Served(const std::string& sInput) {
-  const ENGINE_RUN run = RunEngine({}, sInput);
-  EXPECT_TRUE(EndedWith(run, 0));
-  return CommandOutput(run);
-}
-
 const char* const HELP_SD = "sd           : Set engine maximum search depth\n";
 const char* const HELP_ST = "st           : Set the engine search time\n";
 

@@ -7,12 +7,6 @@
 
 namespace {
 
-std::string Served(const std::string& sInput) {
-  const ENGINE_RUN run = RunEngine({}, sInput);
-  EXPECT_TRUE(EndedWith(run, 0));
-  return CommandOutput(run);
-}
-
 TEST(Perft, CountsFromTheInitialPosition) {
   const std::string sOut = Served("perft 3\n");
   EXPECT_EQ(sOut.rfind("1. 20 nodes, 1 generate.\n2. 400 nodes, 22 generates.\n3. 8902 nodes, 443 generates.\n"

@@ -9,7 +9,7 @@
 #include "frame/input.h"
 #include "frame/options.h"
 #include "search/timer.h"
-#include "trace_capture.h"
+#include "support/trace_capture.h"
 
 namespace {
 
@@ -95,9 +95,9 @@ class Dispatch : public ::testing::Test {
   // Queues the text and serves one line with the searching flag clear.
   std::string Serve(const char* szText) {
     PushNewInput(szText);
-    TraceCapture capture;
+    TRACE_CAPTURE capture;
     ParseUserInput(FALSE);
-    return capture.out();
+    return capture.Out();
   }
 };
 
@@ -152,9 +152,9 @@ TEST_F(Dispatch, HelpListsBothSectionsWithoutInvisibleCommands) {
 
 TEST_F(Dispatch, OnTheFlyCommandRunsDuringASearchAndIsRemoved) {
   PushNewInput("help sd;force");
-  TraceCapture capture;
+  TRACE_CAPTURE capture;
   ParseUserInput(TRUE);
-  EXPECT_EQ(capture.out(), "sd           : Set engine maximum search depth\n");
+  EXPECT_EQ(capture.Out(), "sd           : Set engine maximum search depth\n");
   EXPECT_FALSE(IsTimerFlagSet(TIMER_STOP));
   ASSERT_NE(PeekNextInput(), nullptr);
   EXPECT_STREQ(PeekNextInput(), "force");
@@ -163,42 +163,42 @@ TEST_F(Dispatch, OnTheFlyCommandRunsDuringASearchAndIsRemoved) {
 
 TEST_F(Dispatch, ComplexCommandStopsTheSearchAndStaysQueued) {
   PushNewInput("  force now\n");
-  TraceCapture capture;
+  TRACE_CAPTURE capture;
   ParseUserInput(TRUE);
-  EXPECT_EQ(capture.out(), "COMPLEX INPUT --> stop searching now\n");
+  EXPECT_EQ(capture.Out(), "COMPLEX INPUT --> stop searching now\n");
   EXPECT_TRUE(IsTimerFlagSet(TIMER_STOP));
   ASSERT_NE(PeekNextInput(), nullptr);
   EXPECT_STREQ(PeekNextInput(), "  force now\n") << "the queued text must be intact";
   EXPECT_EQ(PendingInputEvents.load(), 1);
 
   // After the search the main loop serves it.
-  capture.clear();
+  capture.Clear();
   ParseUserInput(FALSE);
-  EXPECT_EQ(capture.out(), "Error (not implemented): force\n");
+  EXPECT_EQ(capture.Out(), "Error (not implemented): force\n");
   EXPECT_EQ(PendingInputEvents.load(), 0);
 }
 
 TEST_F(Dispatch, CommentsAndUnknownWordsAreRemovedDuringASearch) {
   PushNewInput("# note;   ;bogus;help sd");
-  TraceCapture capture;
+  TRACE_CAPTURE capture;
   ParseUserInput(TRUE);
   ParseUserInput(TRUE);
   ParseUserInput(TRUE);
-  EXPECT_EQ(capture.out(), "Unknown/illegal move/command: \"bogus\"\n");
+  EXPECT_EQ(capture.Out(), "Unknown/illegal move/command: \"bogus\"\n");
   EXPECT_FALSE(IsTimerFlagSet(TIMER_STOP));
   EXPECT_STREQ(PeekNextInput(), "help sd");
   ParseUserInput(TRUE);
   EXPECT_EQ(PeekNextInput(), nullptr);
-  capture.clear();
+  capture.Clear();
   ParseUserInput(TRUE);  // nothing queued: nothing happens
-  EXPECT_EQ(capture.out(), "");
+  EXPECT_EQ(capture.Out(), "");
 }
 
 TEST_F(Dispatch, ExitFlagRunsTheQuitHandler) {
   PushNewInput("help sd;quit");
-  TraceCapture capture;
+  TRACE_CAPTURE capture;
   ParseUserInput(TRUE);
-  EXPECT_EQ(capture.out(), "") << "lines queued with quit are not served";
+  EXPECT_EQ(capture.Out(), "") << "lines queued with quit are not served";
   EXPECT_TRUE(IsTimerFlagSet(TIMER_STOP));
 }
 

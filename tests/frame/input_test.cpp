@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frame/options.h"
-#include "trace_capture.h"
+#include "support/trace_capture.h"
 
 namespace {
 
@@ -98,10 +98,10 @@ TEST_F(InputQueue, ReadNextInputReturnsNothingOnceQuitIsQueued) {
 
 TEST_F(InputQueue, InitialCommandIsQueuedAndEmptied) {
   _ResetInputSystem();
-  TraceCapture capture;
+  TRACE_CAPTURE capture;
   strcpy(szInitialCommand, "help;version\r\n");
   _InitInputSystemCommonCode();
-  EXPECT_EQ(capture.out(), "INPUT SYSTEM INIT: Pushing \"help;version\r\n\"\n");
+  EXPECT_EQ(capture.Out(), "INPUT SYSTEM INIT: Pushing \"help;version\r\n\"\n");
   EXPECT_STREQ(szInitialCommand, "");
   EXPECT_EQ(Queued(), (std::vector<std::string>{"help", "version\r\n"}));
 }

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "trace_capture.h"
+#include "frame/trace.h"
+#include "support/trace_capture.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void Parse(std::vector<std::string> words) {
 }
 
 TEST(Options, DefaultsWithoutArguments) {
-  TraceCapture capture;
+  TRACE_CAPTURE capture;
   Parse({});
   EXPECT_EQ(g_Options.ComputerTimeRemainingSec, 600u);
   EXPECT_EQ(g_Options.OpponentTimeRemainingSec, 600u);
@@ -52,7 +53,7 @@ TEST(Options, DefaultsWithoutArguments) {
   EXPECT_EQ(g_Options.eGameMode, FORCE_MODE);
   EXPECT_STREQ(szInitialCommand, "");
   EXPECT_FALSE(IsLogStreamOpen()) << "a plain start must not open a log file";
-  EXPECT_EQ(capture.out(), "");
+  EXPECT_EQ(capture.Out(), "");
 }
 
 TEST(Options, DefaultsReplaceEarlierSettings) {
@@ -99,16 +100,16 @@ TEST(Options, HashSizes) {
       {"%s%n", FALSE, 77, "Error (unrecognized size): \"%s%n\"\n"},
   };
   for (const Case& c : cases) {
-    TraceCapture capture;
+    TRACE_CAPTURE capture;
     ULONG uEntries = 77;
     EXPECT_EQ(ParseHashSize(c.szArgument, &uEntries), c.fResult) << c.szArgument;
     EXPECT_EQ(uEntries, c.uEntries) << c.szArgument;
-    EXPECT_EQ(capture.out(), c.szMessage) << c.szArgument;
+    EXPECT_EQ(capture.Out(), c.szMessage) << c.szArgument;
   }
 }
 
 TEST(Options, HashOptionKeepsTheDefaultOnBadText) {
-  TraceCapture capture;
+  TRACE_CAPTURE capture;
   Parse({"--hash", "lots"});
   EXPECT_EQ(g_Options.uNumHashEntries, 65536u);
   Parse({"--HASH", "24m"});
@@ -152,17 +153,17 @@ TEST(Options, BatchAndInitialCommand) {
 }
 
 TEST(Options, ArgumentIsTakenWhateverItIs) {
-  TraceCapture capture;
+  TRACE_CAPTURE capture;
   Parse({"--book", "--batch"});
   EXPECT_STREQ(g_Options.BookFileName, "--batch");
   EXPECT_EQ(g_Options.BatchMode, FALSE);
-  EXPECT_EQ(capture.out(), "");
+  EXPECT_EQ(capture.Out(), "");
 }
 
 TEST(Options, UnknownWordsAreReportedAndParsingGoesOn) {
-  TraceCapture capture;
+  TRACE_CAPTURE capture;
   Parse({"--cpu", "3", "--cpus", "3"});
-  EXPECT_EQ(capture.out(),
+  EXPECT_EQ(capture.Out(),
             "Error (unknown argument): \"--cpu\"; try --help\n"
             "Error (unknown argument): \"3\"; try --help\n");
   EXPECT_EQ(g_Options.uNumThreads, 3u);
@@ -172,9 +173,9 @@ TEST(Options, MissingArgumentAtTheEnd) {
   const char* rgszOptions[] = {"--cpus", "--command", "--hash", "--egtbpath",
                                "--book", "--dnafile", "--logfile"};
   for (const char* szOption : rgszOptions) {
-    TraceCapture capture;
+    TRACE_CAPTURE capture;
     Parse({"--batch", szOption});
-    EXPECT_EQ(capture.out(), std::string("Error (missing argument): \"") + szOption +
+    EXPECT_EQ(capture.Out(), std::string("Error (missing argument): \"") + szOption +
                                  "\"; try --help\n");
     EXPECT_EQ(g_Options.BatchMode, TRUE) << "the options before it still count";
     EXPECT_FALSE(IsLogStreamOpen());
@@ -183,9 +184,9 @@ TEST(Options, MissingArgumentAtTheEnd) {
 }
 
 TEST(Options, DnaFileIsRefusedAndStartUpGoesOn) {
-  TraceCapture capture;
+  TRACE_CAPTURE capture;
   Parse({"--dnafile", "eval.dna", "--cpus", "4"});
-  EXPECT_EQ(capture.out(), "Error (not supported yet, ignored): \"--dnafile eval.dna\"\n");
+  EXPECT_EQ(capture.Out(), "Error (not supported yet, ignored): \"--dnafile eval.dna\"\n");
   EXPECT_EQ(g_Options.uNumThreads, 4u);
 }
 
@@ -210,7 +211,7 @@ TEST_F(LogfileOption, OpensTheNamedFileForAppending) {
   {
     std::ofstream(sLog) << "earlier run\n";
   }
-  TraceCapture capture;
+  TRACE_CAPTURE capture;
   Parse({"--logfile", sLog});
   EXPECT_STREQ(g_Options.LogfileName, sLog.c_str());
   ASSERT_TRUE(IsLogStreamOpen());
@@ -221,7 +222,7 @@ TEST_F(LogfileOption, OpensTheNamedFileForAppending) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str(), "earlier run\nto both 1\nto the log only\n");
-  EXPECT_EQ(capture.out(), "to both 1\n");
+  EXPECT_EQ(capture.Out(), "to both 1\n");
 }
 
 TEST_F(LogfileOption, DashMeansNoLog) {
@@ -232,11 +233,11 @@ TEST_F(LogfileOption, DashMeansNoLog) {
 }
 
 TEST_F(LogfileOption, UnopenableFileIsReported) {
-  TraceCapture capture;
+  TRACE_CAPTURE capture;
   const std::string sLog = m_sDir + "/missing/dir/x.log";
   Parse({"--logfile", sLog});
   EXPECT_FALSE(IsLogStreamOpen());
-  EXPECT_EQ(capture.out(), "Error (can't open logfile): \"" + sLog + "\"\n");
+  EXPECT_EQ(capture.Out(), "Error (can't open logfile): \"" + sLog + "\"\n");
 }
 
 }  // namespace

@@ -16,11 +16,9 @@
 #include "position/sig.h"
 #include "support/engine_tables.h"
 #include "support/positions.h"
+#include "support/trace_capture.h"
 
 namespace {
-
-std::string g_sCaptured;
-void CaptureTrace(const char* szText, FLAG) { g_sCaptured += szText; }
 
 class GameList : public ::testing::Test {
  protected:
@@ -30,7 +28,6 @@ class GameList : public ::testing::Test {
     g_Options.eGameMode = FORCE_MODE;
     GameListNewGame(TRUE);
   }
-  void TearDown() override { SetTraceSink(nullptr); }
 
   static void Play(const std::vector<std::string>& sans) {
     for (const std::string& s : sans) {
@@ -40,11 +37,9 @@ class GameList : public ::testing::Test {
     }
   }
   static std::string Captured(void (*pDump)()) {
-    g_sCaptured.clear();
-    SetTraceSink(CaptureTrace);
+    TRACE_CAPTURE capture;
     pDump();
-    SetTraceSink(nullptr);
-    return g_sCaptured;
+    return capture.Out();
   }
 };
 

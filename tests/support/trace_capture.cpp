@@ -1,31 +1,37 @@
-#include "trace_capture.h"
+#include "support/trace_capture.h"
 
 #include "frame/trace.h"
 
 namespace {
 
-std::string g_sCaptured;
+std::string g_sAll, g_sOut, g_sErr;
 
-void AppendToCapture(const char* szText, FLAG) { g_sCaptured += szText; }
+void AppendToCapture(const char* szText, FLAG fError) {
+  g_sAll += szText;
+  (fError ? g_sErr : g_sOut) += szText;
+}
 
 }  // namespace
 
 TRACE_CAPTURE::TRACE_CAPTURE() {
-  g_sCaptured.clear();
+  Clear();
   SetTraceSink(AppendToCapture);
 }
 
 TRACE_CAPTURE::~TRACE_CAPTURE() { SetTraceSink(nullptr); }
 
-const std::string& TRACE_CAPTURE::Text() const { return g_sCaptured; }
+const std::string& TRACE_CAPTURE::Text() const { return g_sAll; }
+const std::string& TRACE_CAPTURE::Out() const { return g_sOut; }
+const std::string& TRACE_CAPTURE::Err() const { return g_sErr; }
 
 size_t TRACE_CAPTURE::Count(const std::string& sNeedle) const {
   size_t uCount = 0;
-  for (size_t i = g_sCaptured.find(sNeedle); i != std::string::npos;
-       i = g_sCaptured.find(sNeedle, i + 1)) {
-    uCount++;
-  }
+  for (size_t i = g_sAll.find(sNeedle); i != std::string::npos; i = g_sAll.find(sNeedle, i + 1)) uCount++;
   return uCount;
 }
 
-void TRACE_CAPTURE::Clear() { g_sCaptured.clear(); }
+void TRACE_CAPTURE::Clear() {
+  g_sAll.clear();
+  g_sOut.clear();
+  g_sErr.clear();
+}

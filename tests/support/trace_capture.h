@@ -13,7 +13,9 @@ class TRACE_CAPTURE {
   TRACE_CAPTURE(const TRACE_CAPTURE&) = delete;
   TRACE_CAPTURE& operator=(const TRACE_CAPTURE&) = delete;
 
-  const std::string& Text() const;  // everything captured so far
+  const std::string& Text() const;  // both streams, in the order printed
+  const std::string& Out() const;   // Trace only (standard output)
+  const std::string& Err() const;   // TraceError only (standard error)
   size_t Count(const std::string& sNeedle) const;  // occurrences in Text()
   void Clear();
 };
