@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -276,6 +277,62 @@ TEST(Generator, CaptureScoresByValueOrExchange) {
     if (!e.mv.IsCaptureOrPromotion()) {
       EXPECT_EQ(e.iValue, 0);
     }
+  }
+}
+
+// Mode 2 values: king moves by shelter, quiet interpositions by exchange,
+// evasion killers first; the hash move removed.
+TEST(Generator, EvasionScores) {
+  const POSITION pos = PositionFromFen("4r1k1/8/8/8/8/5N2/8/4K3 w - - 0 1");
+  auto ctx = ContextFor(pos);
+  const MOVE mvKiller = FindLegalMove(ctx.get(), "e1d1");
+  const MOVE mvHash = FindLegalMove(ctx.get(), "e1f1");
+  ctx->mvEvasionKiller[0][0] = mvKiller;
+  GenerateMoves(ctx.get(), mvHash, GENERATE_ESCAPES);
+  EXPECT_EQ((ctx->sMoveStack.uGenInfo[0] >> 8) & 0xFF, 4u) << "d1, d2, f1, f2";
+  EXPECT_EQ((ctx->sMoveStack.uGenInfo[0] >> 16) & 0xFF, 1u);
+  EXPECT_EQ(ctx->sMoveStack.uGenInfo[0] & 0xFF, 4u) << "five evasions, the hash move removed";
+  std::map<std::string, INT> values;
+  for (const auto& e : ListOf(ctx.get())) {
+    EXPECT_TRUE(e.mv.IsEscape());
+    values[MoveToCoordinate(e.mv)] = e.iValue;
+  }
+  EXPECT_EQ(values.count("e1f1"), 0u);
+  EXPECT_EQ(values["e1d1"], 0x10000000);
+  EXPECT_EQ(values["e1d2"], static_cast<INT>(g_PSQT[WHITE_KING - 2][D2]));
+  // f2 is next to the own knight on f3.
+  EXPECT_EQ(values["e1f2"], static_cast<INT>(g_PSQT[WHITE_KING - 2][F2]) + 1250);
+  // The knight blocks on e5, where the rook takes it.
+  EXPECT_EQ(values["f3e5"], static_cast<INT>(g_PSQT[WHITE_KNIGHT - 2][E5]) + 3900 - 4 * 300 - 0x7FFF);
+}
+
+// Mode 3 values: checking quiet moves 16, captures by exchange with bonuses
+// for check and for taking back on the square of the opponent's last move.
+TEST(Generator, CapturesAndChecksScores) {
+  const POSITION pos = PositionFromFen("4k3/8/8/3p4/8/8/8/R2QK3 b - - 0 1");
+  auto ctx = ContextFor(pos);
+  ASSERT_EQ(MakeMove(ctx.get(), FindLegalMove(ctx.get(), "d5d4")), TRUE);
+  GenerateMoves(ctx.get(), MOVE{0}, GENERATE_CAPTURES_AND_CHECKS);
+  std::map<std::string, MOVE_STACK_MOVE_VALUE_FLAGS> entries;
+  for (const auto& e : ListOf(ctx.get())) entries[MoveToCoordinate(e.mv)] = e;
+  ASSERT_EQ(entries.count("d1d4"), 1u);
+  EXPECT_EQ(entries["d1d4"].iValue, 0x40000000 + 120 + 100 + 1 - 9 + 64) << "recapture on d4";
+  EXPECT_FALSE(entries["d1d4"].mv.IsChecking());
+  EXPECT_EQ(entries["a1a8"].iValue, 16);
+  EXPECT_TRUE(entries["a1a8"].mv.IsChecking());
+  EXPECT_EQ(entries["d1e2"].iValue, 16) << "the queen checks along the e-file";
+  EXPECT_EQ(entries["a1a7"].iValue, 0);
+  EXPECT_FALSE(entries["a1a7"].mv.IsChecking());
+
+  GenerateMoves(ctx.get(), MOVE{0}, GENERATE_CAPTURES);
+  for (const auto& e : ListOf(ctx.get())) {
+    const std::string s = MoveToCoordinate(e.mv);
+    if (s == "d1d4") {
+      EXPECT_EQ(e.iValue, 0x40000000 + 120 + 100 + 1 - 9);
+    } else {
+      EXPECT_EQ(e.iValue, 0) << s;
+    }
+    EXPECT_FALSE(e.mv.IsChecking()) << "only mode 3 flags checks";
   }
 }
 

@@ -1,0 +1,61 @@
+#include "search/context.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "position/fen.h"
+#include "support/positions.h"
+
+namespace {
+
+TEST(SearcherContext, FullInitialisation) {
+  const POSITION pos = PositionFromFen(STARTING_POSITION);
+  auto ctx = std::make_unique<SEARCHER_THREAD_CONTEXT>();
+  memset(static_cast<void*>(ctx.get()), 0xA5, sizeof(*ctx));
+  InitializeSearcherContext(&pos, ctx.get());
+  EXPECT_EQ(ctx->uPly, 0u);
+  EXPECT_EQ(ctx->iPositionalMargin, 133);
+  EXPECT_EQ(0, memcmp(&ctx->sPosition, &pos, sizeof(POSITION)));
+  EXPECT_EQ(ctx->mvKiller[10][1].uMove, 0u);
+  EXPECT_EQ(ctx->sCounters.u64Nodes, 0u);
+  EXPECT_EQ(ctx->szLastPV[0], '\0');
+  // Each ply's ray keys start in a range of their own.
+  for (ULONG k = 0; k <= MAX_PLY_PER_SEARCH; k++) {
+    EXPECT_EQ(ctx->sMoveStack.uRayKey[k], 1u + k * 42949672u) << k;
+  }
+  EXPECT_EQ(ctx->sMoveStack.sRays[3][0x44].uKey, 0u) << "no ray cell starts valid";
+}
+
+TEST(SearcherContext, LightInitialisationKeepsTheMoveOrderingMemory) {
+  const POSITION pos = PositionFromFen(STARTING_POSITION);
+  auto ctx = std::make_unique<SEARCHER_THREAD_CONTEXT>();
+  InitializeSearcherContext(&pos, ctx.get());
+  ctx->mvKiller[2][0] = MOVE{0x1234};
+  ctx->uThreadNumber = 5;
+  ctx->sPlyInfo[7].mvBest = MOVE{0x77};
+  ctx->sCounters.u64Nodes = 99;
+  ctx->uPly = 9;
+  InitializeLightweightSearcherContext(&pos, ctx.get());
+  EXPECT_EQ(ctx->sPlyInfo[7].mvBest.uMove, 0u) << "ply records are cleared";
+  EXPECT_EQ(ctx->uPly, 0u);
+  EXPECT_EQ(ctx->sCounters.u64Nodes, 0u);
+  EXPECT_EQ(ctx->mvKiller[2][0].uMove, 0x1234u) << "killers lie beyond the cleared part";
+  EXPECT_EQ(ctx->uThreadNumber, 5u);
+  EXPECT_EQ(ctx->sMoveStack.uRayKey[1], 1u + 42949672u);
+}
+
+TEST(SearcherContext, ReinitialisationWithoutAPositionKeepsIt) {
+  const POSITION pos = PositionFromFen("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
+  auto ctx = std::make_unique<SEARCHER_THREAD_CONTEXT>();
+  InitializeSearcherContext(&pos, ctx.get());
+  ctx->uPly = 4;
+  ctx->iPositionalMargin = 7;
+  ReInitializeSearcherContext(nullptr, ctx.get());
+  EXPECT_EQ(ctx->uPly, 0u);
+  EXPECT_EQ(ctx->iPositionalMargin, 133);
+  EXPECT_EQ(0, memcmp(&ctx->sPosition, &pos, sizeof(POSITION)));
+}
+
+}  // namespace
