@@ -62,12 +62,27 @@ void PrintUnknown(const std::string& sWorking) {
   Trace("Unknown/illegal move/command: \"%s\"\n", sWorking.c_str());
 }
 
+// Set when a move was played into the game from the queued line being
+// served during a search; that line stays queued (see ServeMove).
+bool g_fMovePlayedFromLine = false;
+// The text of that line, so that serving it again after the search refuses
+// it instead of reading it in the new position, where a SAN text may well
+// name a legal move of the other side.
+std::string g_sLinePlayedWhilePondering;
+
+void PrintStopSearching() {
+  Trace("COMPLEX INPUT --> stop searching now\n");
+  SetTimerFlag(TIMER_STOP);
+}
+
 // A move read from the line.  While waiting, a legal move is played into
-// the game.  While searching (the engine ponders), the predicted move turns
-// the ponder search into a normal search; another legal move stops it, is
-// played, and its line stays queued so that the main loop sees it again
-// after the search (where it no longer fits the position and is refused).
-// Returns TRUE when the line must stay queued.
+// the game.  While pondering, the predicted move turns the ponder search
+// into a normal search; another legal move stops it, is played, and its
+// line stays queued so that the main loop, which serves one line after a
+// ponder search, finds it (and refuses it: its move is already played).
+// While thinking on the engine's own time the game must not change, so a
+// move waits like any command that cannot run during a search.  Returns
+// TRUE when the line must stay queued.
 FLAG ServeMove(MOVE mv, const std::string& sWorking, FLAG fSearching) {
   if (mv.IsNull()) {
     PrintUnknown(sWorking);
@@ -76,6 +91,10 @@ FLAG ServeMove(MOVE mv, const std::string& sWorking, FLAG fSearching) {
   if (!fSearching) {
     if (!GameListAddMove(mv)) PrintUnknown(sWorking);
     return FALSE;
+  }
+  if (!g_Options.PonderingNow) {
+    PrintStopSearching();
+    return TRUE;
   }
   if (mv.SameAs(g_Options.MoveToPonder)) {
     Trace("PREDICTED MOVE PLAYED --> converting to search\n");
@@ -93,15 +112,18 @@ FLAG ServeMove(MOVE mv, const std::string& sWorking, FLAG fSearching) {
   SetTimerFlag(TIMER_STOP);
   GameListAddMove(mv);
   Trace("NONPREDICTED MOVE PLAYED --> stop pondering now\n");
+  g_fMovePlayedFromLine = true;
   return TRUE;
 }
 
 // Serves one line.  Returns TRUE when the line must stay at the head of the
 // queue (a command that may not run during the search).
-FLAG ServeLine(std::string_view sLine, FLAG fSearching) {
+FLAG ServeLine(std::string_view sLine, FLAG fSearching, bool fAlreadyPlayed = false) {
   sLine = SkipBlanks(sLine);
   if (sLine.starts_with('#') || sLine.starts_with("//")) return FALSE;
-  sLine = sLine.substr(0, sLine.find('\n'));
+  // The line ends at its line feed, or at a carriage return before it (the
+  // --command text and text from some consoles end in "\r\n").
+  sLine = sLine.substr(0, sLine.find_first_of("\r\n"));
 
   // The working copy is what handlers get as the whole line and what the
   // messages quote; the words are split in a second copy.
@@ -111,6 +133,10 @@ FLAG ServeLine(std::string_view sLine, FLAG fSearching) {
   const ULONG uWords = SplitCommandWords(sWords.data(), rgszWords);
   if (uWords == 0) return FALSE;
 
+  if (fAlreadyPlayed) {
+    PrintUnknown(sWorking);
+    return FALSE;
+  }
   switch (LooksLikeMove(rgszWords[0])) {
     case MOVE_TEXT_COORDINATE:
       return ServeMove(ParseCoordinateMove(rgszWords[0], GetRootPosition()), sWorking, fSearching);
@@ -126,8 +152,7 @@ FLAG ServeLine(std::string_view sLine, FLAG fSearching) {
       // A position must not change under a running search: the line waits
       // for the search to end, like any command that cannot run on the fly.
       if (fSearching) {
-        Trace("COMPLEX INPUT --> stop searching now\n");
-        SetTimerFlag(TIMER_STOP);
+        PrintStopSearching();
         return TRUE;
       }
       if (GameListSetPosition(sWorking.c_str())) return FALSE;
@@ -136,8 +161,7 @@ FLAG ServeLine(std::string_view sLine, FLAG fSearching) {
     return FALSE;
   }
   if (fSearching && !pCommand->fHandleOnTheFly) {
-    Trace("COMPLEX INPUT --> stop searching now\n");
-    SetTimerFlag(TIMER_STOP);
+    PrintStopSearching();
     return TRUE;
   }
   pCommand->pHandler(sWorking.c_str(), uWords, rgszWords, GetRootPosition());
@@ -157,7 +181,10 @@ void ParseUserInput(FLAG fSearching) {
   }
   if (!fSearching) {
     OWNED_TEXT pLine = ReadNextInput();
-    if (pLine) ServeLine(pLine.get(), FALSE);
+    if (!pLine) return;
+    const bool fAlreadyPlayed = !g_sLinePlayedWhilePondering.empty() && g_sLinePlayedWhilePondering == pLine.get();
+    g_sLinePlayedWhilePondering.clear();
+    ServeLine(pLine.get(), FALSE, fAlreadyPlayed);
     return;
   }
   // The queued line is only looked at: it is removed once served, and a
@@ -165,5 +192,10 @@ void ParseUserInput(FLAG fSearching) {
   // unchanged, for the main loop.
   const char* szLine = PeekNextInput();
   if (szLine == nullptr) return;
-  if (!ServeLine(szLine, TRUE)) RemoveExaminedInput(szLine);
+  g_fMovePlayedFromLine = false;
+  if (!ServeLine(szLine, TRUE)) {
+    RemoveExaminedInput(szLine);
+  } else if (g_fMovePlayedFromLine) {
+    g_sLinePlayedWhilePondering = szLine;
+  }
 }

@@ -229,9 +229,11 @@ const char* ScoreToText(SCORE iScore) {
     snprintf(szBuffer, sizeof(szBuffer), "%c%u.%02u", iScore >= 0 ? '+' : '-', uAbs / 100,
              uAbs % 100);
   } else if (iScore > NMATE) {
-    ULONG uMoves = static_cast<ULONG>(INFINITY_SCORE - iScore) / 2;
-    if (uMoves > 0) {
-      snprintf(szBuffer, sizeof(szBuffer), "+MATE%u", uMoves);
+    // Signed arithmetic: a score beyond 32767 (a stopped search's 32768)
+    // truncates to 0 moves rather than wrapping.
+    const INT iMoves = (INFINITY_SCORE - iScore) / 2;
+    if (iMoves > 0) {
+      snprintf(szBuffer, sizeof(szBuffer), "+MATE%d", iMoves);
     } else {
       snprintf(szBuffer, sizeof(szBuffer), "+MATE");
       Trace("computer mates\n");

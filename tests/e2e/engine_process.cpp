@@ -127,16 +127,18 @@ ENGINE_RUN RunEngine(const std::vector<std::string>& args, const std::string& sI
 std::string CommandOutput(const ENGINE_RUN& run) {
   size_t uStart = run.sOut.find(BANNER_LAST_LINE);
   uStart = (uStart == std::string::npos) ? 0 : uStart + strlen(BANNER_LAST_LINE);
-  std::string sResult;
-  size_t uPos = uStart;
-  while (uPos < run.sOut.size()) {
-    size_t uEnd = run.sOut.find('\n', uPos);
-    uEnd = (uEnd == std::string::npos) ? run.sOut.size() : uEnd + 1;
-    const std::string sLine = run.sOut.substr(uPos, uEnd - uPos);
-    if (sLine.rfind("INPUT THREAD: ", 0) != 0 && sLine != "MAIN THREAD: thread terminating.\n") {
-      sResult += sLine;
+  std::string sResult = run.sOut.substr(uStart);
+  // The input thread's messages may land anywhere, even inside a line that
+  // the main thread prints in several pieces.
+  for (const char* szThreadLine : {"INPUT THREAD: got end-of-file on stdin, exiting.\n",
+                                   "INPUT THREAD: thread terminating.\n"}) {
+    for (size_t uPos = sResult.find(szThreadLine); uPos != std::string::npos; uPos = sResult.find(szThreadLine)) {
+      sResult.erase(uPos, strlen(szThreadLine));
     }
-    uPos = uEnd;
+  }
+  const std::string sLast = "MAIN THREAD: thread terminating.\n";
+  if (sResult.size() >= sLast.size() && sResult.compare(sResult.size() - sLast.size(), sLast.size(), sLast) == 0) {
+    sResult.erase(sResult.size() - sLast.size());
   }
   return sResult;
 }

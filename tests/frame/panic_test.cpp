@@ -15,7 +15,9 @@ class PanicReport : public ::testing::Test {
 
 TEST_F(PanicReport, FailedAllocationIsAPanicOfKind3) {
   // The sanitizer's allocator ends the process by itself on such a request.
-  if (getenv("BRENVIK_SANITIZED")) GTEST_SKIP() << "allocation failure is the sanitizer's own report";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "allocation failure is the sanitizer's own report";
+#endif
   EXPECT_EXIT(SystemAllocMemory(SIZE_MAX / 2), ::testing::ExitedWithCode(255),
               "Brenvik PANIC 0x3 \\(0000000000000000, [0-9a-f]{16}, [0-9a-f]{16}, 7fffffffffffffff\\)\n"
               "Location: Os-dependant at line 2072\n");

@@ -16,7 +16,7 @@ TEST(Formatters, ScoreToText) {
       {0, "+0.00"},       {150, "+1.50"},       {-5, "-0.05"},         {-150, "-1.50"},
       {32566, "+325.66"}, {-32566, "-325.66"},  {32765, "+MATE1"},     {32767, "+MATE"},
       {32766, "+MATE"},   {32700, "+MATE33"},   {-32766, "-MATE"},     {-32765, "-MATE1"},
-      {-32700, "-MATE33"},
+      {-32700, "-MATE33"},      {32768, "+MATE"},     {-32768, "-MATE"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(std::string(ScoreToText(c.iScore)), c.szExpected) << "score " << c.iScore;
