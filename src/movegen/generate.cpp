@@ -148,10 +148,9 @@ void ScoreCapturesAndChecks(SEARCHER_THREAD_CONTEXT* ctx) {
   MOVE_STACK* ms = &ctx->sMoveStack;
   const ULONG uPly = ctx->uPly;
   const COOR cThreatened = ThreatenedSquare(ctx);
-  // The destination of the opponent's last move: recaptures rank higher.
-  const COOR cRecapture = uPly >= 1 && !ctx->sPlyInfo[uPly - 1].mv.IsNull()
-                              ? ctx->sPlyInfo[uPly - 1].mv.cTo()
-                              : ILLEGAL_COORD;
+  // The destination of the opponent's last move (a8 after a null move,
+  // whose value is 0): recaptures rank higher.
+  const COOR cRecapture = uPly >= 1 ? ctx->sPlyInfo[uPly - 1].mv.cTo() : ILLEGAL_COORD;
   for (ULONG i = ms->uBegin[uPly]; i < ms->uEnd[uPly]; i++) {
     MOVE mv = ms->mvf[i].mv;
     const bool fChecking = IsCheckingMove(ctx, mv) != 0;

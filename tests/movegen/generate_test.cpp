@@ -28,11 +28,6 @@ std::vector<std::string> TextsOf(const std::vector<MOVE_STACK_MOVE_VALUE_FLAGS>&
   return v;
 }
 
-std::set<ULONG> Identities(const std::vector<MOVE>& moves) {
-  std::set<ULONG> s;
-  for (MOVE mv : moves) s.insert(mv.uMove & MOVE_IDENTITY_MASK);
-  return s;
-}
 
 TEST(Generator, InitialPositionOrder) {
   auto ctx = ContextFor(PositionFromFen(STARTING_POSITION));
@@ -62,45 +57,83 @@ TEST(Generator, SeventhRankPawnPromotionOrder) {
   }
 }
 
-// Evasions are exactly the legal moves when in check; captures-and-checks and
-// captures modes list the same moves as the all-moves mode.
-TEST(Generator, ModesAgreeWithLegalMovesOnSuitePositions) {
+// The legal moves found without the evasion generator: every pseudo-legal
+// move (but castling when in check, which make does not test), made with the
+// escape flag so that make tests the king fully.
+std::set<ULONG> LegalByBruteForce(SEARCHER_THREAD_CONTEXT* ctx) {
+  MOVE_STACK* ms = &ctx->sMoveStack;
+  const ULONG uPly = ctx->uPly;
+  ms->uGenPly = uPly;
+  ms->uEnd[uPly] = ms->uBegin[uPly];
+  GenerateAllMoves(ms, &ctx->sPosition);
+  const std::vector<MOVE_STACK_MOVE_VALUE_FLAGS> list = ListOf(ctx);
+  const bool fInCheck = InCheck(&ctx->sPosition, ctx->sPosition.uToMove) != 0;
+  std::set<ULONG> legal;
+  for (const auto& e : list) {
+    if (e.mv.IsCastle() && fInCheck) continue;
+    const MOVE mv{e.mv.uMove | MOVE_FLAG_ESCAPE};
+    if (!MakeMove(ctx, mv)) continue;
+    UnmakeMove(ctx, mv);
+    legal.insert(mv.uMove & MOVE_IDENTITY_MASK);
+  }
+  return legal;
+}
+
+std::set<ULONG> LegalOfList(SEARCHER_THREAD_CONTEXT* ctx) {
+  std::set<ULONG> legal;
+  for (const auto& e : ListOf(ctx)) {
+    if (!MakeMove(ctx, e.mv)) continue;
+    UnmakeMove(ctx, e.mv);
+    legal.insert(e.mv.uMove & MOVE_IDENTITY_MASK);
+  }
+  return legal;
+}
+
+// Evasions are exactly the legal moves, checked in every position in check
+// met within two plies of the suite positions.
+void CheckEvasionsBelow(SEARCHER_THREAD_CONTEXT* ctx, int iDepth, const std::string& sFen, ULONG* puChecked) {
+  const POSITION* pos = &ctx->sPosition;
+  if (InCheck(pos, pos->uToMove)) {
+    const std::set<ULONG> expected = LegalByBruteForce(ctx);
+    GenerateMoves(ctx, MOVE{0}, GENERATE_ESCAPES);
+    for (const auto& e : ListOf(ctx)) EXPECT_TRUE(e.mv.IsEscape()) << sFen;
+    EXPECT_EQ(LegalOfList(ctx), expected) << sFen << " at ply " << ctx->uPly << ": " << PositionToFenString(pos);
+    (*puChecked)++;
+  }
+  if (iDepth == 0) return;
+  const std::vector<MOVE> moves = LegalMoves(ctx);
+  for (MOVE mv : moves) {
+    ASSERT_EQ(MakeMove(ctx, mv), TRUE);
+    CheckEvasionsBelow(ctx, iDepth - 1, sFen, puChecked);
+    UnmakeMove(ctx, mv);
+  }
+}
+
+TEST(Generator, EvasionsAreExactlyTheLegalMoves) {
+  ULONG uChecked = 0;
+  for (const std::string& sFen : SuiteFens()) {
+    auto ctx = ContextFor(PositionFromFen(sFen));
+    CheckEvasionsBelow(ctx.get(), 2, sFen, &uChecked);
+  }
+  EXPECT_GT(uChecked, 5000u);
+}
+
+// The scoring modes keep the list whole: captures-and-checks and captures
+// list the same legal moves as the all-moves mode.
+TEST(Generator, ScoringModesKeepTheWholeList) {
+  ULONG uPositions = 0;
   for (const std::string& sFen : SuiteFens()) {
     const POSITION pos = PositionFromFen(sFen);
+    if (InCheck(&pos, pos.uToMove)) continue;
     auto ctx = ContextFor(pos);
-    const std::set<ULONG> legal = Identities(LegalMoves(ctx.get()));
-    const bool fInCheck = InCheck(&pos, pos.uToMove) != 0;
-    if (fInCheck) {
-      GenerateMoves(ctx.get(), MOVE{0}, GENERATE_ESCAPES);
-      std::vector<MOVE> evasions;
-      for (const auto& e : ListOf(ctx.get())) {
-        EXPECT_TRUE(e.mv.IsEscape()) << sFen;
-        evasions.push_back(e.mv);
-      }
-      std::set<ULONG> legalEvasions;
-      for (MOVE mv : evasions) {
-        if (MakeMove(ctx.get(), mv)) {
-          UnmakeMove(ctx.get(), mv);
-          legalEvasions.insert(mv.uMove & MOVE_IDENTITY_MASK);
-        }
-      }
-      EXPECT_EQ(legalEvasions, legal) << sFen;
-      continue;
-    }
+    const std::set<ULONG> expected = LegalByBruteForce(ctx.get());
     for (ULONG uMode : {GENERATE_ALL_MOVES, GENERATE_CAPTURES_AND_CHECKS, GENERATE_CAPTURES}) {
       GenerateMoves(ctx.get(), MOVE{0}, uMode);
-      std::vector<MOVE> generated;
-      for (const auto& e : ListOf(ctx.get())) generated.push_back(e.mv);
-      std::set<ULONG> legalGenerated;
-      for (MOVE mv : generated) {
-        if (MakeMove(ctx.get(), mv)) {
-          UnmakeMove(ctx.get(), mv);
-          legalGenerated.insert(mv.uMove & MOVE_IDENTITY_MASK);
-        }
-      }
-      EXPECT_EQ(legalGenerated, legal) << sFen << " mode " << uMode;
+      EXPECT_EQ(LegalOfList(ctx.get()), expected) << sFen << " mode " << uMode;
     }
+    uPositions++;
   }
+  EXPECT_GT(uPositions, 400u);
 }
 
 // The ray test against making the move and asking whether the other king
@@ -251,33 +284,32 @@ TEST(Generator, CaptureScoresByValueOrExchange) {
   const POSITION pos = PositionFromFen("4k3/8/6p1/1p1r1p2/4P3/2N5/8/4KQ2 w - - 0 1");
   auto ctx = ContextFor(pos);
   GenerateMoves(ctx.get(), MOVE{0}, GENERATE_ALL_MOVES);
+  std::map<std::string, MOVE_STACK_MOVE_VALUE_FLAGS> entries;
+  for (const auto& e : ListOf(ctx.get())) entries[MoveToCoordinate(e.mv)] = e;
+  for (const char* szMove : {"e4d5", "e4f5", "c3b5", "c3d5", "f1f5"}) ASSERT_EQ(entries.count(szMove), 1u) << szMove;
+  EXPECT_EQ(entries.at("e4d5").iValue, 0x40000000 + 120 + 400 + 5 - 1);
+  EXPECT_EQ(entries.at("e4f5").iValue, 0x40000000 + 120 + 0 + 1 - 1);
+  EXPECT_EQ(entries.at("c3b5").iValue, 0x40000000 + 120 + 100 + 1 - 3);
+  EXPECT_EQ(entries.at("c3d5").iValue, 0x40000000 + 120 + 200 + 5 - 3);
+  EXPECT_EQ(entries.at("f1f5").iValue, SEE(&pos, entries.at("f1f5").mv));
+  EXPECT_LT(entries.at("f1f5").iValue, 0);
+
+  // Captures mode: quiet moves 0; a losing capture keeps its exchange value.
+  GenerateMoves(ctx.get(), MOVE{0}, GENERATE_CAPTURES);
+  ULONG uQuiet = 0;
   for (const auto& e : ListOf(ctx.get())) {
     const std::string s = MoveToCoordinate(e.mv);
-    if (s == "e4d5") {
-      EXPECT_EQ(e.iValue, 0x40000000 + 120 + 400 + 5 - 1);
-    }
-    if (s == "e4f5") {
-      EXPECT_EQ(e.iValue, 0x40000000 + 120 + 0 + 1 - 1);
-    }
-    if (s == "c3b5") {
+    if (!e.mv.IsCaptureOrPromotion()) {
+      EXPECT_EQ(e.iValue, 0) << s;
+      uQuiet++;
+    } else if (s == "f1f5") {
+      EXPECT_EQ(e.iValue, SEE(&pos, e.mv));
+    } else if (s == "c3b5") {
+      // By value a knight takes a pawn at a loss, so the exchange decides.
       EXPECT_EQ(e.iValue, 0x40000000 + 120 + 100 + 1 - 3);
     }
-    if (s == "c3d5") {
-      EXPECT_EQ(e.iValue, 0x40000000 + 120 + 200 + 5 - 3);
-    }
-    if (s == "f1f5") {
-      EXPECT_EQ(e.iValue, SEE(&pos, e.mv));
-    }
-    if (s == "f1f5") {
-      EXPECT_LT(e.iValue, 0);
-    }
   }
-  GenerateMoves(ctx.get(), MOVE{0}, GENERATE_CAPTURES);
-  for (const auto& e : ListOf(ctx.get())) {
-    if (!e.mv.IsCaptureOrPromotion()) {
-      EXPECT_EQ(e.iValue, 0);
-    }
-  }
+  EXPECT_GT(uQuiet, 10u);
 }
 
 // Mode 2 values: king moves by shelter, quiet interpositions by exchange,
@@ -315,14 +347,14 @@ TEST(Generator, CapturesAndChecksScores) {
   GenerateMoves(ctx.get(), MOVE{0}, GENERATE_CAPTURES_AND_CHECKS);
   std::map<std::string, MOVE_STACK_MOVE_VALUE_FLAGS> entries;
   for (const auto& e : ListOf(ctx.get())) entries[MoveToCoordinate(e.mv)] = e;
-  ASSERT_EQ(entries.count("d1d4"), 1u);
-  EXPECT_EQ(entries["d1d4"].iValue, 0x40000000 + 120 + 100 + 1 - 9 + 64) << "recapture on d4";
-  EXPECT_FALSE(entries["d1d4"].mv.IsChecking());
-  EXPECT_EQ(entries["a1a8"].iValue, 16);
-  EXPECT_TRUE(entries["a1a8"].mv.IsChecking());
-  EXPECT_EQ(entries["d1e2"].iValue, 16) << "the queen checks along the e-file";
-  EXPECT_EQ(entries["a1a7"].iValue, 0);
-  EXPECT_FALSE(entries["a1a7"].mv.IsChecking());
+  for (const char* szMove : {"d1d4", "a1a8", "d1e2", "a1a7"}) ASSERT_EQ(entries.count(szMove), 1u) << szMove;
+  EXPECT_EQ(entries.at("d1d4").iValue, 0x40000000 + 120 + 100 + 1 - 9 + 64) << "recapture on d4";
+  EXPECT_FALSE(entries.at("d1d4").mv.IsChecking());
+  EXPECT_EQ(entries.at("a1a8").iValue, 16);
+  EXPECT_TRUE(entries.at("a1a8").mv.IsChecking());
+  EXPECT_EQ(entries.at("d1e2").iValue, 16) << "the queen checks along the e-file";
+  EXPECT_EQ(entries.at("a1a7").iValue, 0);
+  EXPECT_FALSE(entries.at("a1a7").mv.IsChecking());
 
   GenerateMoves(ctx.get(), MOVE{0}, GENERATE_CAPTURES);
   for (const auto& e : ListOf(ctx.get())) {

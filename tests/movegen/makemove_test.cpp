@@ -116,7 +116,9 @@ void WalkAndCheck(SEARCHER_THREAD_CONTEXT* ctx, int iDepth, const std::string& s
 }
 
 TEST(MakeUnmake, RestoresEverySuitePositionAfterEveryMove) {
-  for (const std::string& sFen : SuiteFens()) {
+  const std::vector<std::string> fens = SuiteFens();
+  ASSERT_GT(fens.size(), 400u);
+  for (const std::string& sFen : fens) {
     POSITION pos = PositionFromFen(sFen);
     auto ctx = ContextFor(pos);
     bool fReordered = false;

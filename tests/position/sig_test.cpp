@@ -120,7 +120,9 @@ TEST(Signatures, FromScratchMatchesTheDefinitionOnTestPositions) {
 // every step.
 TEST(Signatures, IncrementalUpdatesMatchFromScratch) {
   EnsureEngineTables();
-  for (const std::string& sFen : ReadTestPositions("perft.epd")) {
+  const std::vector<std::string> positions = ReadTestPositions("perft.epd");
+  ASSERT_GT(positions.size(), 100u);
+  for (const std::string& sFen : positions) {
     POSITION pos = PositionFromFen(sFen.c_str());
     const POSITION original = pos;
     std::vector<std::pair<COOR, PIECE>> lifted;

@@ -83,7 +83,9 @@ TEST(VerifyPosition, DamageIsAPanicWhenNotQuiet) {
 }
 
 TEST(VerifyPosition, SuitePositionsPass) {
-  for (const std::string& sFen : SuiteFens()) {
+  const std::vector<std::string> fens = SuiteFens();
+  ASSERT_GT(fens.size(), 400u);
+  for (const std::string& sFen : fens) {
     const POSITION pos = PositionFromFen(sFen);
     const char* szFault = nullptr;
     EXPECT_EQ(VerifyPosition(&pos, TRUE, &szFault), TRUE) << sFen << ": " << (szFault ? szFault : "");

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 #include "movegen/generate.h"
 #include "position/data.h"
@@ -10,6 +9,7 @@
 #include "position/makemove.h"
 #include "position/move.h"
 #include "support/engine_tables.h"
+#include "support/epd.h"
 
 POSITION PositionFromFen(const std::string& sFen) {
   EnsureEngineTables();
@@ -48,19 +48,8 @@ MOVE FindLegalMove(SEARCHER_THREAD_CONTEXT* ctx, const std::string& sMove) {
 }
 
 std::vector<std::string> SuiteFens() {
-  std::vector<std::string> fens;
-  for (const char* szFile : {"/perft.epd", "/wac.epd"}) {
-    std::ifstream in(std::string(BRENVIK_TEST_DATA) + szFile);
-    std::string sLine;
-    while (std::getline(in, sLine)) {
-      // The first four fields are the position; the rest are counts or opcodes.
-      size_t uPos = 0;
-      for (int iField = 0; iField < 4 && uPos != std::string::npos; iField++) {
-        uPos = sLine.find(' ', uPos + 1);
-      }
-      if (uPos == std::string::npos) continue;
-      fens.push_back(sLine.substr(0, uPos));
-    }
-  }
+  std::vector<std::string> fens = ReadTestPositions("perft.epd");
+  const std::vector<std::string> wac = ReadTestPositions("wac.epd");
+  fens.insert(fens.end(), wac.begin(), wac.end());
   return fens;
 }
