@@ -136,6 +136,7 @@ FLAG GameListSetPosition(const char* szFen) {
     return FALSE;
   }
   g_GamePosition = pos;
+  VerifyPosition(&g_GamePosition, FALSE);
   GameListReset();
   g_uGameToMove = pos.uToMove;
   SetComputerColor(FlipColor(pos.uToMove));
