@@ -175,7 +175,9 @@ void ParseUserInput(FLAG fSearching) {
     Trace("Exhausted input in batch mode, exiting...\n");
     ExitWithoutCleanup(-1);
   }
-  if (g_fExitProgram) {
+  // Quit stops a search at once; while waiting it comes after the lines
+  // queued before it.
+  if (g_fExitProgram && (fSearching || IsQuitDue())) {
     RunQuitHandler();
     return;
   }

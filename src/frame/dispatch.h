@@ -12,8 +12,9 @@
 // TIMER_STOP and stays queued, to be served once the search has ended;
 // comments, empty lines and unknown words are removed.
 //
-// In batch mode an empty queue ends the process with -1; once the exit flag
-// is set the quit handler runs.
+// In batch mode an empty queue ends the process with -1.  Once the exit
+// flag is set the quit handler runs: at once during a search, otherwise
+// after the lines queued before the "quit" line have been served.
 void ParseUserInput(FLAG fSearching);
 
 // Splits szLine in place into at most MAX_COMMAND_WORDS words.  A word ends

@@ -29,6 +29,8 @@ SPIN_LOCK g_QueueLock{0};
 // No more lines will arrive from standard input.  Once set, the
 // queue-not-empty semaphore stays signalled so that no reader blocks again.
 FLAG g_fInputEnded = FALSE;
+// The queued "quit" line that set g_fExitProgram, or nullptr.
+INPUT_QUEUE_ENTRY* g_pQuitEntry = nullptr;
 // Queue-not-empty signal; -1 when there is none (readers then poll).
 std::atomic<int> g_iInputSemaphore{-1};
 
@@ -81,6 +83,7 @@ void FreeQueue() {
   AcquireSpinLock(&g_QueueLock);
   INPUT_QUEUE_ENTRY* pEntry = g_pQueueHead;
   g_pQueueHead = g_pQueueTail = nullptr;
+  g_pQuitEntry = nullptr;
   PendingInputEvents = 0;
   ReleaseSpinLock(&g_QueueLock);
   while (pEntry) {
@@ -186,6 +189,7 @@ void PushNewInput(const char* szText) {
     AcquireSpinLock(&g_QueueLock);
     AppendLocked(pEntry);
     if (fQuit) {
+      g_pQuitEntry = pEntry;
       g_fExitProgram = TRUE;
       ReleaseSpinLock(&g_QueueLock);
       return;
@@ -197,10 +201,18 @@ void PushNewInput(const char* szText) {
   }
 }
 
+FLAG IsQuitDue() {
+  if (!g_fExitProgram) return FALSE;
+  AcquireSpinLock(&g_QueueLock);
+  const FLAG fDue = g_pQueueHead == nullptr || g_pQueueHead == g_pQuitEntry;
+  ReleaseSpinLock(&g_QueueLock);
+  return fDue;
+}
+
 OWNED_TEXT ReadNextInput() {
   for (;;) {
     WaitForQueueSignal();
-    if (g_fExitProgram) {
+    if (IsQuitDue()) {
       CloseQueueSemaphore();
       return nullptr;
     }

@@ -21,9 +21,15 @@
 extern std::atomic<INT> PendingInputEvents;
 
 // Set once a queued line begins with "quit" (or once input has ended and the
-// queue is empty, see ReadNextInput); never cleared.  The main loop, the
-// input thread and ReadNextInput test it.
+// queue is empty, see ReadNextInput); never cleared.  It stops a running
+// search at once; the lines queued before the "quit" line are still served
+// (a script piped in with a final "quit" must not lose its commands), the
+// pieces after it are never queued.
 extern std::atomic<FLAG> g_fExitProgram;
+
+// The engine should quit now: the exit flag is set and no line queued before
+// the "quit" line is left.
+FLAG IsQuitDue();
 
 // Standard input is read in pieces of at most this many characters.
 constexpr ULONG INPUT_PIECE_CHARS = 255;
@@ -58,7 +64,7 @@ ULONG InputThreadEntry(ULONG uUnused);
 void PushNewInput(const char* szText);
 
 // Blocks until a non-empty line is queued, removes it and returns it.
-// Returns nothing once g_fExitProgram is set, and nothing (setting
+// Returns nothing once the quit is due (IsQuitDue), and nothing (setting
 // g_fExitProgram, so the engine ends as after "quit") once input has ended
 // and the queue is empty.
 OWNED_TEXT ReadNextInput();

@@ -7,8 +7,8 @@ void MainLoop() {
   for (;;) {
     // Thinking when the engine is to move and pondering on the opponent's
     // time come first here once the search exists.
-    const FLAG fQuitting = g_fExitProgram;
-    ParseUserInput(FALSE);  // with the exit flag set this runs the quit handler
+    const FLAG fQuitting = IsQuitDue();
+    ParseUserInput(FALSE);  // when the quit is due this runs the quit handler
     if (fQuitting) return;
   }
 }

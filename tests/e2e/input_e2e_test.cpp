@@ -69,6 +69,18 @@ TEST(Input, QuitInCapitalsAfterSpacesEndsTheEngine) {
   EXPECT_NE(run.sOut.find("MAIN THREAD: thread terminating.\n"), std::string::npos);
 }
 
+TEST(Input, CommandsBeforeAFinalQuitAreServed) {
+  ENGINE_OPTIONS options;
+  options.sInput = "help sd\nhelp st\nquit\nhelp sd\n";
+  options.eStdin = STDIN_AFTER_INPUT::KEEP_OPEN;  // only quit can end it
+  const ENGINE_RUN run = RunEngine(options);
+  ASSERT_TRUE(EndedWith(run, 0));
+  EXPECT_EQ(CommandOutput(run), std::string(HELP_SD) + HELP_ST) << "nothing after quit is served";
+  const ENGINE_RUN batch = RunEngine({"--batch", "--command", "help sd;quit;help st"}, "");
+  ASSERT_TRUE(EndedWith(batch, 0));
+  EXPECT_EQ(CommandOutput(batch), std::string("INPUT SYSTEM INIT: Pushing \"help sd;quit;help st\r\n\"\n") + HELP_SD);
+}
+
 TEST(Input, EndOfInputServesWhatIsQueuedThenEnds) {
   std::string sInput;
   for (int i = 0; i < 20; i++) sInput += "help sd\n";

@@ -194,12 +194,17 @@ TEST_F(Dispatch, CommentsAndUnknownWordsAreRemovedDuringASearch) {
   EXPECT_EQ(capture.Out(), "");
 }
 
-TEST_F(Dispatch, ExitFlagRunsTheQuitHandler) {
-  PushNewInput("help sd;quit");
+TEST_F(Dispatch, QuitStopsASearchAtOnceAndWaitsForTheLinesBeforeIt) {
+  PushNewInput("help sd;quit;help st");
   TRACE_CAPTURE capture;
   ParseUserInput(TRUE);
-  EXPECT_EQ(capture.Out(), "") << "lines queued with quit are not served";
+  EXPECT_EQ(capture.Out(), "") << "during a search quit comes first";
   EXPECT_TRUE(IsTimerFlagSet(TIMER_STOP));
+  ParseUserInput(FALSE);
+  EXPECT_EQ(capture.Out(), "sd           : Set engine maximum search depth\n");
+  EXPECT_TRUE(IsQuitDue());
+  ParseUserInput(FALSE);  // the quit handler; "help st" was never queued
+  EXPECT_EQ(capture.Out(), "sd           : Set engine maximum search depth\n");
 }
 
 TEST_F(Dispatch, HandlersGetTheWorkingCopyAndTheWords) {

@@ -91,9 +91,15 @@ TEST_F(InputQueue, ReadNextInputSkipsEmptyPiecesAndKeepsOrder) {
   EXPECT_EQ(PendingInputEvents.load(), 0);
 }
 
-TEST_F(InputQueue, ReadNextInputReturnsNothingOnceQuitIsQueued) {
-  PushNewInput("post;quit");
-  EXPECT_FALSE(ReadNextInput()) << "lines queued with quit are not served";
+TEST_F(InputQueue, LinesBeforeQuitAreReadThenNothing) {
+  PushNewInput("post;quit;help");
+  EXPECT_TRUE(g_fExitProgram.load());
+  EXPECT_FALSE(IsQuitDue()) << "a line queued before quit is still waiting";
+  OWNED_TEXT pLine = ReadNextInput();
+  ASSERT_TRUE(pLine);
+  EXPECT_STREQ(pLine.get(), "post");
+  EXPECT_TRUE(IsQuitDue());
+  EXPECT_FALSE(ReadNextInput()) << "the quit line ends the reading; nothing after it was queued";
 }
 
 TEST_F(InputQueue, InitialCommandIsQueuedAndEmptied) {
