@@ -12,25 +12,34 @@
 
 namespace {
 
+// The records of the size report, in its order, with their labels as the
+// report prints them.  Records the engine does not have yet are left out.
+struct SIZE_ROW {
+  const char* szLabel;
+  size_t uBytes;
+};
+
+constexpr SIZE_ROW g_SizeRows[] = {
+    {"sizeof(MOVE) . . . . . . . . . . . . . . ", sizeof(MOVE)},
+    {"sizeof(SQUARE) . . . . . . . . . . . . . ", sizeof(SQUARE)},
+    {"sizeof(POSITION) . . . . . . . . . . . . ", sizeof(POSITION)},
+    {"sizeof(MOVE_STACK) . . . . . . . . . . . ", sizeof(MOVE_STACK)},
+    {"sizeof(PLY_INFO) . . . . . . . . . . . . ", sizeof(PLY_INFO)},
+    {"sizeof(COUNTERS) . . . . . . . . . . . . ", sizeof(COUNTERS)},
+    {"sizeof(SEARCHER_THREAD_CONTEXT). . . . . ", sizeof(SEARCHER_THREAD_CONTEXT)},
+    {"sizeof(GAME_OPTIONS) . . . . . . . . . . ", sizeof(GAME_OPTIONS)},
+    {"sizeof(MOVE_TIMER) . . . . . . . . . . . ", sizeof(MOVE_TIMER)},
+    {"sizeof(PIECE_DATA) . . . . . . . . . . . ", sizeof(PIECE_DATA)},
+    {"sizeof(VECTOR_DELTA) . . . . . . . . . . ", sizeof(VECTOR_DELTA)},
+    {"sizeof(GAME_PLAYER). . . . . . . . . . . ", sizeof(GAME_PLAYER)},
+    {"sizeof(GAME_HEADER). . . . . . . . . . . ", sizeof(GAME_HEADER)},
+    {"sizeof(GAME_MOVE). . . . . . . . . . . . ", sizeof(GAME_MOVE)},
+    {"sizeof(GAME_DATA). . . . . . . . . . . . ", sizeof(GAME_DATA)},
+    {"sizeof(SEE_LIST) . . . . . . . . . . . . ", sizeof(SEE_LIST)},
+};
+
 void DumpSizes() {
-  // One row per record the engine has so far.
-  Trace("sizeof(MOVE) . . . . . . . . . . . . . . %u bytes\n", static_cast<ULONG>(sizeof(MOVE)));
-  Trace("sizeof(SQUARE) . . . . . . . . . . . . . %u bytes\n", static_cast<ULONG>(sizeof(SQUARE)));
-  Trace("sizeof(POSITION) . . . . . . . . . . . . %u bytes\n", static_cast<ULONG>(sizeof(POSITION)));
-  Trace("sizeof(MOVE_STACK) . . . . . . . . . . . %u bytes\n", static_cast<ULONG>(sizeof(MOVE_STACK)));
-  Trace("sizeof(PLY_INFO) . . . . . . . . . . . . %u bytes\n", static_cast<ULONG>(sizeof(PLY_INFO)));
-  Trace("sizeof(COUNTERS) . . . . . . . . . . . . %u bytes\n", static_cast<ULONG>(sizeof(COUNTERS)));
-  Trace("sizeof(SEARCHER_THREAD_CONTEXT). . . . . %u bytes\n",
-        static_cast<ULONG>(sizeof(SEARCHER_THREAD_CONTEXT)));
-  Trace("sizeof(GAME_OPTIONS) . . . . . . . . . . %u bytes\n", static_cast<ULONG>(sizeof(GAME_OPTIONS)));
-  Trace("sizeof(MOVE_TIMER) . . . . . . . . . . . %u bytes\n", static_cast<ULONG>(sizeof(MOVE_TIMER)));
-  Trace("sizeof(PIECE_DATA) . . . . . . . . . . . %u bytes\n", static_cast<ULONG>(sizeof(PIECE_DATA)));
-  Trace("sizeof(VECTOR_DELTA) . . . . . . . . . . %u bytes\n", static_cast<ULONG>(sizeof(VECTOR_DELTA)));
-  Trace("sizeof(GAME_PLAYER). . . . . . . . . . . %u bytes\n", static_cast<ULONG>(sizeof(GAME_PLAYER)));
-  Trace("sizeof(GAME_HEADER). . . . . . . . . . . %u bytes\n", static_cast<ULONG>(sizeof(GAME_HEADER)));
-  Trace("sizeof(GAME_MOVE). . . . . . . . . . . . %u bytes\n", static_cast<ULONG>(sizeof(GAME_MOVE)));
-  Trace("sizeof(GAME_DATA). . . . . . . . . . . . %u bytes\n", static_cast<ULONG>(sizeof(GAME_DATA)));
-  Trace("sizeof(SEE_LIST) . . . . . . . . . . . . %u bytes\n", static_cast<ULONG>(sizeof(SEE_LIST)));
+  for (const SIZE_ROW& row : g_SizeRows) Trace("%s%u bytes\n", row.szLabel, static_cast<ULONG>(row.uBytes));
 }
 
 }  // namespace

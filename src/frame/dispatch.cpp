@@ -105,12 +105,11 @@ FLAG ServeMove(MOVE mv, const std::string& sWorking, FLAG fSearching) {
     // start time, once the move timer exists.
     return FALSE;
   }
-  if (!GameListIsLegalMove(mv)) {
+  if (!GameListAddMove(mv)) {
     PrintUnknown(sWorking);
     return FALSE;
   }
   SetTimerFlag(TIMER_STOP);
-  GameListAddMove(mv);
   Trace("NONPREDICTED MOVE PLAYED --> stop pondering now\n");
   g_fMovePlayedFromLine = true;
   return TRUE;

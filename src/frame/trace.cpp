@@ -9,8 +9,7 @@
 namespace {
 
 // The log stream belongs to the main thread: opened at start-up, closed at
-// cleanup.  Other threads only write to it.
-// Other threads only write to it, under g_LogLock.
+// cleanup.  Other threads only write to it, under g_LogLock.
 FILE* g_pLogStream = nullptr;
 std::mutex g_LogLock;
 TRACE_SINK g_pTraceSink = nullptr;

@@ -35,12 +35,9 @@ bool IsPoolRecord(const GAME_MOVE* p) { return p >= g_MovePool && p < g_MovePool
 GAME_MOVE* TakeMoveRecord() {
   const ULONG uStart = static_cast<ULONG>(rand()) % 241;
   for (ULONG i = uStart; i < uStart + 15; i++) {
+    // A free pool record is all zero: releasing one clears it.
     if (g_MovePool[i].fInUse == 0 && std::atomic_ref<ULONG>(g_MovePool[i].fInUse).fetch_add(1) == 0) {
-      GAME_MOVE* p = &g_MovePool[i];
-      const ULONG uInUse = p->fInUse;
-      memset(static_cast<void*>(p), 0, sizeof(*p));
-      p->fInUse = uInUse;
-      return p;
+      return &g_MovePool[i];
     }
   }
   return static_cast<GAME_MOVE*>(SystemAllocMemory(sizeof(GAME_MOVE)));
@@ -67,18 +64,6 @@ void ReplaceText(char** pszField, const char* szText) {
 SEARCHER_THREAD_CONTEXT* GameContext() {
   static std::unique_ptr<SEARCHER_THREAD_CONTEXT> pContext(new SEARCHER_THREAD_CONTEXT());
   return pContext.get();
-}
-
-// The legal move of ctx's position (at ply 0) that is mv, made; or 0 with
-// nothing made.
-MOVE MakeListedMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
-  GenerateMoves(ctx, MOVE{0}, GENERATE_FOR_PERFT);
-  const MOVE_STACK* ms = &ctx->sMoveStack;
-  for (ULONG i = ms->uBegin[0]; i < ms->uEnd[0]; i++) {
-    const MOVE listed = ms->mvf[i].mv;
-    if (listed.SameAs(mv)) return MakeMove(ctx, listed) ? listed : MOVE{0};
-  }
-  return MOVE{0};
 }
 
 // Why a position that reads as FEN still cannot be played, or nullptr.
@@ -163,20 +148,11 @@ void SetComputerColor(ULONG uColor) {
   g_GameData.sHeader.sPlayer[BLACK] = swap;
 }
 
-FLAG GameListIsLegalMove(MOVE mv) {
-  SEARCHER_THREAD_CONTEXT* ctx = GameContext();
-  InitializeLightweightSearcherContext(&g_GamePosition, ctx);
-  const MOVE made = MakeListedMove(ctx, mv);
-  if (made.IsNull()) return FALSE;
-  UnmakeMove(ctx, made);
-  return TRUE;
-}
-
 FLAG GameListAddMove(MOVE mv) {
   const UINT64 u64SigBefore = PositionSig(&g_GamePosition);
   SEARCHER_THREAD_CONTEXT* ctx = GameContext();
   InitializeLightweightSearcherContext(&g_GamePosition, ctx);
-  if (MakeListedMove(ctx, mv).IsNull()) return FALSE;
+  if (MakeGeneratedMove(ctx, mv).IsNull()) return FALSE;
 
   GAME_MOVE* pRecord = TakeMoveRecord();
   pRecord->mv = mv;

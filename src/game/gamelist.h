@@ -82,9 +82,6 @@ void GameListNewGame(FLAG fLoadStart);
 // unchanged, otherwise.
 FLAG GameListAddMove(MOVE mv);
 
-// 1 when mv is a legal move of the game position; nothing changes.
-FLAG GameListIsLegalMove(MOVE mv);
-
 // Takes the last move back; 0 when there is none.
 FLAG GameListUndoMove();
 

@@ -31,52 +31,49 @@ ULONG IsCheckingMove(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
   const COOR cKing = pos->cNonPawns[FlipColor(pos->uToMove)][0];
   auto Valid = [&](COOR c) { return R[c].uKey == uKey; };
 
-  COOR cFrom = mv.cFrom();
+  const COOR cFrom = mv.cFrom();
   COOR cTo = mv.cTo();
   PIECE pPiece = mv.pMoved();
 
-  if (IsKing(pPiece)) {
-    if (!mv.IsSpecial()) {
-      // A king move can only uncover a check.
-      if (!Valid(cFrom)) return 0;
-      goto discovered;
+  // A king move other than castling can only uncover a check.
+  if (!IsKing(pPiece) || mv.IsSpecial()) {
+    if (IsKing(pPiece)) {
+      // Castling: the rook may see the king through the square the king left.
+      switch (cTo) {
+        case C8:
+          if (Valid(E8) && R[E8].iStep == 1) return 8;
+          cTo = D8;
+          break;
+        case G8:
+          if (Valid(E8) && R[E8].iStep == -1) return 8;
+          cTo = F8;
+          break;
+        case C1:
+          if (Valid(E1) && R[E1].iStep == 1) return 8;
+          cTo = D1;
+          break;
+        default:
+          if (Valid(E1) && R[E1].iStep == -1) return 8;
+          cTo = F1;
+          break;
+      }
+      pPiece = MakePiece(ROOK, PieceColor(pPiece));
+    } else if (mv.IsPromotion()) {
+      pPiece = mv.pPromoted();
     }
-    // Castling: the rook may see the king through the square the king left.
-    switch (cTo) {
-      case C8:
-        if (Valid(E8) && R[E8].iStep == 1) return 8;
-        cTo = D8;
-        break;
-      case G8:
-        if (Valid(E8) && R[E8].iStep == -1) return 8;
-        cTo = F8;
-        break;
-      case C1:
-        if (Valid(E1) && R[E1].iStep == 1) return 8;
-        cTo = D1;
-        break;
-      default:
-        if (Valid(E1) && R[E1].iStep == -1) return 8;
-        cTo = F1;
-        break;
+
+    // Direct check by the piece on its destination.
+    if (VectorDelta(cTo, cKing).iVector[PieceColor(pPiece)] & (1u << PieceType(pPiece))) {
+      if (IsKnight(pPiece)) return 8;
+      if (Valid(cTo)) return 8;
+      // A promoted piece may look back through its own origin square.
+      if (mv.IsPromotion() && Valid(cFrom) &&
+          R[cFrom].iStep == static_cast<int>(cFrom) - static_cast<int>(cTo)) {
+        return 8;
+      }
     }
-    pPiece = MakePiece(ROOK, PieceColor(pPiece));
-  } else if (mv.IsPromotion()) {
-    pPiece = mv.pPromoted();
   }
 
-  // Direct check by the piece on its destination.
-  if (VectorDelta(cTo, cKing).iVector[PieceColor(pPiece)] & (1u << PieceType(pPiece))) {
-    if (IsKnight(pPiece)) return 8;
-    if (Valid(cTo)) return 8;
-    // A promoted piece may look back through its own origin square.
-    if (mv.IsPromotion() && Valid(cFrom) &&
-        R[cFrom].iStep == static_cast<int>(cFrom) - static_cast<int>(cTo)) {
-      return 8;
-    }
-  }
-
-discovered:
   if (Valid(cFrom) && VectorDelta(cTo, cKing).iDelta != R[cFrom].iStep) {
     const int iStep = VectorDelta(cKing, cFrom).iDelta;
     for (COOR c = cFrom + iStep; IsOnBoard(c); c += iStep) {

@@ -6,6 +6,7 @@
 #include "movegen/generate_internal.h"
 #include "movegen/see.h"
 #include "position/data.h"
+#include "position/makemove.h"
 
 namespace {
 
@@ -236,4 +237,15 @@ void GenerateMoves(SEARCHER_THREAD_CONTEXT* ctx, MOVE mvExclude, ULONG uMode) {
   }
   ms->uGenInfo[uPly] |= (ms->uEnd[uPly] - ms->uBegin[uPly]) & 0xFF;
   ms->uBegin[uPly + 1] = ms->uEnd[uPly];
+}
+
+MOVE MakeGeneratedMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
+  GenerateMoves(ctx, MOVE{0}, GENERATE_FOR_PERFT);
+  const MOVE_STACK* ms = &ctx->sMoveStack;
+  const ULONG uPly = ctx->uPly;
+  for (ULONG i = ms->uBegin[uPly]; i < ms->uEnd[uPly]; i++) {
+    const MOVE listed = ms->mvf[i].mv;
+    if (listed.SameAs(mv)) return MakeMove(ctx, listed) ? listed : MOVE{0};
+  }
+  return MOVE{0};
 }

@@ -41,6 +41,12 @@ void ScoreAllMoves(MOVE mvExclude, SEARCHER_THREAD_CONTEXT* ctx);
 // before the position changes.
 ULONG IsCheckingMove(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv);
 
+// Generates the moves of ctx's position at its current ply (evasions when
+// in check) and makes the one that is mv (compared on the low 28 bits), as
+// the generator flagged it.  Returns that move, or 0 with nothing made when
+// mv is not a legal move of the position.
+MOVE MakeGeneratedMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv);
+
 // Placement value of a quiet move: [moving piece code - 2][destination].
 extern const ULONG g_PSQT[12][128];
 

@@ -15,6 +15,7 @@
 
 #include "frame/options.h"
 #include "frame/platform.h"
+#include "frame/text.h"
 #include "frame/trace.h"
 #include "position/board.h"
 #include "position/fen.h"
@@ -27,10 +28,6 @@ constexpr ULONG MAX_PAWNS = 8;
 constexpr ULONG MAX_NON_KING_PIECES = 15;  // slot 0 of the 16 is the king's
 
 const char* ColorName(ULONG uColor) { return uColor == WHITE ? "white" : "black"; }
-
-bool IsBlank(char ch) { return isspace(static_cast<unsigned char>(ch)) != 0; }
-char Lower(char ch) { return static_cast<char>(tolower(static_cast<unsigned char>(ch))); }
-char Upper(char ch) { return static_cast<char>(toupper(static_cast<unsigned char>(ch))); }
 
 // Splits on white space only.  The command dispatcher's splitter also
 // keeps quoted and braced text together, but no FEN field contains quotes
@@ -153,8 +150,8 @@ bool ReadBoard(POSITION* pos, std::string_view sBoard) {
 
 ULONG ReadSideToMove(std::string_view sField) {
   for (const char ch : sField) {
-    if (Upper(ch) == 'W' || ch == '-') return WHITE;
-    if (Upper(ch) == 'B') return BLACK;
+    if (AsciiUpper(ch) == 'W' || ch == '-') return WHITE;
+    if (AsciiUpper(ch) == 'B') return BLACK;
     Trace("FenToPosition: Ignoring invalid side to move '%c'.\n", ch);
   }
   Trace("FenToPosition: Never figured out a side to move, defaulting to WHITE to move.\n");
@@ -200,7 +197,7 @@ COOR ReadEnPassant(const POSITION* pos, std::string_view sField) {
   if (sField[0] == '-') return ILLEGAL_COORD;
   // The square is read from the first two characters, lower-cased; the
   // messages quote them (a one-character field quotes just that one).
-  const char szQuoted[3] = {Lower(sField[0]), sField.size() > 1 ? Lower(sField[1]) : '\0', '\0'};
+  const char szQuoted[3] = {AsciiLower(sField[0]), sField.size() > 1 ? AsciiLower(sField[1]) : '\0', '\0'};
   const int iFile = szQuoted[0] - 'a';
   const int iRow = '8' - szQuoted[1];
   if (iFile < 0 || iFile > 7 || (iRow != 2 && iRow != 5)) {
@@ -242,7 +239,7 @@ void FormatFen(const POSITION* pos, char (&szFen)[FEN_TEXT_CAPACITY]) {
       if (uEmpty) *p++ = static_cast<char>('0' + uEmpty);
       uEmpty = 0;
       const char chLetter = g_szPieceLetters[PieceType(pPiece) & 7];
-      *p++ = PieceColor(pPiece) == WHITE ? Upper(chLetter) : chLetter;
+      *p++ = PieceColor(pPiece) == WHITE ? AsciiUpper(chLetter) : chLetter;
     }
     if (uEmpty) *p++ = static_cast<char>('0' + uEmpty);
     if (uRow < 7) *p++ = '/';

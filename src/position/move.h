@@ -16,6 +16,8 @@ const char* MoveToCoordinate(MOVE mv);
 const char* StripDecorations(const char* szText);
 
 FLAG IsSquareText(const char* szText);
+// The square named by text that passed IsSquareText (file letter either case).
+COOR SquareFromText(const char* szText);
 
 constexpr ULONG NOT_MOVE_TEXT = 0;
 constexpr ULONG MOVE_TEXT_COORDINATE = 1;

@@ -1,8 +1,8 @@
 // Coordinate notation: writing, the token classifier and the reader.  The
 // readers take any text (empty, very long, non-ASCII) and print nothing.
-#include <cctype>
 #include <cstring>
 
+#include "frame/text.h"
 #include "position/data.h"
 #include "position/move.h"
 
@@ -12,19 +12,13 @@ constexpr size_t MAX_STRIPPED_CHARS = 8;
 constexpr char g_szDecorations[] = "?!x+#-=\r\n";
 constexpr char g_szPromotionLetters[] = "nbrq";  // knight .. queen
 
-char Lower(char ch) { return static_cast<char>(tolower(static_cast<unsigned char>(ch))); }
-bool IsFileLetter(char ch) { return Lower(ch) >= 'a' && Lower(ch) <= 'h'; }
+bool IsFileLetter(char ch) { return AsciiLower(ch) >= 'a' && AsciiLower(ch) <= 'h'; }
 bool IsRankDigit(char ch) { return ch >= '1' && ch <= '8'; }
 bool IsSanPiece(char ch) { return ch != '\0' && strchr(g_szSanPieces, ch) != nullptr; }
 
-// The square named by text that passed IsSquareText.
-COOR SquareFromText(const char* sz) {
-  return MakeSquare(static_cast<ULONG>('8' - sz[1]), static_cast<ULONG>(Lower(sz[0]) - 'a'));
-}
-
 // True when the text begins with "OO" (either case) or "00".
 bool BeginsWithCastle(const char* sz) {
-  return (sz[0] == '0' && sz[1] == '0') || (Lower(sz[0]) == 'o' && Lower(sz[1]) == 'o');
+  return (sz[0] == '0' && sz[1] == '0') || (AsciiLower(sz[0]) == 'o' && AsciiLower(sz[1]) == 'o');
 }
 
 // 2 for the whole text "OO" or "00" (either case), 3 for "OOO" or "000",
@@ -32,7 +26,7 @@ bool BeginsWithCastle(const char* sz) {
 int CastleTextLength(const char* sz) {
   if (!BeginsWithCastle(sz)) return 0;
   if (sz[2] == '\0') return 2;
-  if (Lower(sz[2]) == Lower(sz[1]) && sz[3] == '\0') return 3;
+  if (AsciiLower(sz[2]) == AsciiLower(sz[1]) && sz[3] == '\0') return 3;
   return 0;
 }
 
@@ -66,6 +60,10 @@ const char* StripDecorations(const char* szText) {
   return szBuffer;
 }
 
+COOR SquareFromText(const char* szText) {
+  return MakeSquare(static_cast<ULONG>('8' - szText[1]), static_cast<ULONG>(AsciiLower(szText[0]) - 'a'));
+}
+
 FLAG IsSquareText(const char* szText) {
   return IsFileLetter(szText[0]) && IsRankDigit(szText[1]);
 }
@@ -94,7 +92,7 @@ ULONG LooksLikeMove(const char* szText) {
 MOVE ParseCoordinateMove(const char* szText, const POSITION* pos) {
   char sz[MAX_STRIPPED_CHARS + 1] = {};
   strcpy(sz, StripDecorations(szText));
-  for (char& ch : sz) ch = Lower(ch);
+  for (char& ch : sz) ch = AsciiLower(ch);
   const ULONG uSide = pos->uToMove;
   const bool fInCheck = InCheck(pos, uSide) != 0;
 

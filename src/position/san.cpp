@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/text.h"
 #include "movegen/generate.h"
 #include "position/data.h"
 #include "position/makemove.h"
@@ -11,19 +12,6 @@
 #include "search/context.h"
 
 namespace {
-
-bool EqualsIgnoringCase(const char* a, const char* b) {
-  for (; *a && *b; a++, b++) {
-    if (toupper(static_cast<unsigned char>(*a)) != toupper(static_cast<unsigned char>(*b))) {
-      return false;
-    }
-  }
-  return *a == *b;
-}
-
-COOR SquareAt(const char* p) {
-  return MakeSquare('8' - p[1], static_cast<ULONG>(tolower(static_cast<unsigned char>(p[0])) - 'a'));
-}
 
 bool IsSquareEmpty(const POSITION* pos, COOR c) { return pos->rgSquare[c].pPiece == EMPTY; }
 
@@ -77,16 +65,10 @@ COOR FindUniqueOrigin(const POSITION* pos, PIECE uType, COOR cTo, PIECE pPromote
 // Whether mv is one of the legal moves of pos.
 bool IsLegal(const POSITION* pos, MOVE mv) {
   SEARCHER_THREAD_CONTEXT* ctx = ScratchSearcherContext(pos);
-  GenerateMoves(ctx, MOVE{0}, GENERATE_FOR_PERFT);
-  const MOVE_STACK* ms = &ctx->sMoveStack;
-  for (ULONG i = ms->uBegin[0]; i < ms->uEnd[0]; i++) {
-    const MOVE listed = ms->mvf[i].mv;
-    if (!listed.SameAs(mv)) continue;
-    if (!MakeMove(ctx, listed)) return false;
-    UnmakeMove(ctx, listed);
-    return true;
-  }
-  return false;
+  const MOVE made = MakeGeneratedMove(ctx, mv);
+  if (made.IsNull()) return false;
+  UnmakeMove(ctx, made);
+  return true;
 }
 
 // Builds and checks the move from its squares.
@@ -120,9 +102,9 @@ MOVE ParseSanMove(const char* szText, const POSITION* pos) {
   szMove[sizeof(szMove) - 1] = '\0';
 
   MOVE mv{0};
-  if (EqualsIgnoringCase(szMove, "OO") || EqualsIgnoringCase(szMove, "00")) {
+  if (EqualsNoCase(szMove, "OO") || EqualsNoCase(szMove, "00")) {
     mv = ParseCastle(pos, false);
-  } else if (EqualsIgnoringCase(szMove, "OOO") || EqualsIgnoringCase(szMove, "000")) {
+  } else if (EqualsNoCase(szMove, "OOO") || EqualsNoCase(szMove, "000")) {
     mv = ParseCastle(pos, true);
   }
   if (mv.IsNull()) {
@@ -137,7 +119,7 @@ MOVE ParseSanMove(const char* szText, const POSITION* pos) {
     for (;; p++) {
       if (IsSquareText(p)) {
         if (strlen(p) >= 4 && IsSquareText(p + 2)) {
-          const COOR cFrom = SquareAt(p), cTo = SquareAt(p + 2);
+          const COOR cFrom = SquareFromText(p), cTo = SquareFromText(p + 2);
           if (!IsOnBoard(cFrom) || !IsOnBoard(cTo)) return MOVE{0};
           // Origin and destination name the move outright; it must still
           // be legal, as every move this reader returns is.
@@ -145,7 +127,7 @@ MOVE ParseSanMove(const char* szText, const POSITION* pos) {
           if (!mv.IsNull() && !IsLegal(pos, mv)) return MOVE{0};
           break;
         }
-        const COOR cTo = SquareAt(p);
+        const COOR cTo = SquareFromText(p);
         PIECE pPromoted = EMPTY;
         if (p[2] != '\0' && strchr("NBRQ", p[2]) != nullptr) {
           const PIECE uPromotedType = static_cast<PIECE>(strchr(g_szSanPieces, p[2]) - g_szSanPieces) + 1;

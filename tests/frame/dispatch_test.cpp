@@ -207,7 +207,7 @@ TEST_F(Dispatch, QuitStopsASearchAtOnceAndWaitsForTheLinesBeforeIt) {
   EXPECT_EQ(capture.Out(), "sd           : Set engine maximum search depth\n");
 }
 
-TEST_F(Dispatch, HandlersGetTheWorkingCopyAndTheWords) {
+TEST_F(Dispatch, HandlerGetsTheTypedWordOfALineOfManyWords) {
   // The not-implemented handler echoes argv[0]: it is the word as typed,
   // and at most 32 words never overrun the array.
   std::string sLine = "  SD";

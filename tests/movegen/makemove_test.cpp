@@ -61,10 +61,7 @@ POSITION Normalized(const POSITION& pos) {
   return copy;
 }
 
-bool SameRecord(const POSITION& a, const POSITION& b) {
-  const POSITION na = Normalized(a), nb = Normalized(b);
-  return memcmp(&na, &nb, sizeof(POSITION)) == 0;
-}
+bool SameRecord(const POSITION& a, const POSITION& b) { return SamePosition(Normalized(a), Normalized(b)); }
 
 void ExpectConsistent(const POSITION& pos, const std::string& sWhat) {
   const char* szFault = nullptr;

@@ -141,7 +141,7 @@ TEST(AttackQueries, AgreeWithReferenceOnAllTestPositions) {
   const std::vector<std::string> fens = AllTestPositions();
   ASSERT_GT(fens.size(), 400u);
   for (const std::string& sFen : fens) {
-    const POSITION pos = PositionFromFen(sFen.c_str());
+    const POSITION pos = PositionFromFen(sFen);
     const BOARD8 b = ToBoard8(pos);
     for (int f = 0; f < 8; f++) {
       for (int r = 0; r < 8; r++) {

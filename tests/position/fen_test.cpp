@@ -36,14 +36,14 @@ TEST(Fen, RoundTripsOverTheTestFiles) {
     const std::vector<std::string> fens = ReadTestPositions(szFile);
     ASSERT_GT(fens.size(), 100u);
     for (const std::string& sFen : fens) {
-      const POSITION first = PositionFromFen(sFen.c_str());
+      const POSITION first = PositionFromFen(sFen);
       ASSERT_EQ(DescribeInconsistency(first), "") << sFen;
       char* szWritten = PositionToFen(&first);
       const std::string sWritten = szWritten;
       SystemFreeMemory(szWritten);
       EXPECT_EQ(PositionToFenString(&first), sWritten);
 
-      const POSITION second = PositionFromFen(sWritten.c_str());
+      const POSITION second = PositionFromFen(sWritten);
       EXPECT_TRUE(SamePosition(first, second)) << sFen << " -> " << sWritten;
       EXPECT_EQ(PositionToFenString(&second), sWritten);
 

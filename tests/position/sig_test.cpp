@@ -106,7 +106,7 @@ TEST(Signatures, FromScratchMatchesTheDefinitionOnTestPositions) {
     const std::vector<std::string> fens = ReadTestPositions(szFile);
     ASSERT_GT(fens.size(), 100u) << szFile;
     for (const std::string& sFen : fens) {
-      const POSITION pos = PositionFromFen(sFen.c_str());
+      const POSITION pos = PositionFromFen(sFen);
       EXPECT_EQ(ComputeSig(&pos), ReferenceNonPawnSig(pos)) << sFen;
       EXPECT_EQ(ComputePawnSig(&pos), ReferencePawnSig(pos)) << sFen;
       EXPECT_EQ(pos.u64NonPawnSig, ComputeSig(&pos)) << sFen;
@@ -123,7 +123,7 @@ TEST(Signatures, IncrementalUpdatesMatchFromScratch) {
   const std::vector<std::string> positions = ReadTestPositions("perft.epd");
   ASSERT_GT(positions.size(), 100u);
   for (const std::string& sFen : positions) {
-    POSITION pos = PositionFromFen(sFen.c_str());
+    POSITION pos = PositionFromFen(sFen);
     const POSITION original = pos;
     std::vector<std::pair<COOR, PIECE>> lifted;
     for (COOR s = 0; s < 120; s++) {

@@ -9,10 +9,10 @@
 #include "position/fen.h"
 #include "position/sig.h"
 
-POSITION PositionFromFen(const char* szFen) {
+POSITION PositionFromFen(const std::string& sFen) {
   EnsureEngineTables();
   POSITION pos{};
-  EXPECT_EQ(FenToPosition(&pos, szFen), TRUE) << szFen;
+  EXPECT_EQ(FenToPosition(&pos, sFen.c_str()), TRUE) << sFen;
   return pos;
 }
 

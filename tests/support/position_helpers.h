@@ -8,7 +8,7 @@
 
 // Reads the text (which the test expects to be accepted) after making sure
 // the engine tables exist; a refused text fails the current test.
-POSITION PositionFromFen(const char* szFen);
+POSITION PositionFromFen(const std::string& sFen);
 
 // The first broken invariant of the record, or "" when it is well formed:
 // list back-pointers, counts, material sums, balance, light-square

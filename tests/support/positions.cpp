@@ -11,13 +11,6 @@
 #include "support/engine_tables.h"
 #include "support/epd.h"
 
-POSITION PositionFromFen(const std::string& sFen) {
-  EnsureEngineTables();
-  POSITION pos{};
-  EXPECT_EQ(FenToPosition(&pos, sFen.c_str()), TRUE) << sFen;
-  return pos;
-}
-
 std::unique_ptr<SEARCHER_THREAD_CONTEXT> ContextFor(const POSITION& pos) {
   auto ctx = std::make_unique<SEARCHER_THREAD_CONTEXT>();
   InitializeSearcherContext(&pos, ctx.get());

@@ -7,9 +7,7 @@
 
 #include "chess.h"
 #include "search/context.h"
-
-// The position of a FEN text; fails the calling test when it does not read.
-POSITION PositionFromFen(const std::string& sFen);
+#include "support/position_helpers.h"
 
 // A zeroed, fully initialised searcher context holding pos.
 std::unique_ptr<SEARCHER_THREAD_CONTEXT> ContextFor(const POSITION& pos);
