@@ -8,6 +8,7 @@
 #include "position/fen.h"
 #include "position/sig.h"
 #include "search/context.h"
+#include "search/hash.h"
 #include "search/timer.h"
 
 namespace {
@@ -20,6 +21,7 @@ struct SIZE_ROW {
 };
 
 constexpr SIZE_ROW g_SizeRows[] = {
+    {"sizeof(HASH_ENTRY) . . . . . . . . . . . ", sizeof(HASH_ENTRY)},
     {"sizeof(MOVE) . . . . . . . . . . . . . . ", sizeof(MOVE)},
     {"sizeof(SQUARE) . . . . . . . . . . . . . ", sizeof(SQUARE)},
     {"sizeof(POSITION) . . . . . . . . . . . . ", sizeof(POSITION)},
@@ -40,6 +42,9 @@ constexpr SIZE_ROW g_SizeRows[] = {
 
 void DumpSizes() {
   for (const SIZE_ROW& row : g_SizeRows) Trace("%s%u bytes\n", row.szLabel, static_cast<ULONG>(row.uBytes));
+  Trace("-------------------------------------------------\n");
+  Trace("Current main hash table size . . . . . . %llu bytes (~%llu Mb)\n",
+        static_cast<unsigned long long>(g_uHashTableBytes), static_cast<unsigned long long>(g_uHashTableBytes >> 20));
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "position/san.h"
 #include "position/sig.h"
 #include "position/verify.h"
+#include "search/hash.h"
+#include "search/history.h"
 
 GAME_DATA g_GameData;
 ULONG g_uMoveNum[2] = {1, 1};
@@ -136,8 +138,9 @@ void GameListNewGame(FLAG fLoadStart) {
   ReplaceText(&pEngine->szName, ENGINE_NAME);
   ReplaceText(&pEngine->szDescription, ENGINE_DESCRIPTION);
   pEngine->fIsComputer = TRUE;
-  // The dynamic move-ordering tables, the main hash table and the book's
-  // probe-failure count are cleared here once they exist.
+  ClearDynamicMoveOrdering();
+  ClearHashTable();
+  // The book's probe-failure count is reset here once the book exists.
 }
 
 void SetComputerColor(ULONG uColor) {
