@@ -2,6 +2,7 @@
 #   make run        build the Release engine and start it on the console
 #   make test       build and run every test (Release, then ASan+UBSan)
 #   make bench-perft  perft 6 from the initial position, Release build
+#   make bench-hash   cost of the main hash table's probe and store (needs Google Benchmark)
 #   make perft-full   the whole perft suite at every published depth
 #   make psqt-table / psqt-check   remake or check the quiet-move placement table
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
@@ -14,7 +15,7 @@ PERFT_SUITE ?= tests/data/perft.epd
 # The game collection the quiet-move placement table is counted from.
 PSQT_PGN  ?= ../shared/data/games.pgn
 
-.PHONY: all release asan tsan run test test-release test-asan test-tsan bench-perft perft-full psqt-table psqt-check format clean
+.PHONY: all release asan tsan run test test-release test-asan test-tsan bench-perft bench-hash perft-full psqt-table psqt-check format clean
 
 all: release
 
@@ -46,6 +47,10 @@ test-tsan: tsan
 
 bench-perft: release
 	$(RELEASE)/brenvik --batch --command "perft 6"; true
+
+bench-hash: release
+	@if [ ! -x $(RELEASE)/brenvik_benchmarks ]; then echo "bench-hash: Google Benchmark not found, skipped"; exit 0; fi
+	$(RELEASE)/brenvik_benchmarks --benchmark_filter=Hash
 
 perft-full: release
 	BRENVIK_PERFT_SUITE=$(abspath $(PERFT_SUITE)) BRENVIK_PERFT_MAX_NODES=0 $(RELEASE)/brenvik_unit_tests --gtest_filter='*PerftSuite*'
