@@ -1,8 +1,8 @@
 #include "frame/diagnostics.h"
 
-#include "frame/options.h"
-#include "frame/text.h"
-#include "frame/trace.h"
+#include "base/options.h"
+#include "base/text.h"
+#include "base/trace.h"
 #include "game/gamelist.h"
 #include "movegen/perft.h"
 #include "position/fen.h"

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/options.h"
+#include "base/text.h"
+#include "base/trace.h"
 #include "frame/input.h"
-#include "frame/options.h"
-#include "frame/text.h"
-#include "frame/trace.h"
 #include "game/gamelist.h"
 #include "position/move.h"
 #include "position/san.h"

@@ -5,11 +5,13 @@
 #include <ctime>
 #include <iterator>
 
-#include "frame/options.h"
-#include "frame/trace.h"
+#include "base/panic.h"
+#include "base/trace.h"
+#include "frame/cmdline.h"
 #include "game/gamelist.h"
 #include "position/board.h"
 #include "position/data.h"
+#include "position/move.h"
 #include "position/sig.h"
 #include "search/ordering.h"
 
@@ -25,6 +27,8 @@ void FillPickLimits() {
 }  // namespace
 
 FLAG MainInitialization(int argc, char* argv[]) {
+  // A panic about a move shows the board and the move.
+  SetPanicDetailPrinter(DumpPanicDetail);
   // Used by the random command and by the game list's choice of a record.
   srand(static_cast<unsigned>(time(nullptr)));
   if (!ParseCommandLine(argc, argv)) return FALSE;

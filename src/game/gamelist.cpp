@@ -5,9 +5,10 @@
 #include <cstring>
 #include <memory>
 
-#include "frame/options.h"
-#include "frame/platform.h"
-#include "frame/trace.h"
+#include "base/options.h"
+#include "base/panic.h"
+#include "base/platform.h"
+#include "base/trace.h"
 #include "movegen/generate.h"
 #include "position/data.h"
 #include "position/fen.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "frame/platform.h"
-#include "frame/trace.h"
+#include "base/platform.h"
+#include "base/trace.h"
 #include "movegen/generate.h"
 #include "movegen/see.h"
 #include "position/data.h"

@@ -13,12 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/options.h"
-#include "frame/platform.h"
-#include "frame/text.h"
-#include "frame/trace.h"
-#include "position/board.h"
 #include "position/fen.h"
+
+#include "base/options.h"
+#include "base/platform.h"
+#include "base/text.h"
+#include "base/trace.h"
+#include "position/board.h"
 #include "position/sig.h"
 
 namespace {

@@ -9,6 +9,11 @@
 
 void DumpMove(MOVE mv);
 
+// The detail of a panic report about a move: the board when pos is given
+// (on standard error), then the field dump of mv.  Start-up hands it to
+// SetPanicDetailPrinter.
+void DumpPanicDetail(const POSITION* pos, MOVE mv);
+
 // Static text, or nullptr for move 0 or a promotion piece other than N/B/R/Q.
 const char* MoveToCoordinate(MOVE mv);
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/text.h"
+#include "base/text.h"
 #include "movegen/generate.h"
 #include "position/data.h"
 #include "position/makemove.h"

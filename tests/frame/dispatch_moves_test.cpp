@@ -4,9 +4,10 @@
 
 #include <string>
 
+#include "base/options.h"
+#include "frame/cmdline.h"
 #include "frame/dispatch.h"
 #include "frame/input.h"
-#include "frame/options.h"
 #include "game/gamelist.h"
 #include "position/fen.h"
 #include "position/move.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/options.h"
-#include "frame/trace.h"
+#include "base/options.h"
+#include "base/trace.h"
 #include "movegen/generate.h"
 #include "position/data.h"
 #include "position/fen.h"

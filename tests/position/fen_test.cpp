@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "base/options.h"
+#include "base/platform.h"
+#include "position/board.h"
+#include "position/sig.h"
 #include "support/engine_tables.h"
 #include "support/epd.h"
 #include "support/position_helpers.h"
 #include "support/trace_capture.h"
-#include "frame/options.h"
-#include "frame/platform.h"
-#include "position/board.h"
-#include "position/sig.h"
 
 namespace {
 

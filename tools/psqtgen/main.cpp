@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/platform.h"
+#include "base/platform.h"
 #include "movegen/generate.h"
 #include "position/board.h"
 #include "position/data.h"
