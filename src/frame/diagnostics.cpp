@@ -3,11 +3,11 @@
 #include "base/options.h"
 #include "base/text.h"
 #include "base/trace.h"
+#include "context.h"
 #include "game/gamelist.h"
 #include "movegen/perft.h"
 #include "position/fen.h"
 #include "position/sig.h"
-#include "search/context.h"
 #include "search/timer.h"
 
 namespace {

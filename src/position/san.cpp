@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "context.h"
 #include "movegen/generate.h"
 #include "position/data.h"
 #include "position/makemove.h"
 #include "position/move.h"
-#include "search/context.h"
 
 namespace {
 
