@@ -8,8 +8,8 @@
 #include "base/trace.h"
 #include "frame/input.h"
 #include "game/gamelist.h"
+#include "movegen/san.h"
 #include "position/move.h"
-#include "position/san.h"
 #include "search/timer.h"
 
 ULONG SplitCommandWords(char* szLine, char* rgszWords[MAX_COMMAND_WORDS + 1]) {

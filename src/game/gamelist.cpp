@@ -10,11 +10,11 @@
 #include "base/platform.h"
 #include "base/trace.h"
 #include "movegen/generate.h"
+#include "movegen/san.h"
 #include "position/data.h"
 #include "position/fen.h"
 #include "position/makemove.h"
 #include "position/move.h"
-#include "position/san.h"
 #include "position/sig.h"
 #include "position/verify.h"
 

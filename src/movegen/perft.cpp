@@ -7,11 +7,11 @@
 #include "base/platform.h"
 #include "base/trace.h"
 #include "movegen/generate.h"
+#include "movegen/san.h"
 #include "movegen/see.h"
 #include "position/data.h"
 #include "position/makemove.h"
 #include "position/move.h"
-#include "position/san.h"
 
 namespace {
 

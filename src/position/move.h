@@ -1,8 +1,8 @@
 // The move value's text forms: the field dump, coordinate notation (the
 // xboard wire form, "e2e4", "e7e8Q"), the token classifier and the
-// coordinate reader, and a geometric plausibility test.  SAN lives in
-// san.h.  Readers return the 0 move for text they cannot turn into a move
-// and print nothing.
+// coordinate reader, and a geometric plausibility test.  SAN, which needs
+// the generator, lives in movegen/san.h.  Readers return the 0 move for
+// text they cannot turn into a move and print nothing.
 #pragma once
 
 #include "chess.h"

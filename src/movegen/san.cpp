@@ -1,4 +1,4 @@
-#include "position/san.h"
+#include "movegen/san.h"
 
 #include <cctype>
 #include <cstdio>
