@@ -4,8 +4,8 @@
 #include "base/platform.h"
 #include "base/trace.h"
 #include "frame/input.h"
+#include "frame/mainloop.h"
 #include "frame/startup.h"
-#include "game/mainloop.h"
 
 int main(int argc, char* argv[]) {
   Trace("Setting up, please wait...\n");
