@@ -51,7 +51,7 @@ void DumpCommand(const char*, ULONG argc, char* argv[], POSITION* pos) {
   }
   const char* szWhat = argv[1];
   if (EqualsNoCase(szWhat, "board")) {
-    DumpPosition(pos);
+    DumpPosition(pos, g_Options.Xboard);
   } else if (EqualsNoCase(szWhat, "moves")) {
     GameListDumpMoves();
   } else if (EqualsNoCase(szWhat, "pgn")) {

@@ -127,7 +127,7 @@ FLAG GameListSetPosition(const char* szFen) {
   g_uGameToMove = pos.uToMove;
   SetComputerColor(FlipColor(pos.uToMove));
   if (strcmp(szFen, STARTING_POSITION) != 0) g_GameData.sHeader.szInitialFen = SystemCopyText(szFen);
-  if (g_Options.PostLines) DumpPosition(&g_GamePosition);
+  if (g_Options.PostLines) DumpPosition(&g_GamePosition, g_Options.Xboard);
   return TRUE;
 }
 

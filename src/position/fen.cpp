@@ -15,7 +15,6 @@
 
 #include "position/fen.h"
 
-#include "base/options.h"
 #include "base/platform.h"
 #include "base/text.h"
 #include "base/trace.h"
@@ -297,9 +296,9 @@ std::string PositionToFenString(const POSITION* pos) {
   return szFen;
 }
 
-void DumpPosition(const POSITION* pos) {
+void DumpPosition(const POSITION* pos, FLAG fXboard) {
   const std::string sFen = PositionToFenString(pos);
-  if (g_Options.Xboard) {
+  if (fXboard) {
     Trace("; PositionToFen(pos): %s\n", sFen.c_str());
   } else {
     Trace("FEN: %s\n\n", sFen.c_str());
