@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "frame/options.h"
+#include "base/options.h"
 #include "search/hash.h"
 
 namespace {

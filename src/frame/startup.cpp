@@ -4,17 +4,22 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "frame/options.h"
-#include "frame/trace.h"
+#include "base/options.h"
+#include "base/panic.h"
+#include "base/trace.h"
+#include "frame/cmdline.h"
 #include "game/gamelist.h"
 #include "position/board.h"
 #include "position/data.h"
+#include "position/move.h"
 #include "position/sig.h"
 #include "search/hash.h"
 #include "search/history.h"
 #include "search/ordering.h"
 
 FLAG MainInitialization(int argc, char* argv[]) {
+  // A panic about a move shows the board and the move.
+  SetPanicDetailPrinter(DumpPanicDetail);
   // Used by the random command and by the game list's choice of a record.
   srand(static_cast<unsigned>(time(nullptr)));
   if (!ParseCommandLine(argc, argv)) return FALSE;

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "frame/options.h"
-#include "frame/trace.h"
+#include "base/options.h"
+#include "base/trace.h"
 #include "position/sig.h"
 
 HASH_ENTRY* g_pHashTable = nullptr;

@@ -43,8 +43,8 @@
 #include <cstdint>
 
 #include "chess.h"
-#include "frame/platform.h"
-#include "search/context.h"
+#include "base/platform.h"
+#include "context.h"
 
 struct HASH_ENTRY {
   MOVE mv;          // best or refuting move, or 0

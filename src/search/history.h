@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "chess.h"
-#include "frame/platform.h"
+#include "base/platform.h"
 
 // [moving piece code][destination square]; squares 0..119 of codes 0..13
 // are the cells moves use.  Grows when a quiet move is best or refutes.

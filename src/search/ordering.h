@@ -5,7 +5,7 @@
 #pragma once
 
 #include "chess.h"
-#include "search/context.h"
+#include "context.h"
 
 // At a node of ply p the picker selects the best remaining move only while
 // fewer than g_uPickLimit[p] moves have been taken there; the rest are taken

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "chess.h"
-#include "search/context.h"
+#include "context.h"
 
 // The entry with the highest ordering value from uFirst to the list's end.
 void SelectBestMove(SEARCHER_THREAD_CONTEXT* ctx, ULONG uFirst);

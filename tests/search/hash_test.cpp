@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/options.h"
+#include "base/options.h"
 #include "support/trace_capture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/options.h"
+#include "base/options.h"
 #include "search/hash.h"
 
 namespace {
