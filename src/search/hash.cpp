@@ -58,7 +58,8 @@ inline bool IsCurrent(const HASH_ENTRY& e, ULONG uDate) { return (e.bvFlags & HA
 
 // The common part of the three stores.  uBound is the bound type written
 // and iValue already its stored form; fMateRange tells whether the score
-// given to the store was a mate score.
+// given to the store was a mate score.  With fKeepMove the slot keeps its
+// move when it held this position and gets 0 otherwise (mv is not used).
 void Store(ULONG uBound, MOVE mv, FLAG fKeepMove, UINT64 u64Key, SCORE iValue, FLAG fMateRange,
            ULONG uDepth, ULONG uThreatBit) {
   const ULONG uStart = BucketStart(u64Key);
@@ -82,6 +83,9 @@ void Store(ULONG uBound, MOVE mv, FLAG fKeepMove, UINT64 u64Key, SCORE iValue, F
     pDemoted = &pBucket[3];
   }
 
+  // The same position with the same bound is rewritten in place; anything
+  // else is saved one slot down first.  (A mate kept as a bound by the
+  // exact store counts as that bound.)
   const bool fSamePosition = (pSlot->u64Sig == u64Key);
   if (pDemoted && !(fSamePosition && HashEntryBound(*pSlot) == uBound)) *pDemoted = *pSlot;
   if (fKeepMove) mv = fSamePosition ? pSlot->mv : MOVE{0};

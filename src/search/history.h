@@ -34,6 +34,8 @@ extern SPIN_LOCK g_HistoryLock;
 // counter shrink by a factor of 16.
 constexpr ULONG HISTORY_RESCALE_BITS = 0xFF000000;
 
+// mv is a move of a position: its piece code is 2..13 and its squares are
+// on the board.
 inline std::atomic<ULONG>& HistoryCell(MOVE mv) { return g_HistoryTable[mv.pMoved()][mv.cTo()]; }
 // The history counter of mv's piece and destination, read without the lock.
 inline ULONG HistoryValue(MOVE mv) { return HistoryCell(mv).load(std::memory_order_relaxed); }
