@@ -5,6 +5,7 @@
 #include <ctime>
 #include <iterator>
 
+#include "frame/dispatch.h"
 #include "frame/options.h"
 #include "frame/trace.h"
 #include "game/gamelist.h"
@@ -12,6 +13,7 @@
 #include "position/data.h"
 #include "position/sig.h"
 #include "search/ordering.h"
+#include "search/timer.h"
 
 namespace {
 
@@ -41,6 +43,8 @@ FLAG MainInitialization(int argc, char* argv[]) {
   // Evaluation threat table and its locks: not built yet.
   // Helper searcher threads when uNumThreads >= 2: not built yet.
   GameListNewGame(TRUE);
+  // The search serves input through the dispatcher, which it cannot name.
+  SetSearchInputPoll(PollInputDuringSearch);
   return TRUE;
 }
 
