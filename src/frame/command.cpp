@@ -3,9 +3,10 @@
 #include <chrono>
 #include <thread>
 
+#include "base/banner.h"
+#include "base/text.h"
+#include "base/trace.h"
 #include "frame/diagnostics.h"
-#include "frame/text.h"
-#include "frame/trace.h"
 #include "game/clock.h"
 #include "game/gamelist.h"
 #include "movegen/perft.h"

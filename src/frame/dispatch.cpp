@@ -3,13 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/options.h"
+#include "base/text.h"
+#include "base/trace.h"
 #include "frame/input.h"
-#include "frame/options.h"
-#include "frame/text.h"
-#include "frame/trace.h"
 #include "game/gamelist.h"
+#include "movegen/san.h"
 #include "position/move.h"
-#include "position/san.h"
 #include "search/timer.h"
 
 ULONG SplitCommandWords(char* szLine, char* rgszWords[MAX_COMMAND_WORDS + 1]) {

@@ -6,9 +6,10 @@
 #include <string_view>
 #include <thread>
 
-#include "frame/options.h"
-#include "frame/text.h"
-#include "frame/trace.h"
+#include "base/panic.h"
+#include "base/text.h"
+#include "base/trace.h"
+#include "frame/cmdline.h"
 
 std::atomic<INT> PendingInputEvents{0};
 std::atomic<FLAG> g_fExitProgram{FALSE};

@@ -12,8 +12,8 @@
 #include <atomic>
 #include <memory>
 
+#include "base/platform.h"
 #include "chess.h"
-#include "frame/platform.h"
 
 // Lines waiting in the queue.  Changed only under the queue lock; the
 // search's poll reads it without the lock (a stale value costs one extra or

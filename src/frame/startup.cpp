@@ -5,12 +5,14 @@
 #include <ctime>
 #include <iterator>
 
+#include "base/panic.h"
+#include "base/trace.h"
+#include "frame/cmdline.h"
 #include "frame/dispatch.h"
-#include "frame/options.h"
-#include "frame/trace.h"
 #include "game/gamelist.h"
 #include "position/board.h"
 #include "position/data.h"
+#include "position/move.h"
 #include "position/sig.h"
 #include "search/ordering.h"
 #include "search/timer.h"
@@ -27,6 +29,8 @@ void FillPickLimits() {
 }  // namespace
 
 FLAG MainInitialization(int argc, char* argv[]) {
+  // A panic about a move shows the board and the move.
+  SetPanicDetailPrinter(DumpPanicDetail);
   // Used by the random command and by the game list's choice of a record.
   srand(static_cast<unsigned>(time(nullptr)));
   if (!ParseCommandLine(argc, argv)) return FALSE;

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "frame/options.h"
-#include "frame/text.h"
-#include "frame/trace.h"
+#include "base/options.h"
+#include "base/text.h"
+#include "base/trace.h"
 
 namespace {
 

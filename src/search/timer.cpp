@@ -4,9 +4,9 @@
 #include <cinttypes>
 #include <cmath>
 
-#include "frame/options.h"
-#include "frame/platform.h"
-#include "frame/trace.h"
+#include "base/options.h"
+#include "base/platform.h"
+#include "base/trace.h"
 
 MOVE_TIMER g_MoveTimer{};
 FLAG g_fSuiteProblemActive = FALSE;

@@ -16,7 +16,7 @@
 #include <atomic>
 
 #include "chess.h"
-#include "search/context.h"
+#include "context.h"
 
 constexpr ULONG TIMER_FIRST_ROOT_MOVE = 0x1;
 constexpr ULONG TIMER_ROOT_FAIL_LOW = 0x4;

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/options.h"
+#include "frame/cmdline.h"
 #include "frame/command.h"
 #include "frame/input.h"
-#include "frame/options.h"
 #include "search/timer.h"
 #include "support/trace_capture.h"
 

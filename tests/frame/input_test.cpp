@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/options.h"
+#include "frame/cmdline.h"
 #include "support/trace_capture.h"
 
 namespace {

@@ -7,9 +7,10 @@
 
 #include "frame/dispatch.h"
 #include "frame/input.h"
-#include "frame/options.h"
+#include "base/options.h"
+#include "frame/cmdline.h"
 #include "game/gamelist.h"
-#include "position/san.h"
+#include "movegen/san.h"
 #include "search/timer.h"
 #include "support/engine_tables.h"
 #include "support/fake_clock.h"

@@ -8,7 +8,7 @@
 
 #include "frame/command.h"
 #include "frame/dispatch.h"
-#include "frame/options.h"
+#include "base/options.h"
 #include "support/trace_capture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "frame/options.h"
-#include "frame/platform.h"
+#include "base/options.h"
+#include "base/platform.h"
 #include "support/fake_clock.h"
 #include "support/trace_capture.h"
 
