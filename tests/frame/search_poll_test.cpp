@@ -5,14 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "base/options.h"
 #include "frame/dispatch.h"
 #include "frame/input.h"
-#include "base/options.h"
-#include "frame/cmdline.h"
 #include "game/gamelist.h"
 #include "movegen/san.h"
 #include "search/timer.h"
-#include "support/engine_tables.h"
+#include "support/dispatcher_fixture.h"
 #include "support/fake_clock.h"
 #include "support/trace_capture.h"
 
@@ -20,17 +19,10 @@ namespace {
 
 constexpr double START = 1000;
 
-class SearchPoll : public ::testing::Test {
+class SearchPoll : public DISPATCHER_TEST {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SystemDependentInitialization(), TRUE);
-    EnsureEngineTables();
-    SetDefaultOptions();
-    g_Options.PostLines = FALSE;
-    szInitialCommand[0] = '\0';
-    _ResetInputSystem();
-    _InitInputSystemCommonCode();
-    GameListNewGame(TRUE);
+    DISPATCHER_TEST::SetUp();
     SetMoveTimerStartStamp(0);
     SetSearchInputPoll(PollInputDuringSearch);
     g_Options.ThinkingNow = TRUE;
@@ -44,9 +36,7 @@ class SearchPoll : public ::testing::Test {
   }
   void TearDown() override {
     SetSearchInputPoll(nullptr);
-    _ResetInputSystem();
-    g_MoveTimer.bvFlags = 0;
-    SetDefaultOptions();
+    DISPATCHER_TEST::TearDown();
   }
 
   FAKE_TIMER_CLOCK clock{START};

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "frame/command.h"
@@ -12,6 +13,29 @@
 #include "support/trace_capture.h"
 
 namespace {
+
+// The settings the clock commands own.
+struct CLOCK_SETTINGS {
+  ULONG eClock, uMovesPerPeriod, uClockSec, uOpponentClockSec, uTimeSec, uTimeFractionMs, uDepth;
+  UINT64 u64Nodes;
+  bool operator==(const CLOCK_SETTINGS&) const = default;
+};
+
+void PrintTo(const CLOCK_SETTINGS& s, std::ostream* pOut) {
+  *pOut << "{clock kind " << s.eClock << ", " << s.uMovesPerPeriod << " moves, " << s.uClockSec << " s / "
+        << s.uOpponentClockSec << " s, time " << s.uTimeSec << " s + " << s.uTimeFractionMs << " ms, depth "
+        << s.uDepth << ", nodes " << s.u64Nodes << "}";
+}
+
+CLOCK_SETTINGS Settings() {
+  return {g_Options.eClock, g_Options.MovesPerTimePeriod,
+          g_Options.ComputerTimeRemainingSec, g_Options.OpponentTimeRemainingSec,
+          g_Options.SearchTimeLimit, g_Options.uSearchTimeFractionMs,
+          g_Options.SearchDepthLimit, g_Options.u64NodeLimit};
+}
+
+// The defaults: both clocks 600 s, no time control, depth 63, no node limit.
+constexpr CLOCK_SETTINGS DEFAULTS{CLOCK_NONE, 0, 600, 600, 0, 0, 63, 0};
 
 class ClockCommands : public ::testing::Test {
  protected:
@@ -32,85 +56,61 @@ class ClockCommands : public ::testing::Test {
   }
 };
 
-TEST_F(ClockCommands, LevelSetsTheTimeControlAndClassifiesTheGame) {
+TEST_F(ClockCommands, ArgumentsAndWhatTheySet) {
   struct Case {
     const char* szLine;
     const char* szOutput;
-    ULONG eClock, uMovesPerPeriod, uClockSec, uTimeSec, uTimeFractionMs;
+    CLOCK_SETTINGS after;  // changed from DEFAULTS
   };
   const Case cases[] = {
-      {"level 40 5 0", "etime = 5 (clock 300 and inc 0)\nbullet game\n", CLOCK_NORMAL, 40, 300, 0, 0},
-      {"level 0 2 12", "etime = 10 (clock 120 and inc 12)\nblitz game\n", CLOCK_INCREMENT, 0, 120, 12, 0},
-      {"level 0 15 0", "etime = 15 (clock 900 and inc 0)\nstandard game\n", CLOCK_NORMAL, 0, 900, 0, 0},
-      {"level 0 14 1", "etime = 14 (clock 840 and inc 1)\nblitz game\n", CLOCK_INCREMENT, 0, 840, 1, 0},
-      {"level 0 6 1", "etime = 6 (clock 360 and inc 1)\nbullet game\n", CLOCK_INCREMENT, 0, 360, 1, 0},
-      {"level 0 6 2", "etime = 7 (clock 360 and inc 2)\nblitz game\n", CLOCK_INCREMENT, 0, 360, 2, 0},
+      {"level 40 5 0", "etime = 5 (clock 300 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 40, 300, 600, 0, 0, 63, 0}},
+      {"level 0 2 12", "etime = 10 (clock 120 and inc 12)\nblitz game\n", {CLOCK_INCREMENT, 0, 120, 600, 12, 0, 63, 0}},
+      {"level 0 15 0", "etime = 15 (clock 900 and inc 0)\nstandard game\n", {CLOCK_NORMAL, 0, 900, 600, 0, 0, 63, 0}},
+      {"level 0 14 1", "etime = 14 (clock 840 and inc 1)\nblitz game\n", {CLOCK_INCREMENT, 0, 840, 600, 1, 0, 63, 0}},
+      {"level 0 6 1", "etime = 6 (clock 360 and inc 1)\nbullet game\n", {CLOCK_INCREMENT, 0, 360, 600, 1, 0, 63, 0}},
+      {"level 0 6 2", "etime = 7 (clock 360 and inc 2)\nblitz game\n", {CLOCK_INCREMENT, 0, 360, 600, 2, 0, 63, 0}},
       // The minutes:seconds base of controls under a minute or with seconds.
-      {"level 40 0:30 0", "etime = 0 (clock 30 and inc 0)\nbullet game\n", CLOCK_NORMAL, 40, 30, 0, 0},
-      {"level 0 2:30 1", "etime = 2 (clock 150 and inc 1)\nbullet game\n", CLOCK_INCREMENT, 0, 150, 1, 0},
-      {"level 0 0:10 0.1", "etime = 0 (clock 10 and inc 0.1)\nbullet game\n", CLOCK_INCREMENT, 0, 10, 0, 100},
-      {"level 0 1:05 0", "etime = 1 (clock 65 and inc 0)\nbullet game\n", CLOCK_NORMAL, 0, 65, 0, 0},
+      {"level 40 0:30 0", "etime = 0 (clock 30 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 40, 30, 600, 0, 0, 63, 0}},
+      {"level 0 2:30 1", "etime = 2 (clock 150 and inc 1)\nbullet game\n", {CLOCK_INCREMENT, 0, 150, 600, 1, 0, 63, 0}},
+      {"level 0 0:10 0.1", "etime = 0 (clock 10 and inc 0.1)\nbullet game\n",
+       {CLOCK_INCREMENT, 0, 10, 600, 0, 100, 63, 0}},
+      {"level 0 1:05 0", "etime = 1 (clock 65 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 0, 65, 600, 0, 0, 63, 0}},
       // Fractions of an increment and of a minute.
-      {"level 0 1 0.5", "etime = 1 (clock 60 and inc 0.5)\nbullet game\n", CLOCK_INCREMENT, 0, 60, 0, 500},
-      {"level 0 3 2.25", "etime = 4 (clock 180 and inc 2.25)\nbullet game\n", CLOCK_INCREMENT, 0, 180, 2, 250},
-      {"level 0 2.5 0", "etime = 2 (clock 150 and inc 0)\nbullet game\n", CLOCK_NORMAL, 0, 150, 0, 0},
-      {"level 0 5 0.0001", "etime = 5 (clock 300 and inc 0)\nbullet game\n", CLOCK_NORMAL, 0, 300, 0, 0},
+      {"level 0 1 0.5", "etime = 1 (clock 60 and inc 0.5)\nbullet game\n", {CLOCK_INCREMENT, 0, 60, 600, 0, 500, 63, 0}},
+      {"level 0 3 2.25", "etime = 4 (clock 180 and inc 2.25)\nbullet game\n",
+       {CLOCK_INCREMENT, 0, 180, 600, 2, 250, 63, 0}},
+      {"level 0 2.5 0", "etime = 2 (clock 150 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 0, 150, 600, 0, 0, 63, 0}},
+      {"level 0 5 0.0001", "etime = 5 (clock 300 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 0, 300, 600, 0, 0, 63, 0}},
       // Extra words are ignored; huge numbers saturate.
-      {"LEVEL 40 5 0 extra", "etime = 5 (clock 300 and inc 0)\nbullet game\n", CLOCK_NORMAL, 40, 300, 0, 0},
+      {"LEVEL 40 5 0 extra", "etime = 5 (clock 300 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 40, 300, 600, 0, 0, 63, 0}},
       {"level 99999999999 99999999999999999999999 99999999999",
-       "etime = 4294967295 (clock 4294967295 and inc 4294967295)\nstandard game\n", CLOCK_INCREMENT, UINT32_MAX,
-       UINT32_MAX, UINT32_MAX, 0},
+       "etime = 4294967295 (clock 4294967295 and inc 4294967295)\nstandard game\n",
+       {CLOCK_INCREMENT, UINT32_MAX, UINT32_MAX, 600, UINT32_MAX, 0, 63, 0}},
+      // The clocks, in centiseconds; a clock below zero counts as empty.
+      {"time 12345", "", {CLOCK_NONE, 0, 123, 600, 0, 0, 63, 0}},
+      {"time 99", "", {CLOCK_NONE, 0, 0, 600, 0, 0, 63, 0}},
+      {"time +500", "", {CLOCK_NONE, 0, 5, 600, 0, 0, 63, 0}},
+      {"time -50", "", {CLOCK_NONE, 0, 0, 600, 0, 0, 63, 0}},
+      {"time 99999999999999999999999", "", {CLOCK_NONE, 0, UINT32_MAX, 600, 0, 0, 63, 0}},
+      {"otim 6000", "", {CLOCK_NONE, 0, 600, 60, 0, 0, 63, 0}},
+      {"otim -1", "", {CLOCK_NONE, 0, 600, 0, 0, 0, 63, 0}},
+      // Time per move, depth and nodes.
+      {"st 5", "", {CLOCK_FIXED, 0, 600, 600, 5, 0, 63, 0}},
+      {"st 0.5", "", {CLOCK_FIXED, 0, 600, 600, 0, 500, 63, 0}},
+      {"st 99999999999", "", {CLOCK_FIXED, 0, 600, 600, UINT32_MAX, 0, 63, 0}},
+      {"sd 1", "", {CLOCK_NONE, 0, 600, 600, 0, 0, 1, 0}},
+      {"sd 63", "", DEFAULTS},
+      {"sd 08", "", {CLOCK_NONE, 0, 600, 600, 0, 0, 8, 0}},
+      {"sn 1000", "Search node limit set to 1000.\n", {CLOCK_NONE, 0, 600, 600, 0, 0, 63, 1000}},
+      {"sn 0", "Search node limit set to 0.\n", DEFAULTS},
+      {"sn 99999999999999999999999", "Search node limit set to 18446744073709551615.\n",
+       {CLOCK_NONE, 0, 600, 600, 0, 0, 63, UINT64_MAX}},
   };
   for (const Case& c : cases) {
     SetDefaultOptions();
-    g_Options.OpponentTimeRemainingSec = 77;
+    ASSERT_EQ(Settings(), DEFAULTS);
     EXPECT_EQ(Run(c.szLine), c.szOutput) << c.szLine;
-    EXPECT_EQ(g_Options.eClock, c.eClock) << c.szLine;
-    EXPECT_EQ(g_Options.MovesPerTimePeriod, c.uMovesPerPeriod) << c.szLine;
-    EXPECT_EQ(g_Options.ComputerTimeRemainingSec, c.uClockSec) << c.szLine;
-    EXPECT_EQ(g_Options.SearchTimeLimit, c.uTimeSec) << c.szLine;
-    EXPECT_EQ(g_Options.uSearchTimeFractionMs, c.uTimeFractionMs) << c.szLine;
-    EXPECT_EQ(g_Options.OpponentTimeRemainingSec, 77u) << c.szLine << ": the opponent's clock is not touched";
-  }
-}
-
-TEST_F(ClockCommands, ClocksLimitsAndTheirArguments) {
-  struct Case {
-    const char* szLine;
-    const char* szOutput;
-    ULONG uClock, uOpponentClock, eClock, uTimeSec, uTimeFractionMs, uDepth;
-    UINT64 u64Nodes;
-  };
-  // The defaults: both clocks 600 s, no time control, depth 63, no node limit.
-  const Case cases[] = {
-      {"time 12345", "", 123, 600, CLOCK_NONE, 0, 0, 63, 0},
-      {"time 99", "", 0, 600, CLOCK_NONE, 0, 0, 63, 0},
-      {"time +500", "", 5, 600, CLOCK_NONE, 0, 0, 63, 0},
-      {"time -50", "", 0, 600, CLOCK_NONE, 0, 0, 63, 0},  // an interface's clock can run below zero
-      {"time 99999999999999999999999", "", UINT32_MAX, 600, CLOCK_NONE, 0, 0, 63, 0},
-      {"otim 6000", "", 600, 60, CLOCK_NONE, 0, 0, 63, 0},
-      {"otim -1", "", 600, 0, CLOCK_NONE, 0, 0, 63, 0},
-      {"st 5", "", 600, 600, CLOCK_FIXED, 5, 0, 63, 0},
-      {"st 0.5", "", 600, 600, CLOCK_FIXED, 0, 500, 63, 0},
-      {"st 99999999999", "", 600, 600, CLOCK_FIXED, UINT32_MAX, 0, 63, 0},
-      {"sd 1", "", 600, 600, CLOCK_NONE, 0, 0, 1, 0},
-      {"sd 63", "", 600, 600, CLOCK_NONE, 0, 0, 63, 0},
-      {"sd 08", "", 600, 600, CLOCK_NONE, 0, 0, 8, 0},
-      {"sn 1000", "Search node limit set to 1000.\n", 600, 600, CLOCK_NONE, 0, 0, 63, 1000},
-      {"sn 0", "Search node limit set to 0.\n", 600, 600, CLOCK_NONE, 0, 0, 63, 0},
-      {"sn 99999999999999999999999", "Search node limit set to 18446744073709551615.\n", 600, 600, CLOCK_NONE,
-       0, 0, 63, UINT64_MAX},
-  };
-  for (const Case& c : cases) {
-    SetDefaultOptions();
-    EXPECT_EQ(Run(c.szLine), c.szOutput) << c.szLine;
-    EXPECT_EQ(g_Options.ComputerTimeRemainingSec, c.uClock) << c.szLine;
-    EXPECT_EQ(g_Options.OpponentTimeRemainingSec, c.uOpponentClock) << c.szLine;
-    EXPECT_EQ(g_Options.eClock, c.eClock) << c.szLine;
-    EXPECT_EQ(g_Options.SearchTimeLimit, c.uTimeSec) << c.szLine;
-    EXPECT_EQ(g_Options.uSearchTimeFractionMs, c.uTimeFractionMs) << c.szLine;
-    EXPECT_EQ(g_Options.SearchDepthLimit, c.uDepth) << c.szLine;
-    EXPECT_EQ(g_Options.u64NodeLimit, c.u64Nodes) << c.szLine;
+    EXPECT_EQ(Settings(), c.after) << c.szLine;
   }
 }
 
