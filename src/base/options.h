@@ -33,6 +33,9 @@ struct GAME_OPTIONS {
   MOVE MoveToPonder;
   FLAG PostLines;
   ULONG SearchTimeLimit;
+  // Milliseconds beyond the whole seconds of SearchTimeLimit (0..999): the
+  // fraction of an increment or time per move such as "level 0 1 0.5".
+  ULONG uSearchTimeFractionMs;
   ULONG MovesPerTimePeriod;
   FLAG AnnounceOpening;
   INT LastEval;

@@ -17,18 +17,10 @@ namespace {
 // the value did not fit in 32 bits.
 size_t ReadDecimal(std::string_view sText, ULONG* puValue, bool* pfOverflow) {
   uint64_t u64Value = 0;
-  size_t i = 0;
-  *pfOverflow = false;
-  while (i < sText.size() && sText[i] >= '0' && sText[i] <= '9') {
-    u64Value = u64Value * 10 + static_cast<ULONG>(sText[i] - '0');
-    if (u64Value > UINT32_MAX) {
-      *pfOverflow = true;
-      u64Value = UINT32_MAX;
-    }
-    i++;
-  }
-  *puValue = static_cast<ULONG>(u64Value);
-  return i;
+  const size_t uDigits = ReadUnsignedDecimal(sText, &u64Value);
+  *pfOverflow = u64Value > UINT32_MAX;
+  *puValue = *pfOverflow ? UINT32_MAX : static_cast<ULONG>(u64Value);
+  return uDigits;
 }
 
 ULONG HighestBitOnly(ULONG u) {

@@ -8,6 +8,7 @@
 #include "base/panic.h"
 #include "base/trace.h"
 #include "frame/cmdline.h"
+#include "frame/dispatch.h"
 #include "game/gamelist.h"
 #include "position/board.h"
 #include "position/data.h"
@@ -16,6 +17,7 @@
 #include "search/hash.h"
 #include "search/history.h"
 #include "search/ordering.h"
+#include "search/timer.h"
 
 FLAG MainInitialization(int argc, char* argv[]) {
   // A panic about a move shows the board and the move.
@@ -39,6 +41,8 @@ FLAG MainInitialization(int argc, char* argv[]) {
   // Evaluation threat table and its locks: not built yet.
   // Helper searcher threads when uNumThreads >= 2: not built yet.
   GameListNewGame(TRUE);
+  // The search serves input through the dispatcher, which it cannot name.
+  SetSearchInputPoll(PollInputDuringSearch);
   return TRUE;
 }
 

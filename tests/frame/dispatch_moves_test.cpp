@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/options.h"
-#include "frame/cmdline.h"
 #include "frame/dispatch.h"
 #include "frame/input.h"
 #include "game/gamelist.h"
@@ -13,30 +12,13 @@
 #include "position/fen.h"
 #include "position/move.h"
 #include "search/timer.h"
-#include "support/engine_tables.h"
+#include "support/dispatcher_fixture.h"
 #include "support/trace_capture.h"
 
 namespace {
 
-class DispatchMoves : public ::testing::Test {
+class DispatchMoves : public DISPATCHER_TEST {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(SystemDependentInitialization(), TRUE);
-    EnsureEngineTables();
-    SetDefaultOptions();
-    g_Options.PostLines = FALSE;
-    szInitialCommand[0] = '\0';
-    _ResetInputSystem();
-    _InitInputSystemCommonCode();
-    ClearTimerFlag(TIMER_STOP);
-    GameListNewGame(TRUE);
-  }
-  void TearDown() override {
-    _ResetInputSystem();
-    ClearTimerFlag(TIMER_STOP);
-    SetDefaultOptions();
-  }
-
   // The engine ponders on mvPredicted in the game position.
   static void StartPondering(const char* szPredicted) {
     g_Options.PonderingNow = TRUE;
