@@ -1,5 +1,6 @@
 #include "frame/diagnostics.h"
 
+#include "eval/attacks.h"
 #include "frame/options.h"
 #include "frame/text.h"
 #include "frame/trace.h"
@@ -20,7 +21,9 @@ struct SIZE_ROW {
 };
 
 constexpr SIZE_ROW g_SizeRows[] = {
+    {"sizeof(PAWN_HASH_ENTRY). . . . . . . . . ", sizeof(PAWN_HASH_ENTRY)},
     {"sizeof(MOVE) . . . . . . . . . . . . . . ", sizeof(MOVE)},
+    {"sizeof(ATTACK_BITV). . . . . . . . . . . ", sizeof(ATTACK_BITV)},
     {"sizeof(SQUARE) . . . . . . . . . . . . . ", sizeof(SQUARE)},
     {"sizeof(POSITION) . . . . . . . . . . . . ", sizeof(POSITION)},
     {"sizeof(MOVE_STACK) . . . . . . . . . . . ", sizeof(MOVE_STACK)},

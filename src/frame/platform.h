@@ -18,6 +18,16 @@ double SystemTimeStamp();
 // Zero-filled memory; a failure is a panic, so callers never see nullptr.
 void* SystemAllocMemory(size_t uBytes);
 void SystemFreeMemory(void* pMemory);
+// As SystemAllocMemory, but nullptr when the memory is not there: for the
+// commands that report a failed allocation instead of stopping the engine.
+void* SystemTryAllocMemory(size_t uBytes);
+
+// Zero-fills a block.  The whole pages of a large block are handed back to
+// the system instead of being written, so they read as zero and cost
+// nothing until they are written again; only the partial pages at the ends
+// are written.  For the engine's own writable memory that does not hold
+// initialised static data: heap blocks and zero-initialised globals.
+void SystemZeroMemory(void* pMemory, size_t uBytes);
 // A heap copy of the text, released with SystemFreeMemory; nullptr stays nullptr.
 char* SystemCopyText(const char* szText);
 

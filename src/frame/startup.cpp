@@ -5,6 +5,8 @@
 #include <ctime>
 #include <iterator>
 
+#include "eval/exchange.h"
+#include "eval/threat.h"
 #include "frame/options.h"
 #include "frame/trace.h"
 #include "game/gamelist.h"
@@ -34,11 +36,11 @@ FLAG MainInitialization(int argc, char* argv[]) {
   FillPickLimits();
   InitializeWhiteSquareTable();
   InitializeVectorDeltaTable();  // a failed self-check is a panic
-  // The evaluation's exchange table: not built yet.
+  InitializeExchangeTable();
   InitializeDistanceTable();
   // History lock and the dynamic move-ordering tables: not built yet.
   // Main hash table of uNumHashEntries entries: not built yet.
-  // Evaluation threat table and its locks: not built yet.
+  ClearThreatTable();
   // Helper searcher threads when uNumThreads >= 2: not built yet.
   GameListNewGame(TRUE);
   return TRUE;
