@@ -10,6 +10,7 @@
 #include "frame/options.h"
 #include "frame/trace.h"
 #include "game/gamelist.h"
+#include "movegen/generate.h"
 #include "position/board.h"
 #include "position/data.h"
 #include "position/sig.h"
@@ -41,6 +42,7 @@ FLAG MainInitialization(int argc, char* argv[]) {
   // History lock and the dynamic move-ordering tables: not built yet.
   // Main hash table of uNumHashEntries entries: not built yet.
   ClearThreatTable();
+  SetThreatenedSquareLookup(ThreatenedSquare);
   // Helper searcher threads when uNumThreads >= 2: not built yet.
   GameListNewGame(TRUE);
   return TRUE;
