@@ -102,7 +102,22 @@ void* SystemAllocMemory(size_t uBytes) {
 // free() reports no failure, so a failed release cannot be detected here.
 void SystemFreeMemory(void* pMemory) { free(pMemory); }
 
-void* SystemTryAllocMemory(size_t uBytes) { return calloc(1, uBytes ? uBytes : 1); }
+void* SystemTryAllocLargeMemory(size_t uBytes) {
+  void* pMemory = mmap(nullptr, uBytes ? uBytes : 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return pMemory == MAP_FAILED ? nullptr : pMemory;
+}
+
+void* SystemAllocLargeMemory(size_t uBytes) {
+  void* pMemory = SystemTryAllocLargeMemory(uBytes);
+  if (pMemory == nullptr) {
+    PanicWith(PANIC_SYSTEM_SERVICE, nullptr, "HeapAlloc", errno, uBytes, "Os-dependant", 2072);
+  }
+  return pMemory;
+}
+
+void SystemFreeLargeMemory(void* pMemory, size_t uBytes) {
+  if (pMemory != nullptr) munmap(pMemory, uBytes ? uBytes : 1);
+}
 
 void SystemZeroMemory(void* pMemory, size_t uBytes) {
   // Below this size writing the block is as cheap as asking the system.

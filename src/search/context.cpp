@@ -34,16 +34,18 @@ void InitializeLightweightSearcherContext(const POSITION* pos, SEARCHER_THREAD_C
   SetRayKeys(ctx);
 }
 
-void SEARCHER_CONTEXT_DELETER::operator()(SEARCHER_THREAD_CONTEXT* ctx) const { SystemFreeMemory(ctx); }
+void SEARCHER_CONTEXT_DELETER::operator()(SEARCHER_THREAD_CONTEXT* ctx) const {
+  SystemFreeLargeMemory(ctx, sizeof(SEARCHER_THREAD_CONTEXT));
+}
 
 SEARCHER_CONTEXT_PTR NewSearcherContext() {
   return SEARCHER_CONTEXT_PTR(
-      static_cast<SEARCHER_THREAD_CONTEXT*>(SystemAllocMemory(sizeof(SEARCHER_THREAD_CONTEXT))));
+      static_cast<SEARCHER_THREAD_CONTEXT*>(SystemAllocLargeMemory(sizeof(SEARCHER_THREAD_CONTEXT))));
 }
 
 SEARCHER_CONTEXT_PTR TryNewSearcherContext() {
   return SEARCHER_CONTEXT_PTR(
-      static_cast<SEARCHER_THREAD_CONTEXT*>(SystemTryAllocMemory(sizeof(SEARCHER_THREAD_CONTEXT))));
+      static_cast<SEARCHER_THREAD_CONTEXT*>(SystemTryAllocLargeMemory(sizeof(SEARCHER_THREAD_CONTEXT))));
 }
 
 SEARCHER_THREAD_CONTEXT* ScratchSearcherContext(const POSITION* pos) {

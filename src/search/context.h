@@ -152,11 +152,12 @@ struct SEARCHER_THREAD_CONTEXT {
   char szLastPV[256];
 };
 
-// Contexts are large (the two hashes take about 60 MB), so they live on the
-// heap or in zero-initialised globals, never on a stack.  NewSearcherContext
-// gives zero-filled memory whose pages the system provides only as they are
-// first written; it is ready for ReInitializeSearcherContext or
-// InitializeSearcherContext.  A failed allocation is a panic.
+// Contexts are large (the two hashes take about 60 MB), so they live in
+// memory of their own or in zero-initialised globals, never on a stack.
+// NewSearcherContext gives a zero-filled context whose pages the system
+// provides only as they are first written; it is ready for
+// ReInitializeSearcherContext or InitializeSearcherContext.  A failed
+// allocation is a panic.
 struct SEARCHER_CONTEXT_DELETER {
   void operator()(SEARCHER_THREAD_CONTEXT* ctx) const;
 };

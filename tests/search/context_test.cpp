@@ -26,6 +26,21 @@ TEST(SearcherContext, FullInitialisation) {
     EXPECT_EQ(ctx->sMoveStack.uRayKey[k], 1u + k * 42949672u) << k;
   }
   EXPECT_EQ(ctx->sMoveStack.sRays[3][0x44].uKey, 0u) << "no ray cell starts valid";
+  // The hashes are cleared with the rest.
+  for (ULONG i : {0u, 12345u, PAWN_HASH_ENTRIES - 1}) EXPECT_EQ(ctx->rgPawnHash[i].u64Key, 0u) << i;
+  for (ULONG i : {0u, 777777u, EVAL_HASH_ENTRIES - 1}) {
+    EXPECT_EQ(ctx->rgEvalHash[i].u64Key, 0u) << i;
+    EXPECT_EQ(ctx->rgEvalHash[i].iScore, 0) << i;
+  }
+}
+
+TEST(SearcherContext, NewContextsAreZero) {
+  SEARCHER_CONTEXT_PTR ctx = NewSearcherContext();
+  ASSERT_TRUE(ctx);
+  EXPECT_EQ(ctx->uPly, 0u);
+  EXPECT_EQ(ctx->rgEvalHash[EVAL_HASH_ENTRIES / 2].u64Key, 0u);
+  EXPECT_EQ(ctx->szLastPV[255], '\0');
+  EXPECT_TRUE(TryNewSearcherContext());
 }
 
 TEST(SearcherContext, LightInitialisationKeepsTheMoveOrderingMemory) {
