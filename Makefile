@@ -2,6 +2,7 @@
 #   make run        build the Release engine and start it on the console
 #   make test       build and run every test (Release, then ASan+UBSan)
 #   make bench-perft  perft 6 from the initial position, Release build
+#   make bench-eval   evaluations per second over the test suites, Release build
 #   make perft-full   the whole perft suite at every published depth
 #   make psqt-table / psqt-check   remake or check the quiet-move placement table
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
@@ -14,7 +15,7 @@ PERFT_SUITE ?= tests/data/perft.epd
 # The game collection the quiet-move placement table is counted from.
 PSQT_PGN  ?= ../shared/data/games.pgn
 
-.PHONY: all release asan tsan run test test-release test-asan test-tsan bench-perft perft-full psqt-table psqt-check format clean
+.PHONY: all release asan tsan run test test-release test-asan test-tsan bench-perft bench-eval perft-full psqt-table psqt-check format clean
 
 all: release
 
@@ -46,6 +47,9 @@ test-tsan: tsan
 
 bench-perft: release
 	$(RELEASE)/brenvik --batch --command "perft 6"; true
+
+bench-eval: release
+	$(RELEASE)/evalbench
 
 perft-full: release
 	BRENVIK_PERFT_SUITE=$(abspath $(PERFT_SUITE)) BRENVIK_PERFT_MAX_NODES=0 $(RELEASE)/brenvik_unit_tests --gtest_filter='*PerftSuite*'
