@@ -35,27 +35,33 @@ void ClearThreatTable() {
   for (SPIN_LOCK& lock : g_ThreatLocks) lock.store(0);
 }
 
-void RecordHangingPiece(const POSITION* pos, COOR c) {
+namespace {
+
+// Applies update(entry, colour) for the piece on c to pos's entry under its
+// lock, claiming the entry first when it holds another position.
+template <typename UPDATE>
+void Record(const POSITION* pos, COOR c, UPDATE update) {
   const ULONG uColor = PieceColor(pos->rgSquare[c].pPiece);
   const UINT64 u64Key = ThreatKey(pos);
   THREAT_ENTRY* pEntry = EntryOf(u64Key);
   SPIN_LOCK* pLock = LockOf(u64Key);
   AcquireSpinLock(pLock);
   if (pEntry->u64Key != u64Key) Claim(pEntry, u64Key);
-  pEntry->uHangingCount[uColor]++;
-  pEntry->cHangingSq[uColor] = static_cast<uint8_t>(c);
+  update(pEntry, uColor);
   ReleaseSpinLock(pLock);
 }
 
+}  // namespace
+
+void RecordHangingPiece(const POSITION* pos, COOR c) {
+  Record(pos, c, [c](THREAT_ENTRY* pEntry, ULONG uColor) {
+    pEntry->uHangingCount[uColor]++;
+    pEntry->cHangingSq[uColor] = static_cast<uint8_t>(c);
+  });
+}
+
 void RecordTrappedPiece(const POSITION* pos, COOR c) {
-  const ULONG uColor = PieceColor(pos->rgSquare[c].pPiece);
-  const UINT64 u64Key = ThreatKey(pos);
-  THREAT_ENTRY* pEntry = EntryOf(u64Key);
-  SPIN_LOCK* pLock = LockOf(u64Key);
-  AcquireSpinLock(pLock);
-  if (pEntry->u64Key != u64Key) Claim(pEntry, u64Key);
-  pEntry->cTrappedSq[uColor] = static_cast<uint8_t>(c);
-  ReleaseSpinLock(pLock);
+  Record(pos, c, [c](THREAT_ENTRY* pEntry, ULONG uColor) { pEntry->cTrappedSq[uColor] = static_cast<uint8_t>(c); });
 }
 
 FLAG ReadThreatEntry(const POSITION* pos, THREAT_ENTRY* pEntry) {

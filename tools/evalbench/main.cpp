@@ -4,7 +4,8 @@
 //
 // Every figure evaluates the suite's positions in turn in one context, each
 // eight times in a row after copying it into the context, over and over for
-// about half a second:
+// 0.3 seconds; the best of three such runs is printed (other work on the
+// machine only ever slows a run down):
 //   full, pawn hash warm   the evaluation-hash entry of the position is
 //                          forgotten before each call, so every call is a
 //                          full evaluation; the pawn entry stays (the usual
@@ -19,13 +20,9 @@
 #include <vector>
 
 #include "eval/eval.h"
-#include "eval/exchange.h"
-#include "eval/threat.h"
-#include "frame/platform.h"
-#include "position/board.h"
-#include "position/data.h"
 #include "position/fen.h"
 #include "position/sig.h"
+#include "support/engine_tables.h"
 #include "support/epd.h"
 
 namespace {
@@ -61,20 +58,14 @@ FIGURE Measure(SEARCHER_THREAD_CONTEXT* ctx, const std::vector<POSITION>& positi
     u64Lazy += ctx->sCounters.u64LazyEvals;
     ctx->sCounters.u64LazyEvals = 0;
     dSeconds = std::chrono::duration<double>(CLOCK::now() - start).count();
-  } while (dSeconds < 0.5);
+  } while (dSeconds < 0.3);
   return FIGURE{static_cast<double>(u64Evals) / dSeconds, u64Lazy, u64Evals};
 }
 
 }  // namespace
 
 int main() {
-  SystemDependentInitialization();
-  InitializeSignatures();
-  InitializeWhiteSquareTable();
-  InitializeVectorDeltaTable();
-  InitializeExchangeTable();
-  InitializeDistanceTable();
-  ClearThreatTable();
+  EnsureEngineTables();
 
   std::vector<POSITION> positions;
   for (const std::string& sFen : ReadAllSuitePositions()) {
@@ -101,7 +92,11 @@ int main() {
   };
   printf("Eval over %zu positions of the suites in tests/data:\n", positions.size());
   for (const ROW& row : rows) {
-    const FIGURE figure = Measure(ctx.get(), positions, row.eForget, row.iAlpha, row.iBeta, &iChecksum);
+    FIGURE figure = Measure(ctx.get(), positions, row.eForget, row.iAlpha, row.iBeta, &iChecksum);
+    for (int iRun = 1; iRun < 3; iRun++) {
+      const FIGURE again = Measure(ctx.get(), positions, row.eForget, row.iAlpha, row.iBeta, &iChecksum);
+      if (again.dEvalsPerSecond > figure.dEvalsPerSecond) figure = again;
+    }
     printf("  %-24s %12.0f evals/sec", row.szLabel, figure.dEvalsPerSecond);
     if (figure.u64Lazy != 0) printf("  (%.0f%% lazy)", 100.0 * static_cast<double>(figure.u64Lazy) / static_cast<double>(figure.u64Evals));
     printf("\n");
