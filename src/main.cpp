@@ -1,10 +1,11 @@
 // The engine's entry point: start-up, the main loop, shutdown.
+#include "base/banner.h"
+#include "base/options.h"
+#include "base/platform.h"
+#include "base/trace.h"
 #include "frame/input.h"
-#include "frame/options.h"
-#include "frame/platform.h"
+#include "frame/mainloop.h"
 #include "frame/startup.h"
-#include "frame/trace.h"
-#include "game/mainloop.h"
 
 int main(int argc, char* argv[]) {
   Trace("Setting up, please wait...\n");

@@ -10,8 +10,8 @@
 #include "eval/parameters.h"
 #include "eval/terms.h"
 #include "eval/threat.h"
-#include "frame/options.h"
-#include "frame/trace.h"
+#include "base/options.h"
+#include "base/panic.h"
 #include "position/sig.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "chess.h"
-#include "search/context.h"
+#include "context.h"
 
 // With alpha = -32767 and beta = +32767 the result is always the full
 // evaluation.  With a narrower window it may return early ("lazily") with

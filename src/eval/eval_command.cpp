@@ -1,7 +1,7 @@
 // The eval command.
 #include "eval/eval.h"
-#include "frame/platform.h"
-#include "frame/trace.h"
+#include "base/platform.h"
+#include "base/trace.h"
 
 void EvalCommandWith(const POSITION* pos, SEARCHER_CONTEXT_PTR (*pfnNewContext)()) {
   SEARCHER_CONTEXT_PTR ctx = pfnNewContext();

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "chess.h"
-#include "search/context.h"
+#include "context.h"
 
 // Pawn structure.  Fills the zeroed entry (its key already set) from the
 // pawns, with the attack words holding only the pawns' attacks.

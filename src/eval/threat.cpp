@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "frame/platform.h"
+#include "base/platform.h"
 #include "position/sig.h"
 
 namespace {

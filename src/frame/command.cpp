@@ -3,10 +3,12 @@
 #include <chrono>
 #include <thread>
 
+#include "base/banner.h"
+#include "base/text.h"
+#include "base/trace.h"
 #include "eval/eval.h"
 #include "frame/diagnostics.h"
-#include "frame/text.h"
-#include "frame/trace.h"
+#include "game/clock.h"
 #include "game/gamelist.h"
 #include "movegen/perft.h"
 #include "search/timer.h"
@@ -19,7 +21,7 @@ constexpr COMMAND_HANDLER NOT_YET = NotImplementedCommand;
 // clang-format off
 const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     // name        handler          F  I  W  help
-    {"?",           NOT_YET,        1, 0, 1, "Stop thinking and move immediately"},
+    {"?",           MoveNowCommand, 1, 0, 1, "Stop thinking and move immediately"},
     {".",           NOT_YET,        1, 0, 1, "Show engine's current best line when in analyze mode"},
     {"accepted",    NOT_YET,        1, 1, 1, "Internal, part of the WinBoard protocol"},
     {"analyze",     NOT_YET,        0, 0, 1, "Enter analyze mode"},
@@ -42,11 +44,11 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"help",        HelpCommand,    1, 0, 0, "Show a list of commands available"},
     {"hint",        NOT_YET,        0, 0, 1, "Ask the engine for a hint"},
     {"id",          NOT_YET,        1, 0, 0, "Set a problem id name"},
-    {"level",       NOT_YET,        0, 0, 1, "Sets game time controls"},
+    {"level",       LevelCommand,   0, 0, 1, "Sets game time controls"},
     {"name",        NOT_YET,        1, 0, 0, "Tell the engine your name"},
     {"new",         NOT_YET,        0, 0, 1, "Start a new game"},
     {"nopost",      NOT_YET,        1, 0, 1, "Do not show thinking"},
-    {"otim",        NOT_YET,        1, 0, 1, "Inform the engine about opponent's clock"},
+    {"otim",        OtimCommand,    1, 0, 1, "Inform the engine about opponent's clock"},
     {"perft",       Perft,          0, 0, 0, "Run a perft test on the move generator code."},
     {"ping",        NOT_YET,        1, 1, 1, "Internal part of the WinBoard protocol"},
     {"playother",   NOT_YET,        0, 0, 1, "Play the other side"},
@@ -60,14 +62,14 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"remove",      RemoveCommand,  0, 0, 1, "Take back a full move"},
     {"result",      NOT_YET,        0, 0, 1, "Inform the engine about a game result"},
     {"script",      NOT_YET,        0, 0, 0, "Run a script"},
-    {"sd",          NOT_YET,        1, 0, 1, "Set engine maximum search depth"},
+    {"sd",          SdCommand,      1, 0, 1, "Set engine maximum search depth"},
     {"set",         NOT_YET,        1, 0, 0, "View or change an engine variable"},
     {"setboard",    NOT_YET,        0, 0, 1, "Load a board position"},
     {"solution",    NOT_YET,        0, 0, 0, "Set a solution move (up to three)"},
-    {"sn",          NOT_YET,        0, 0, 1, "Set the engine max nodes per search limit"},
-    {"st",          NOT_YET,        0, 0, 1, "Set the engine search time"},
+    {"sn",          SnCommand,      0, 0, 1, "Set the engine max nodes per search limit"},
+    {"st",          StCommand,      0, 0, 1, "Set the engine search time"},
     {"test",        TestCommand,    0, 0, 0, "Run an internal debugging command"},
-    {"time",        NOT_YET,        1, 0, 1, "Tell the engine how its clock stands"},
+    {"time",        TimeCommand,    1, 0, 1, "Tell the engine how its clock stands"},
     {"undo",        UndoCommand,    0, 0, 1, "Take back a halfmove"},
     {"unrated",     NOT_YET,        1, 0, 0, "Tell the engine that the game is unrated"},
     {"variant",     NOT_YET,        0, 0, 1, "Tell the engine what variant the game is"},
@@ -116,6 +118,11 @@ void QuitCommand(const char* /*szInput*/, ULONG /*argc*/, char* /*argv*/[], POSI
   // Waiting for the helper threads of the parallel search to go idle
   // (another 100 ms at a time, at most four times) belongs here once they
   // exist.
+}
+
+void MoveNowCommand(const char* /*szInput*/, ULONG /*argc*/, char* /*argv*/[], POSITION* /*pos*/) {
+  Trace("MOVE NOW COMMAND --> stop searching now\n");
+  SetTimerFlag(TIMER_STOP);
 }
 
 void NotImplementedCommand(const char* /*szInput*/, ULONG /*argc*/, char* argv[], POSITION* /*pos*/) {

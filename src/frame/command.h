@@ -36,5 +36,7 @@ const COMMAND* FindCommand(std::string_view sWord);
 void HelpCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void VersionCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void QuitCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+// "?": the running search stops and the engine plays the best move it has.
+void MoveNowCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 // Stands in for every command whose subsystem is not built yet.
 void NotImplementedCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);

@@ -1,14 +1,14 @@
 #include "frame/diagnostics.h"
 
+#include "base/options.h"
+#include "base/text.h"
+#include "base/trace.h"
+#include "context.h"
 #include "eval/attacks.h"
-#include "frame/options.h"
-#include "frame/text.h"
-#include "frame/trace.h"
 #include "game/gamelist.h"
 #include "movegen/perft.h"
 #include "position/fen.h"
 #include "position/sig.h"
-#include "search/context.h"
 #include "search/timer.h"
 
 namespace {
@@ -54,7 +54,7 @@ void DumpCommand(const char*, ULONG argc, char* argv[], POSITION* pos) {
   }
   const char* szWhat = argv[1];
   if (EqualsNoCase(szWhat, "board")) {
-    DumpPosition(pos);
+    DumpPosition(pos, g_Options.Xboard);
   } else if (EqualsNoCase(szWhat, "moves")) {
     GameListDumpMoves();
   } else if (EqualsNoCase(szWhat, "pgn")) {

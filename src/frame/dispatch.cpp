@@ -3,13 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/options.h"
+#include "base/text.h"
+#include "base/trace.h"
 #include "frame/input.h"
-#include "frame/options.h"
-#include "frame/text.h"
-#include "frame/trace.h"
 #include "game/gamelist.h"
+#include "movegen/san.h"
 #include "position/move.h"
-#include "position/san.h"
 #include "search/timer.h"
 
 ULONG SplitCommandWords(char* szLine, char* rgszWords[MAX_COMMAND_WORDS + 1]) {
@@ -101,8 +101,10 @@ FLAG ServeMove(MOVE mv, const std::string& sWorking, FLAG fSearching) {
     g_Options.fPonderMoveWasPlayed = TRUE;
     g_Options.PonderingNow = FALSE;
     g_Options.ThinkingNow = TRUE;
-    // The running search's time limits are recomputed here, keeping its
-    // start time, once the move timer exists.
+    // The search goes on for the engine's move, which comes after the
+    // predicted one; it keeps its start, so the time spent pondering
+    // counts against the move.
+    SetMoveTimer(TRUE, g_uMoveNum[FlipColor(GetGameColorToMove())]);
     return FALSE;
   }
   if (!GameListAddMove(mv)) {
@@ -181,8 +183,11 @@ void ParseUserInput(FLAG fSearching) {
     return;
   }
   if (!fSearching) {
-    OWNED_TEXT pLine = ReadNextInput();
+    double dReadTime = 0;
+    OWNED_TEXT pLine = ReadNextInput(&dReadTime);
     if (!pLine) return;
+    // A search this line starts counts its time from when it was read.
+    SetMoveTimerStartStamp(dReadTime);
     const bool fAlreadyPlayed = !g_sLinePlayedWhilePondering.empty() && g_sLinePlayedWhilePondering == pLine.get();
     g_sLinePlayedWhilePondering.clear();
     ServeLine(pLine.get(), FALSE, fAlreadyPlayed);
@@ -199,4 +204,8 @@ void ParseUserInput(FLAG fSearching) {
   } else if (g_fMovePlayedFromLine) {
     g_sLinePlayedWhilePondering = szLine;
   }
+}
+
+void PollInputDuringSearch() {
+  if (PendingInputEvents.load(std::memory_order_relaxed) != 0) ParseUserInput(TRUE);
 }

@@ -17,6 +17,11 @@
 // after the lines queued before the "quit" line have been served.
 void ParseUserInput(FLAG fSearching);
 
+// The search's input poll (installed with SetSearchInputPoll): serves the
+// head line with the searching flag set when one is waiting; costs one
+// read of PendingInputEvents otherwise.
+void PollInputDuringSearch();
+
 // Splits szLine in place into at most MAX_COMMAND_WORDS words.  A word ends
 // at white space outside double quotes and braces; a double quote toggles
 // the inside state, "{" sets it and "}" clears it, and both stay part of the

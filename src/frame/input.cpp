@@ -6,9 +6,10 @@
 #include <string_view>
 #include <thread>
 
-#include "frame/options.h"
-#include "frame/text.h"
-#include "frame/trace.h"
+#include "base/panic.h"
+#include "base/text.h"
+#include "base/trace.h"
+#include "frame/cmdline.h"
 
 std::atomic<INT> PendingInputEvents{0};
 std::atomic<FLAG> g_fExitProgram{FALSE};
@@ -19,6 +20,7 @@ struct INPUT_QUEUE_ENTRY {
   INPUT_QUEUE_ENTRY* pPrev;
   INPUT_QUEUE_ENTRY* pNext;
   char* szText;
+  double dReadTime;  // when the input thread read it; 0 = queued by the engine
 };
 
 // The list, PendingInputEvents and g_fInputEnded change only under
@@ -105,10 +107,11 @@ void CloseQueueSemaphore() {
   if (iSemaphore >= 0) SystemDeleteSemaphore(iSemaphore);
 }
 
-INPUT_QUEUE_ENTRY* NewEntry(std::string_view sText) {
+INPUT_QUEUE_ENTRY* NewEntry(std::string_view sText, double dReadTime) {
   INPUT_QUEUE_ENTRY* pEntry = static_cast<INPUT_QUEUE_ENTRY*>(SystemAllocMemory(sizeof(INPUT_QUEUE_ENTRY)));
   pEntry->szText = static_cast<char*>(SystemAllocMemory(sText.size() + 1));
   memcpy(pEntry->szText, sText.data(), sText.size());
+  pEntry->dReadTime = dReadTime;
   return pEntry;
 }
 
@@ -161,7 +164,9 @@ ULONG InputThreadEntry(ULONG /*uUnused*/) {
       Trace("INPUT THREAD: got end-of-file on stdin, exiting.\n");
       break;
     }
-    PushNewInput(szLine);
+    // The time of a move counts from here: the interface's clock is
+    // already running.
+    PushNewInput(szLine, SystemTimeStamp());
   }
   Trace("INPUT THREAD: thread terminating.\n");
   // The lines still queued are kept: a script piped into the engine ends
@@ -170,7 +175,7 @@ ULONG InputThreadEntry(ULONG /*uUnused*/) {
   return 0;
 }
 
-void PushNewInput(const char* szText) {
+void PushNewInput(const char* szText, double dReadTime) {
   std::string_view sRest(szText);
   for (;;) {
     bool fInQuotes = false;
@@ -183,7 +188,7 @@ void PushNewInput(const char* szText) {
       }
     }
     const std::string_view sPiece = sRest.substr(0, uEnd);
-    INPUT_QUEUE_ENTRY* pEntry = NewEntry(sPiece);
+    INPUT_QUEUE_ENTRY* pEntry = NewEntry(sPiece, dReadTime);
     const bool fQuit = StartsWithNoCase(SkipBlanks(sPiece), "quit");
 
     AcquireSpinLock(&g_QueueLock);
@@ -209,7 +214,7 @@ FLAG IsQuitDue() {
   return fDue;
 }
 
-OWNED_TEXT ReadNextInput() {
+OWNED_TEXT ReadNextInput(double* pdReadTime) {
   for (;;) {
     WaitForQueueSignal();
     if (IsQuitDue()) {
@@ -230,6 +235,7 @@ OWNED_TEXT ReadNextInput() {
       continue;
     }
     OWNED_TEXT pText(pEntry->szText);
+    if (pdReadTime) *pdReadTime = pEntry->dReadTime;
     SystemFreeMemory(pEntry);
     if (pText.get()[0] != '\0') return pText;
   }

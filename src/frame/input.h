@@ -12,8 +12,8 @@
 #include <atomic>
 #include <memory>
 
+#include "base/platform.h"
 #include "chess.h"
-#include "frame/platform.h"
 
 // Lines waiting in the queue.  Changed only under the queue lock; the
 // search's poll reads it without the lock (a stale value costs one extra or
@@ -60,14 +60,17 @@ ULONG InputThreadEntry(ULONG uUnused);
 
 // Appends the text to the queue, split at every semicolon outside double
 // quotes.  A piece beginning (after white space) with "quit" in any case
-// sets g_fExitProgram, and the pieces after it are not queued.
-void PushNewInput(const char* szText);
+// sets g_fExitProgram, and the pieces after it are not queued.  Every piece
+// keeps dReadTime, the SystemTimeStamp at which the input thread read the
+// text; 0 for text the engine queues itself (the --command text, scripts),
+// whose time counts from when it is served.
+void PushNewInput(const char* szText, double dReadTime = 0);
 
-// Blocks until a non-empty line is queued, removes it and returns it.
-// Returns nothing once the quit is due (IsQuitDue), and nothing (setting
-// g_fExitProgram, so the engine ends as after "quit") once input has ended
-// and the queue is empty.
-OWNED_TEXT ReadNextInput();
+// Blocks until a non-empty line is queued, removes it and returns it, with
+// its read time in *pdReadTime when given.  Returns nothing once the quit
+// is due (IsQuitDue), and nothing (setting g_fExitProgram, so the engine
+// ends as after "quit") once input has ended and the queue is empty.
+OWNED_TEXT ReadNextInput(double* pdReadTime = nullptr);
 
 // The head line without removing it, or nullptr; never blocks.  The text
 // stays owned by the queue.  Only the main thread may call this.

@@ -5,16 +5,20 @@
 #include <ctime>
 #include <iterator>
 
+#include "base/panic.h"
+#include "base/trace.h"
 #include "eval/exchange.h"
 #include "eval/threat.h"
-#include "frame/options.h"
-#include "frame/trace.h"
+#include "frame/cmdline.h"
+#include "frame/dispatch.h"
 #include "game/gamelist.h"
 #include "movegen/generate.h"
 #include "position/board.h"
 #include "position/data.h"
+#include "position/move.h"
 #include "position/sig.h"
 #include "search/ordering.h"
+#include "search/timer.h"
 
 namespace {
 
@@ -28,6 +32,8 @@ void FillPickLimits() {
 }  // namespace
 
 FLAG MainInitialization(int argc, char* argv[]) {
+  // A panic about a move shows the board and the move.
+  SetPanicDetailPrinter(DumpPanicDetail);
   // Used by the random command and by the game list's choice of a record.
   srand(static_cast<unsigned>(time(nullptr)));
   if (!ParseCommandLine(argc, argv)) return FALSE;
@@ -45,6 +51,8 @@ FLAG MainInitialization(int argc, char* argv[]) {
   SetThreatenedSquareLookup(ThreatenedSquare);
   // Helper searcher threads when uNumThreads >= 2: not built yet.
   GameListNewGame(TRUE);
+  // The search serves input through the dispatcher, which it cannot name.
+  SetSearchInputPoll(PollInputDuringSearch);
   return TRUE;
 }
 

@@ -3,8 +3,9 @@
 
 #include "chess.h"
 
-// Seeds the pseudo-random generator, reads the command line and builds the
-// tables of every subsystem, in dependency order.  Returns 1, or 0 when a
+// Installs the panic report's board and move printer, seeds the
+// pseudo-random generator, reads the command line and builds the tables of
+// every subsystem, in dependency order.  Returns 1, or 0 when a
 // step failed (failures of system services are panics instead).
 FLAG MainInitialization(int argc, char* argv[]);
 

@@ -1,7 +1,7 @@
 // The game record as text: the move table of "dump moves" and the PGN of
 // "dump pgn".
-#include "frame/platform.h"
-#include "frame/trace.h"
+#include "base/platform.h"
+#include "base/trace.h"
 #include "game/gamelist.h"
 
 namespace {

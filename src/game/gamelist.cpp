@@ -5,15 +5,16 @@
 #include <cstring>
 #include <memory>
 
-#include "frame/options.h"
-#include "frame/platform.h"
-#include "frame/trace.h"
+#include "base/options.h"
+#include "base/panic.h"
+#include "base/platform.h"
+#include "base/trace.h"
 #include "movegen/generate.h"
+#include "movegen/san.h"
 #include "position/data.h"
 #include "position/fen.h"
 #include "position/makemove.h"
 #include "position/move.h"
-#include "position/san.h"
 #include "position/sig.h"
 #include "position/verify.h"
 
@@ -126,7 +127,7 @@ FLAG GameListSetPosition(const char* szFen) {
   g_uGameToMove = pos.uToMove;
   SetComputerColor(FlipColor(pos.uToMove));
   if (strcmp(szFen, STARTING_POSITION) != 0) g_GameData.sHeader.szInitialFen = SystemCopyText(szFen);
-  if (g_Options.PostLines) DumpPosition(&g_GamePosition);
+  if (g_Options.PostLines) DumpPosition(&g_GamePosition, g_Options.Xboard);
   return TRUE;
 }
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "chess.h"
-#include "search/context.h"
+#include "context.h"
 
 constexpr INT RESULT_BLACK_WON = -1;
 constexpr INT RESULT_DRAW = 0;

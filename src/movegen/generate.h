@@ -12,7 +12,7 @@
 #pragma once
 
 #include "chess.h"
-#include "search/context.h"
+#include "context.h"
 
 constexpr ULONG GENERATE_NOTHING = 0;
 constexpr ULONG GENERATE_ALL_MOVES = 1;

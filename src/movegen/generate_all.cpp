@@ -1,7 +1,7 @@
 // Generation of every pseudo-legal move: pieces through a table of routines
 // indexed by piece code, walking the piece list from its last slot down
 // (the king last), then the pawns from slot 0 up.
-#include "frame/trace.h"
+#include "base/panic.h"
 #include "movegen/generate.h"
 #include "movegen/generate_internal.h"
 #include "position/data.h"

@@ -2,7 +2,7 @@
 // a single checker its capture and interpositions by pieces that are not
 // pinned and by pawns.  Every evasion is still made with MOVE_FLAG_ESCAPE,
 // so MakeMove tests the king fully.
-#include "frame/trace.h"
+#include "base/panic.h"
 #include "movegen/generate.h"
 #include "movegen/generate_internal.h"
 #include "position/data.h"

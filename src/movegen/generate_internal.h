@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "chess.h"
-#include "search/context.h"
+#include "context.h"
 
 typedef MOVE_STACK_MOVE_VALUE_FLAGS MOVE_SLOT;
 

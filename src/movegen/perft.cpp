@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <memory>
 
-#include "frame/platform.h"
-#include "frame/trace.h"
+#include "base/platform.h"
+#include "base/trace.h"
 #include "movegen/generate.h"
+#include "movegen/san.h"
 #include "movegen/see.h"
 #include "position/data.h"
 #include "position/makemove.h"
 #include "position/move.h"
-#include "position/san.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "chess.h"
-#include "search/context.h"
+#include "context.h"
 
 struct PERFT_COUNTS {
   UINT64 u64Calls;      // every PerftCount call, leaves included

@@ -2,8 +2,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame/trace.h"
 #include "position/data.h"
+
+#include "base/panic.h"
 
 VECTOR_DELTA g_VectorDelta[256];
 ULONG g_Distance[256];

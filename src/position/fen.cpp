@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/options.h"
-#include "frame/platform.h"
-#include "frame/text.h"
-#include "frame/trace.h"
-#include "position/board.h"
 #include "position/fen.h"
+
+#include "base/platform.h"
+#include "base/text.h"
+#include "base/trace.h"
+#include "position/board.h"
 #include "position/sig.h"
 
 namespace {
@@ -296,9 +296,9 @@ std::string PositionToFenString(const POSITION* pos) {
   return szFen;
 }
 
-void DumpPosition(const POSITION* pos) {
+void DumpPosition(const POSITION* pos, FLAG fXboard) {
   const std::string sFen = PositionToFenString(pos);
-  if (g_Options.Xboard) {
+  if (fXboard) {
     Trace("; PositionToFen(pos): %s\n", sFen.c_str());
   } else {
     Trace("FEN: %s\n\n", sFen.c_str());

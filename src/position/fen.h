@@ -36,4 +36,6 @@ const char* CastleText(BITV bvCastle);
 const char* PieceText(PIECE p);
 const char* DrawBoard(const POSITION* pos);
 
-void DumpPosition(const POSITION* pos);
+// Prints the position: for an xboard front end (fXboard) the FEN as one
+// "; " comment line, otherwise the FEN and the board.
+void DumpPosition(const POSITION* pos, FLAG fXboard);

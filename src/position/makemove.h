@@ -14,7 +14,7 @@
 #pragma once
 
 #include "chess.h"
-#include "search/context.h"
+#include "context.h"
 
 // A king or rook leaving its home square, or anything arriving on a rook's
 // home square, removes the matching castling rights.

@@ -1,13 +1,18 @@
 // The move value's text forms: the field dump, coordinate notation (the
 // xboard wire form, "e2e4", "e7e8Q"), the token classifier and the
-// coordinate reader, and a geometric plausibility test.  SAN lives in
-// san.h.  Readers return the 0 move for text they cannot turn into a move
-// and print nothing.
+// coordinate reader, and a geometric plausibility test.  SAN, which needs
+// the generator, lives in movegen/san.h.  Readers return the 0 move for
+// text they cannot turn into a move and print nothing.
 #pragma once
 
 #include "chess.h"
 
 void DumpMove(MOVE mv);
+
+// The detail of a panic report about a move: the board when pos is given
+// (on standard error), then the field dump of mv.  Start-up hands it to
+// SetPanicDetailPrinter.
+void DumpPanicDetail(const POSITION* pos, MOVE mv);
 
 // Static text, or nullptr for move 0 or a promotion piece other than N/B/R/Q.
 const char* MoveToCoordinate(MOVE mv);

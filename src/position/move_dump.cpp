@@ -1,7 +1,7 @@
-// The field dump of a move, printed in panic reports.
+// The field dump of a move and the panic report's board and move.
 #include <string>
 
-#include "frame/trace.h"
+#include "base/trace.h"
 #include "position/board.h"
 #include "position/fen.h"
 #include "position/move.h"
@@ -28,4 +28,9 @@ void DumpMove(MOVE mv) {
   if (mv.uMove & MOVE_FLAG_CHECKING) sFlags += '+';
   if (mv.uMove & MOVE_FLAG_MATE_KILLER) sFlags += '!';
   Trace("  +0x003 bvFlags    <pos 4, 4 Bits>: 0x%x (%s)\n", mv.bvFlags(), sFlags.c_str());
+}
+
+void DumpPanicDetail(const POSITION* pos, MOVE mv) {
+  if (pos) TraceError("%s", DrawBoard(pos));
+  DumpMove(mv);
 }

@@ -2,7 +2,7 @@
 // readers take any text (empty, very long, non-ASCII) and print nothing.
 #include <cstring>
 
-#include "frame/text.h"
+#include "base/text.h"
 #include "position/data.h"
 #include "position/move.h"
 

@@ -2,8 +2,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "frame/trace.h"
 #include "position/sig.h"
+
+#include "base/panic.h"
 
 UINT64 g_PieceKey[128][14];
 UINT64 g_PawnKey[128][2];

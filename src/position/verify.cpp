@@ -1,6 +1,6 @@
 #include "position/verify.h"
 
-#include "frame/trace.h"
+#include "base/panic.h"
 #include "position/sig.h"
 
 namespace {

@@ -1,11 +1,22 @@
-// The move timer record: start time, soft and hard limits, node-check mask
-// and the flags of the running search.  Any thread may set TIMER_STOP; the
-// flags are changed only by atomic read-modify-write.
+// The move timer: how long the running search may go on, and the one flag
+// that stops it.
+//
+// SetMoveTimer turns the clock settings (g_Options: the time control, the
+// engine's clock, the node limit) into two absolute deadlines.  The soft
+// limit only stops a search that is about to start more work (its first
+// root move of an iteration, no root fail low or fail high being
+// resolved); the hard limit stops it at once.  The search counts its nodes
+// with CountNodeAndCheckLimits, which every uNodeCheckMask + 1 nodes of a
+// thread calls CheckSearchLimits: the main thread then serves waiting
+// input, and any thread compares the clock and its node count with the
+// limits.  Everything that ends a search sets TIMER_STOP, and every node of
+// every thread returns once it sees it.
 #pragma once
 
 #include <atomic>
 
 #include "chess.h"
+#include "context.h"
 
 constexpr ULONG TIMER_FIRST_ROOT_MOVE = 0x1;
 constexpr ULONG TIMER_ROOT_FAIL_LOW = 0x4;
@@ -13,18 +24,93 @@ constexpr ULONG TIMER_ROOT_FAIL_HIGH = 0x8;
 constexpr ULONG TIMER_MANY_FAIL_LOWS = 0x200;
 constexpr ULONG TIMER_STOP = 0x400;
 
+// Nodes between two limit checks of one thread, less one.
+constexpr ULONG NODE_CHECK_MASK_NORMAL = 0x7FFF;
+constexpr ULONG NODE_CHECK_MASK_SHORT_TIME = 0x3FF;  // less than 10 s to spend
+constexpr ULONG NODE_CHECK_MASK_NODE_LIMIT = 0xFFF;  // the node limit is overshot by at most this
+constexpr ULONG NODE_CHECK_MASK_SUITE = 0x1FFFF;     // a test-suite problem is being searched
+constexpr ULONG NODE_CHECK_MASK_PONDER = 0x1FF;      // notice the opponent's move quickly
+
+// A move under a clock never plans to use more than this share of it, so
+// at least 1/8 of the clock (and the fraction of a second the whole-second
+// clock drops) is left for the last check interval, unwinding the search
+// and the trip of the move to the interface.
+constexpr double CLOCK_MAX_SHARE = 0.875;
+// A fixed time per move ends this much before the time is up, for the same
+// reasons; a time per move of less than twice this ends at half of it.
+constexpr double FIXED_TIME_MARGIN_SEC = 0.1;
+
+// The limits are absolute time stamps in seconds (SystemTimeStamp); -1 is
+// no time limit.  The main thread writes the record when a search starts,
+// before helpers join it, and again when a ponder search turns into a
+// thinking search, while helpers read it: the fields helpers read are
+// atomics.  bvFlags is changed only by atomic read-modify-write, since
+// helpers set TIMER_STOP while the main thread sets and clears other bits.
 struct MOVE_TIMER {
-  double dStartTime;
-  double dEndTime;
-  double dSoftTimeLimit;  // absolute time stamp; -1 = none
-  double dHardTimeLimit;  // absolute time stamp; -1 = none
-  ULONG uNodeCheckMask;
+  std::atomic<double> dStartTime;
+  double dEndTime;  // when iterative deepening ended; main thread only
+  std::atomic<double> dSoftTimeLimit;
+  std::atomic<double> dHardTimeLimit;
+  std::atomic<ULONG> uNodeCheckMask;
   std::atomic<ULONG> bvFlags;
 };
 
-// Written by the main thread when a search starts; bvFlags by any thread.
 extern MOVE_TIMER g_MoveTimer;
 
 inline void SetTimerFlag(ULONG uFlag) { g_MoveTimer.bvFlags.fetch_or(uFlag); }
 inline void ClearTimerFlag(ULONG uFlag) { g_MoveTimer.bvFlags.fetch_and(~uFlag); }
 inline bool IsTimerFlagSet(ULONG uFlag) { return (g_MoveTimer.bvFlags.load() & uFlag) != 0; }
+
+// Set by the test-suite runner while it searches a problem with solution or
+// avoid moves; read by SetMoveTimer on the main thread.
+extern FLAG g_fSuiteProblemActive;
+
+// Sets the limits of a thinking search for the engine's move number
+// uMoveNumber (the game list's number of the side to move's next move,
+// starting at 1).  With fAlreadySearching 0 the search starts now, or at
+// the stamp given to SetMoveTimerStartStamp since the last search, and its
+// flags are cleared.  With 1 (a ponder search turned into a thinking
+// search) the start time and the flags are kept, so the time spent
+// pondering counts against the move.  With PostLines set it prints the
+// limits.
+void SetMoveTimer(FLAG fAlreadySearching, ULONG uMoveNumber);
+
+// The time from which the next thinking search counts: when the engine
+// read the line that started it (the dispatcher passes the stamp of every
+// line it serves; 0 = when SetMoveTimer is called).  The next
+// SetMoveTimer(0, ...) takes it, so each stamp starts one search at most; a
+// re-search of the same move passes the first search's dStartTime again.
+void SetMoveTimerStartStamp(double dStamp);
+
+// A ponder search: starts now, no time limit, checks every 512 nodes.
+void SetPonderTimer();
+
+// Whether the search on ctx must stop: TIMER_STOP is set, or this check set
+// it.  On the main thread (uThreadNumber 0) it first serves waiting input
+// through the installed poll, unless the search is already stopping.  Then
+// the soft limit (only while TIMER_FIRST_ROOT_MOVE is set and no root fail
+// low or fail high is being resolved), the hard limit and the node limit
+// (compared with this thread's own count) each stop the search with their
+// "--> stop searching now" line, printed once per search.
+FLAG CheckSearchLimits(SEARCHER_THREAD_CONTEXT* ctx);
+
+// Counts a node of ctx and checks the limits when the low 32 bits of the
+// thread's count ANDed with uNodeCheckMask are 0.  Returns whether the
+// search must stop.
+inline FLAG CountNodeAndCheckLimits(SEARCHER_THREAD_CONTEXT* ctx) {
+  const UINT64 u64Nodes = ++ctx->sCounters.u64Nodes;
+  if ((static_cast<ULONG>(u64Nodes) & g_MoveTimer.uNodeCheckMask.load(std::memory_order_relaxed)) == 0) {
+    return CheckSearchLimits(ctx);
+  }
+  return IsTimerFlagSet(TIMER_STOP) ? TRUE : FALSE;
+}
+
+// Serves the input waiting while the main thread searches (the dispatcher
+// with its searching flag set); installed by the frame at start-up, since
+// the search stands below the dispatcher.  nullptr: no input is served.
+typedef void (*SEARCH_INPUT_POLL)();
+void SetSearchInputPoll(SEARCH_INPUT_POLL pPoll);
+
+// The clock the timer reads; nullptr restores SystemTimeStamp.  For tests.
+typedef double (*TIMER_CLOCK)();
+void SetTimerClock(TIMER_CLOCK pClock);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "eval/eval.h"
-#include "frame/platform.h"
+#include "base/platform.h"
 #include "support/epd.h"
 #include "support/eval_checks.h"
 #include "support/positions.h"

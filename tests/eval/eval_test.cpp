@@ -8,7 +8,7 @@
 
 #include "eval/parameters.h"
 #include "eval/threat.h"
-#include "frame/options.h"
+#include "base/options.h"
 #include "position/sig.h"
 #include "support/eval_checks.h"
 #include "support/positions.h"

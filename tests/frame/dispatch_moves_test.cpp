@@ -4,38 +4,21 @@
 
 #include <string>
 
+#include "base/options.h"
 #include "frame/dispatch.h"
 #include "frame/input.h"
-#include "frame/options.h"
 #include "game/gamelist.h"
+#include "movegen/san.h"
 #include "position/fen.h"
 #include "position/move.h"
-#include "position/san.h"
 #include "search/timer.h"
-#include "support/engine_tables.h"
+#include "support/dispatcher_fixture.h"
 #include "support/trace_capture.h"
 
 namespace {
 
-class DispatchMoves : public ::testing::Test {
+class DispatchMoves : public DISPATCHER_TEST {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(SystemDependentInitialization(), TRUE);
-    EnsureEngineTables();
-    SetDefaultOptions();
-    g_Options.PostLines = FALSE;
-    szInitialCommand[0] = '\0';
-    _ResetInputSystem();
-    _InitInputSystemCommonCode();
-    ClearTimerFlag(TIMER_STOP);
-    GameListNewGame(TRUE);
-  }
-  void TearDown() override {
-    _ResetInputSystem();
-    ClearTimerFlag(TIMER_STOP);
-    SetDefaultOptions();
-  }
-
   // The engine ponders on mvPredicted in the game position.
   static void StartPondering(const char* szPredicted) {
     g_Options.PonderingNow = TRUE;
@@ -49,6 +32,27 @@ class DispatchMoves : public ::testing::Test {
     return u;
   }
 };
+
+TEST_F(DispatchMoves, BoardDumpsAndNewPositionsFollowTheProtocolFlag) {
+  const auto Served = [](const char* szLine) {
+    PushNewInput(szLine);
+    TRACE_CAPTURE capture;
+    ParseUserInput(FALSE);
+    return capture.Out();
+  };
+  const auto GameFen = [] { return PositionToFenString(GetRootPosition()); };
+  g_Options.Xboard = TRUE;
+  EXPECT_EQ(Served("dump board\n"), "; PositionToFen(pos): " + GameFen() + "\n");
+  g_Options.PostLines = TRUE;
+  const std::string sXboardLine = Served("4k3/8/8/8/8/8/8/4K2R w K -\n");
+  EXPECT_EQ(GameFen(), "4k3/8/8/8/8/8/8/4K2R w K - 0 0");
+  EXPECT_EQ(sXboardLine, "; PositionToFen(pos): " + GameFen() + "\n");
+  g_Options.Xboard = FALSE;
+  const std::string sBoard = Served("dump board\n");
+  EXPECT_EQ(sBoard, "FEN: " + GameFen() + "\n\n\n" + DrawBoard(GetRootPosition()) + "\n");
+  const std::string sConsoleLine = Served("8/8/8/8/8/8/8/K1k5 b - -\n");
+  EXPECT_EQ(sConsoleLine, "FEN: " + GameFen() + "\n\n\n" + DrawBoard(GetRootPosition()) + "\n");
+}
 
 TEST_F(DispatchMoves, PredictedMoveTurnsThePonderSearchIntoASearch) {
   StartPondering("e4");

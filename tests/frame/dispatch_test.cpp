@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/options.h"
+#include "frame/cmdline.h"
 #include "frame/command.h"
 #include "frame/input.h"
-#include "frame/options.h"
 #include "search/timer.h"
 #include "support/trace_capture.h"
 
@@ -112,7 +113,7 @@ TEST_F(Dispatch, ServesCommandsAndReportsUnknownWords) {
       {"  help   st  \n", "st           : Set the engine search time\n"},
       {"help ping\n", ""},
       {"help nosuch\n", ""},
-      {"sd 5\n", "Error (not implemented): sd\n"},
+      {"hint 5\n", "Error (not implemented): hint\n"},
       {"SetBoard x\n", "Error (not implemented): SetBoard\n"},
       {"# help sd\n", ""},
       {"  // help sd\n", ""},
@@ -210,10 +211,10 @@ TEST_F(Dispatch, QuitStopsASearchAtOnceAndWaitsForTheLinesBeforeIt) {
 TEST_F(Dispatch, HandlerGetsTheTypedWordOfALineOfManyWords) {
   // The not-implemented handler echoes argv[0]: it is the word as typed,
   // and at most 32 words never overrun the array.
-  std::string sLine = "  SD";
+  std::string sLine = "  HINT";
   for (int i = 0; i < 100; i++) sLine += " {x\"";
   sLine += "\n";
-  EXPECT_EQ(Serve(sLine.c_str()), "Error (not implemented): SD\n");
+  EXPECT_EQ(Serve(sLine.c_str()), "Error (not implemented): HINT\n");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/options.h"
+#include "frame/cmdline.h"
 #include "support/trace_capture.h"
 
 namespace {
@@ -130,6 +130,21 @@ TEST_F(InputQueue, ReaderWaitsForALineFromAnotherThread) {
   producer.join();
   ASSERT_TRUE(pLine);
   EXPECT_STREQ(pLine.get(), "late\n");
+}
+
+TEST_F(InputQueue, EveryPieceKeepsTheTimeItsLineWasRead) {
+  PushNewInput("time 500;otim 400", 1234.5);
+  PushNewInput("e2e4");
+  double dReadTime = -1;
+  OWNED_TEXT pLine = ReadNextInput(&dReadTime);
+  EXPECT_STREQ(pLine.get(), "time 500");
+  EXPECT_EQ(dReadTime, 1234.5);
+  pLine = ReadNextInput(&dReadTime);
+  EXPECT_STREQ(pLine.get(), "otim 400");
+  EXPECT_EQ(dReadTime, 1234.5);
+  pLine = ReadNextInput(&dReadTime);
+  EXPECT_STREQ(pLine.get(), "e2e4");
+  EXPECT_EQ(dReadTime, 0) << "a line the engine queues itself has no read time";
 }
 
 }  // namespace

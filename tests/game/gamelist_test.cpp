@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "frame/options.h"
-#include "frame/trace.h"
+#include "base/options.h"
+#include "base/trace.h"
 #include "movegen/generate.h"
+#include "movegen/san.h"
 #include "position/data.h"
 #include "position/fen.h"
 #include "position/move.h"
-#include "position/san.h"
 #include "position/sig.h"
 #include "support/engine_tables.h"
 #include "support/positions.h"

@@ -7,14 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "base/platform.h"
+#include "position/board.h"
+#include "position/sig.h"
 #include "support/engine_tables.h"
 #include "support/epd.h"
 #include "support/position_helpers.h"
 #include "support/trace_capture.h"
-#include "frame/options.h"
-#include "frame/platform.h"
-#include "position/board.h"
-#include "position/sig.h"
 
 namespace {
 
@@ -294,23 +293,19 @@ TEST(Fen, RandomTextNeverDamagesTheRecord) {
   EXPECT_LT(iAccepted, 2900);
 }
 
-TEST(Fen, DumpPositionFollowsTheProtocolFlag) {
+TEST(Fen, DumpPositionTakesTheFormItIsGiven) {
   const POSITION pos = PositionFromFen("4k3/8/8/8/8/8/8/4K2R w K - 3 9");
-  const FLAG fXboard = g_Options.Xboard;
   {
-    g_Options.Xboard = TRUE;
     TRACE_CAPTURE capture;
-    DumpPosition(&pos);
+    DumpPosition(&pos, TRUE);
     EXPECT_EQ(capture.Text(), "; PositionToFen(pos): 4k3/8/8/8/8/8/8/4K2R w K - 9 0\n");
   }
   {
-    g_Options.Xboard = FALSE;
     TRACE_CAPTURE capture;
-    DumpPosition(&pos);
+    DumpPosition(&pos, FALSE);
     EXPECT_EQ(capture.Text(), std::string("FEN: 4k3/8/8/8/8/8/8/4K2R w K - 9 0\n\n\n") +
                                   DrawBoard(&pos) + "\n");
   }
-  g_Options.Xboard = fXboard;
 }
 
 TEST(Display, DrawBoardLayout) {

@@ -6,11 +6,12 @@
 #include <random>
 #include <string>
 
+#include "position/board.h"
+#include "position/data.h"
+#include "position/fen.h"
 #include "support/engine_tables.h"
 #include "support/position_helpers.h"
 #include "support/trace_capture.h"
-#include "position/board.h"
-#include "position/data.h"
 
 namespace {
 
@@ -65,6 +66,25 @@ TEST(MoveDump, PrintsEveryFieldWithItsText) {
   EXPECT_NE(capture.Text().find("cFrom      <pos 0, 8 bits>: 0x88 (-)"), std::string::npos);
   EXPECT_NE(capture.Text().find("pMoved     <pos 0, 4 Bits>: 0x0 (?" "?)"), std::string::npos);
   EXPECT_NE(capture.Text().find("bvFlags    <pos 4, 4 Bits>: 0x0 ()"), std::string::npos);
+}
+
+TEST(MoveDump, PanicDetailIsTheBoardThenTheMove) {
+  const POSITION pos = PositionFromFen("4k3/8/8/8/8/8/4r3/R3K3 w - - 0 1");
+  const MOVE mv = MakeMoveValue(A1, A2, WHITE_ROOK, 0, 0, 0);
+  std::string sMoveDump;
+  {
+    TRACE_CAPTURE capture;
+    DumpMove(mv);
+    sMoveDump = capture.Out();
+  }
+  TRACE_CAPTURE capture;
+  DumpPanicDetail(&pos, mv);
+  EXPECT_EQ(capture.Err(), DrawBoard(&pos));
+  EXPECT_EQ(capture.Out(), sMoveDump);
+  capture.Clear();
+  DumpPanicDetail(nullptr, mv);
+  EXPECT_EQ(capture.Err(), "");
+  EXPECT_EQ(capture.Out(), sMoveDump);
 }
 
 TEST(CoordinateText, StripDecorationsAndSquares) {

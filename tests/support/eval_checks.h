@@ -7,7 +7,7 @@
 #include <string>
 
 #include "chess.h"
-#include "search/context.h"
+#include "context.h"
 
 // The same position with the colours swapped: the board mirrored top to
 // bottom with every piece changing colour, the other side to move, the

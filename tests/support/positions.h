@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "chess.h"
-#include "search/context.h"
+#include "context.h"
 #include "support/position_helpers.h"
 
 // A zeroed, fully initialised searcher context holding pos.

@@ -1,6 +1,6 @@
 #include "support/trace_capture.h"
 
-#include "frame/trace.h"
+#include "base/trace.h"
 
 namespace {
 

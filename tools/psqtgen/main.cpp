@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "frame/platform.h"
+#include "base/platform.h"
 #include "movegen/generate.h"
+#include "movegen/san.h"
 #include "position/board.h"
 #include "position/data.h"
 #include "position/fen.h"
 #include "position/makemove.h"
 #include "position/move.h"
-#include "position/san.h"
 #include "position/sig.h"
 
 namespace {

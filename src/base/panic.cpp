@@ -1,9 +1,16 @@
+#include "base/panic.h"
+
 #include <cinttypes>
 #include <cstdio>
 
-#include "frame/trace.h"
-#include "position/fen.h"
-#include "position/move.h"
+#include "base/banner.h"
+#include "base/trace.h"
+
+namespace {
+PANIC_DETAIL_PRINTER g_pPanicDetailPrinter = nullptr;
+}  // namespace
+
+void SetPanicDetailPrinter(PANIC_DETAIL_PRINTER pPrinter) { g_pPanicDetailPrinter = pPrinter; }
 
 [[noreturn]] void Panic(ULONG uKind, const POSITION* pos, uintptr_t uValue1, uintptr_t uValue2,
                         uintptr_t uValue3, const char* szModule, ULONG uLine) {
@@ -15,8 +22,7 @@
   Banner();
   TraceError("----------------------------------------------------------------\n");
   if (uKind == PANIC_PARALLEL_SEARCH || uKind == PANIC_MOVE_REFUSED) {
-    if (pos) TraceError("%s", DrawBoard(pos));
-    DumpMove(MOVE{static_cast<ULONG>(uValue1)});
+    if (g_pPanicDetailPrinter) g_pPanicDetailPrinter(pos, MOVE{static_cast<ULONG>(uValue1)});
   } else if (uKind == PANIC_BAD_INPUT_FILE && uValue2 != 0) {
     TraceError("%s\n", reinterpret_cast<const char*>(uValue2));
   }

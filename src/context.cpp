@@ -1,9 +1,9 @@
-#include "search/context.h"
+#include "context.h"
 
 #include <cstring>
 #include <memory>
 
-#include "frame/platform.h"
+#include "base/platform.h"
 
 void ReInitializeSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx) {
   if (pos) ctx->sPosition = *pos;

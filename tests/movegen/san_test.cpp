@@ -3,9 +3,9 @@
 #include <string>
 
 #include "movegen/generate.h"
+#include "movegen/san.h"
 #include "position/fen.h"
 #include "position/move.h"
-#include "position/san.h"
 #include "support/positions.h"
 
 namespace {

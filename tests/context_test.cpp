@@ -1,4 +1,4 @@
-#include "search/context.h"
+#include "context.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-#include "position/san.h"
+#include "movegen/san.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
-#include "frame/text.h"
+#include "base/text.h"
+#include "context.h"
 #include "movegen/generate.h"
 #include "position/data.h"
 #include "position/makemove.h"
 #include "position/move.h"
-#include "search/context.h"
 
 namespace {
 

@@ -1,33 +1,14 @@
-#include "frame/options.h"
+#include "frame/cmdline.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-#include "frame/text.h"
-#include "frame/trace.h"
+#include "base/options.h"
+#include "base/text.h"
+#include "base/trace.h"
 
-GAME_OPTIONS g_Options{};
 char szInitialCommand[INITIAL_COMMAND_CHARS + 3];
-
-void SetDefaultOptions() {
-  memset(static_cast<void*>(&g_Options), 0, sizeof(g_Options));
-  g_Options.ComputerTimeRemainingSec = 600;
-  g_Options.OpponentTimeRemainingSec = 600;
-  g_Options.SearchDepthLimit = 63;
-  g_Options.ThinkOnOpponentsTime = TRUE;
-  g_Options.PostLines = TRUE;
-  g_Options.AnnounceOpening = TRUE;
-  CopyText(g_Options.LogfileName, sizeof(g_Options.LogfileName), "brenvik.log");
-  CopyText(g_Options.EGTBPath, sizeof(g_Options.EGTBPath), "/egtb/three;/etc/four;/egtb/five");
-  CopyText(g_Options.BookFileName, sizeof(g_Options.BookFileName), "book.bin");
-  g_Options.uNumThreads = 1;
-  g_Options.uNumHashEntries = 65536;
-  g_Options.VerbosePosting = TRUE;
-  g_Options.StatusLine = TRUE;
-  g_Options.eClock = CLOCK_NONE;
-  g_Options.eGameMode = FORCE_MODE;
-}
 
 namespace {
 
@@ -36,18 +17,10 @@ namespace {
 // the value did not fit in 32 bits.
 size_t ReadDecimal(std::string_view sText, ULONG* puValue, bool* pfOverflow) {
   uint64_t u64Value = 0;
-  size_t i = 0;
-  *pfOverflow = false;
-  while (i < sText.size() && sText[i] >= '0' && sText[i] <= '9') {
-    u64Value = u64Value * 10 + static_cast<ULONG>(sText[i] - '0');
-    if (u64Value > UINT32_MAX) {
-      *pfOverflow = true;
-      u64Value = UINT32_MAX;
-    }
-    i++;
-  }
-  *puValue = static_cast<ULONG>(u64Value);
-  return i;
+  const size_t uDigits = ReadUnsignedDecimal(sText, &u64Value);
+  *pfOverflow = u64Value > UINT32_MAX;
+  *puValue = *pfOverflow ? UINT32_MAX : static_cast<ULONG>(u64Value);
+  return uDigits;
 }
 
 ULONG HighestBitOnly(ULONG u) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -31,6 +32,22 @@ constexpr std::string_view SkipBlanks(std::string_view sText) {
   size_t i = 0;
   while (i < sText.size() && IsBlank(sText[i])) i++;
   return sText.substr(i);
+}
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads the decimal digits at the start of sText into *pu64Value, which
+// saturates at UINT64_MAX instead of wrapping.  Returns the number of
+// digits read (0 leaves *pu64Value at 0).
+constexpr size_t ReadUnsignedDecimal(std::string_view sText, uint64_t* pu64Value) {
+  uint64_t u64Value = 0;
+  size_t i = 0;
+  for (; i < sText.size() && IsDigit(sText[i]); i++) {
+    const uint64_t u64Digit = static_cast<uint64_t>(sText[i] - '0');
+    u64Value = (u64Value > (UINT64_MAX - u64Digit) / 10) ? UINT64_MAX : u64Value * 10 + u64Digit;
+  }
+  *pu64Value = u64Value;
+  return i;
 }
 
 // Copies at most uCapacity - 1 characters of sSource and always terminates

@@ -1,6 +1,7 @@
-// Per-thread search state.  Make/unmake, the move generator and every search
-// routine work on a context, never on a bare position, so searchers share
-// nothing of this.  A context is allocated once and never allocates.
+// Per-thread search state, a shared record beside chess.h that every layer
+// may read.  Make/unmake, the move generator and every search routine work
+// on a context, never on a bare position, so searchers share nothing of
+// this.  A context is allocated once and never allocates.
 #pragma once
 
 #include <cstddef>

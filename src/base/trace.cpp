@@ -1,4 +1,4 @@
-#include "frame/trace.h"
+#include "base/trace.h"
 
 #include <unistd.h>
 

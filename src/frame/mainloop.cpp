@@ -1,4 +1,4 @@
-#include "game/mainloop.h"
+#include "frame/mainloop.h"
 
 #include "frame/dispatch.h"
 #include "frame/input.h"

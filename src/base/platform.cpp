@@ -1,4 +1,4 @@
-#include "frame/platform.h"
+#include "base/platform.h"
 
 #include <pthread.h>
 #include <sys/mman.h>
@@ -14,7 +14,8 @@
 #include <memory>
 #include <mutex>
 
-#include "frame/trace.h"
+#include "base/panic.h"
+#include "base/trace.h"
 
 namespace {
 

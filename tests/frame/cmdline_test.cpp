@@ -1,4 +1,4 @@
-#include "frame/options.h"
+#include "frame/cmdline.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/trace.h"
+#include "base/options.h"
+#include "base/trace.h"
 #include "support/trace_capture.h"
 
 namespace {

@@ -1,6 +1,8 @@
-#include "frame/options.h"
-#include "frame/trace.h"
-#include "frame/version.h"
+#include "base/banner.h"
+
+#include "base/options.h"
+#include "base/trace.h"
+#include "base/version.h"
 
 #ifndef BRENVIK_BUILD_PROFILE
 #define BRENVIK_BUILD_PROFILE "unknown"

@@ -1,0 +1,26 @@
+#include "base/options.h"
+
+#include <cstring>
+
+#include "base/text.h"
+
+GAME_OPTIONS g_Options{};
+
+void SetDefaultOptions() {
+  memset(static_cast<void*>(&g_Options), 0, sizeof(g_Options));
+  g_Options.ComputerTimeRemainingSec = 600;
+  g_Options.OpponentTimeRemainingSec = 600;
+  g_Options.SearchDepthLimit = 63;
+  g_Options.ThinkOnOpponentsTime = TRUE;
+  g_Options.PostLines = TRUE;
+  g_Options.AnnounceOpening = TRUE;
+  CopyText(g_Options.LogfileName, sizeof(g_Options.LogfileName), "brenvik.log");
+  CopyText(g_Options.EGTBPath, sizeof(g_Options.EGTBPath), "/egtb/three;/etc/four;/egtb/five");
+  CopyText(g_Options.BookFileName, sizeof(g_Options.BookFileName), "book.bin");
+  g_Options.uNumThreads = 1;
+  g_Options.uNumHashEntries = 65536;
+  g_Options.VerbosePosting = TRUE;
+  g_Options.StatusLine = TRUE;
+  g_Options.eClock = CLOCK_NONE;
+  g_Options.eGameMode = FORCE_MODE;
+}

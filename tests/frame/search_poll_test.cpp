@@ -1,0 +1,119 @@
+// The search's input poll as the frame installs it, and the time a search
+// counts from: the dispatcher and the move timer together.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "base/options.h"
+#include "frame/dispatch.h"
+#include "frame/input.h"
+#include "game/gamelist.h"
+#include "movegen/san.h"
+#include "search/timer.h"
+#include "support/dispatcher_fixture.h"
+#include "support/fake_clock.h"
+#include "support/trace_capture.h"
+
+namespace {
+
+constexpr double START = 1000;
+
+class SearchPoll : public DISPATCHER_TEST {
+ protected:
+  void SetUp() override {
+    DISPATCHER_TEST::SetUp();
+    SetMoveTimerStartStamp(0);
+    SetSearchInputPoll(PollInputDuringSearch);
+    g_Options.ThinkingNow = TRUE;
+    // 40 moves in 5 minutes: soft limit 7.125 s, hard limit 22.125 s.
+    g_Options.eClock = CLOCK_NORMAL;
+    g_Options.MovesPerTimePeriod = 40;
+    g_Options.ComputerTimeRemainingSec = 300;
+    SetMoveTimer(FALSE, 1);
+    ctx = std::make_unique<SEARCHER_THREAD_CONTEXT>();
+    InitializeSearcherContext(GetRootPosition(), ctx.get());
+  }
+  void TearDown() override {
+    SetSearchInputPoll(nullptr);
+    DISPATCHER_TEST::TearDown();
+  }
+
+  FAKE_TIMER_CLOCK clock{START};
+  std::unique_ptr<SEARCHER_THREAD_CONTEXT> ctx;
+};
+
+TEST_F(SearchPoll, MoveNowStopsTheSearchAndTheNextLineWaitsForTheMove) {
+  PushNewInput("?;help sd");
+  TRACE_CAPTURE capture;
+  EXPECT_EQ(CheckSearchLimits(ctx.get()), TRUE);
+  EXPECT_EQ(capture.Out(), "MOVE NOW COMMAND --> stop searching now\n");
+  for (int i = 0; i < 3; i++) EXPECT_EQ(CheckSearchLimits(ctx.get()), TRUE);
+  EXPECT_EQ(capture.Out(), "MOVE NOW COMMAND --> stop searching now\n") << "nothing more is served";
+  ASSERT_NE(PeekNextInput(), nullptr);
+  EXPECT_STREQ(PeekNextInput(), "help sd");
+}
+
+TEST_F(SearchPoll, ClockLinesAreServedAndTheSearchGoesOn) {
+  PushNewInput("time 500;otim 400;sd 9");
+  TRACE_CAPTURE capture;
+  for (int i = 0; i < 3; i++) EXPECT_EQ(CheckSearchLimits(ctx.get()), FALSE);
+  EXPECT_EQ(capture.Out(), "");
+  EXPECT_EQ(g_Options.ComputerTimeRemainingSec, 5u);
+  EXPECT_EQ(g_Options.OpponentTimeRemainingSec, 4u);
+  EXPECT_EQ(g_Options.SearchDepthLimit, 9u);
+  EXPECT_EQ(PeekNextInput(), nullptr);
+}
+
+TEST_F(SearchPoll, TimeControlChangesWaitForTheSearchToEnd) {
+  PushNewInput("level 0 1 0;st 5");
+  TRACE_CAPTURE capture;
+  EXPECT_EQ(CheckSearchLimits(ctx.get()), TRUE);
+  EXPECT_EQ(capture.Out(), "COMPLEX INPUT --> stop searching now\n");
+  EXPECT_EQ(g_Options.MovesPerTimePeriod, 40u) << "the time control is unchanged under the search";
+  EXPECT_STREQ(PeekNextInput(), "level 0 1 0");
+}
+
+TEST_F(SearchPoll, HelpersLeaveTheInputAlone) {
+  PushNewInput("?");
+  ctx->uThreadNumber = 2;
+  EXPECT_EQ(CheckSearchLimits(ctx.get()), FALSE);
+  EXPECT_EQ(PendingInputEvents.load(), 1);
+}
+
+TEST_F(SearchPoll, ASearchCountsFromWhenItsLineWasRead) {
+  PushNewInput("e2e4", START - 1.5);  // read by the input thread 1.5 s ago
+  ParseUserInput(FALSE);
+  SetMoveTimer(FALSE, 1);
+  EXPECT_EQ(g_MoveTimer.dStartTime, START - 1.5);
+  EXPECT_NEAR(g_MoveTimer.dHardTimeLimit, START - 1.5 + 22.125, 1e-9);
+
+  PushNewInput("undo");  // a line the engine queued itself: its time counts from now
+  clock.Set(START + 5);
+  ParseUserInput(FALSE);
+  SetMoveTimer(FALSE, 1);
+  EXPECT_EQ(g_MoveTimer.dStartTime, START + 5);
+}
+
+TEST_F(SearchPoll, PredictedMoveRecomputesTheLimitsFromThePonderStart) {
+  g_Options.PostLines = TRUE;
+  g_Options.ThinkingNow = FALSE;
+  g_Options.PonderingNow = TRUE;
+  g_Options.MoveToPonder = ParseSanMove("e4", GetRootPosition());
+  SetPonderTimer();
+  SetTimerFlag(TIMER_ROOT_FAIL_HIGH);
+  clock.Set(START + 4);
+  PushNewInput("e2e4");
+  TRACE_CAPTURE capture;
+  EXPECT_EQ(CheckSearchLimits(ctx.get()), FALSE);
+  EXPECT_EQ(capture.Out(),
+            "PREDICTED MOVE PLAYED --> converting to search\n"
+            "SetMoveTimer: Soft time limit 00:07.125 seconds.\n"
+            "SetMoveTimer: Hard time limit 00:22.125 seconds.\n"
+            "SetMoveTimer: Already searched 00:04.000 seconds.\n");
+  EXPECT_EQ(g_MoveTimer.dStartTime, START);
+  EXPECT_TRUE(IsTimerFlagSet(TIMER_ROOT_FAIL_HIGH));
+  EXPECT_EQ(g_MoveTimer.uNodeCheckMask.load(), NODE_CHECK_MASK_NORMAL);
+}
+
+}  // namespace

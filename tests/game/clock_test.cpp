@@ -1,0 +1,196 @@
+#include "game/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "frame/command.h"
+#include "frame/dispatch.h"
+#include "base/options.h"
+#include "support/trace_capture.h"
+
+namespace {
+
+// The settings the clock commands own.
+struct CLOCK_SETTINGS {
+  ULONG eClock, uMovesPerPeriod, uClockSec, uOpponentClockSec, uTimeSec, uTimeFractionMs, uDepth;
+  UINT64 u64Nodes;
+  bool operator==(const CLOCK_SETTINGS&) const = default;
+};
+
+void PrintTo(const CLOCK_SETTINGS& s, std::ostream* pOut) {
+  *pOut << "{clock kind " << s.eClock << ", " << s.uMovesPerPeriod << " moves, " << s.uClockSec << " s / "
+        << s.uOpponentClockSec << " s, time " << s.uTimeSec << " s + " << s.uTimeFractionMs << " ms, depth "
+        << s.uDepth << ", nodes " << s.u64Nodes << "}";
+}
+
+CLOCK_SETTINGS Settings() {
+  return {g_Options.eClock, g_Options.MovesPerTimePeriod,
+          g_Options.ComputerTimeRemainingSec, g_Options.OpponentTimeRemainingSec,
+          g_Options.SearchTimeLimit, g_Options.uSearchTimeFractionMs,
+          g_Options.SearchDepthLimit, g_Options.u64NodeLimit};
+}
+
+// The defaults: both clocks 600 s, no time control, depth 63, no node limit.
+constexpr CLOCK_SETTINGS DEFAULTS{CLOCK_NONE, 0, 600, 600, 0, 0, 63, 0};
+
+class ClockCommands : public ::testing::Test {
+ protected:
+  void SetUp() override { SetDefaultOptions(); }
+  void TearDown() override { SetDefaultOptions(); }
+
+  // Runs the line through its row of the command table; returns the output.
+  static std::string Run(std::string sLine) {
+    const std::string sWorking = sLine;
+    char* rgszWords[MAX_COMMAND_WORDS + 1];
+    const ULONG uWords = SplitCommandWords(sLine.data(), rgszWords);
+    const COMMAND* pCommand = FindCommand(rgszWords[0]);
+    EXPECT_NE(pCommand, nullptr) << sWorking;
+    if (!pCommand) return "";
+    TRACE_CAPTURE capture;
+    pCommand->pHandler(sWorking.c_str(), uWords, rgszWords, nullptr);
+    return capture.Out();
+  }
+};
+
+TEST_F(ClockCommands, ArgumentsAndWhatTheySet) {
+  struct Case {
+    const char* szLine;
+    const char* szOutput;
+    CLOCK_SETTINGS after;  // changed from DEFAULTS
+  };
+  const Case cases[] = {
+      {"level 40 5 0", "etime = 5 (clock 300 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 40, 300, 600, 0, 0, 63, 0}},
+      {"level 0 2 12", "etime = 10 (clock 120 and inc 12)\nblitz game\n", {CLOCK_INCREMENT, 0, 120, 600, 12, 0, 63, 0}},
+      {"level 0 15 0", "etime = 15 (clock 900 and inc 0)\nstandard game\n", {CLOCK_NORMAL, 0, 900, 600, 0, 0, 63, 0}},
+      {"level 0 14 1", "etime = 14 (clock 840 and inc 1)\nblitz game\n", {CLOCK_INCREMENT, 0, 840, 600, 1, 0, 63, 0}},
+      {"level 0 6 1", "etime = 6 (clock 360 and inc 1)\nbullet game\n", {CLOCK_INCREMENT, 0, 360, 600, 1, 0, 63, 0}},
+      {"level 0 6 2", "etime = 7 (clock 360 and inc 2)\nblitz game\n", {CLOCK_INCREMENT, 0, 360, 600, 2, 0, 63, 0}},
+      // The minutes:seconds base of controls under a minute or with seconds.
+      {"level 40 0:30 0", "etime = 0 (clock 30 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 40, 30, 600, 0, 0, 63, 0}},
+      {"level 0 2:30 1", "etime = 2 (clock 150 and inc 1)\nbullet game\n", {CLOCK_INCREMENT, 0, 150, 600, 1, 0, 63, 0}},
+      {"level 0 0:10 0.1", "etime = 0 (clock 10 and inc 0.1)\nbullet game\n",
+       {CLOCK_INCREMENT, 0, 10, 600, 0, 100, 63, 0}},
+      {"level 0 1:05 0", "etime = 1 (clock 65 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 0, 65, 600, 0, 0, 63, 0}},
+      // Fractions of an increment and of a minute.
+      {"level 0 1 0.5", "etime = 1 (clock 60 and inc 0.5)\nbullet game\n", {CLOCK_INCREMENT, 0, 60, 600, 0, 500, 63, 0}},
+      {"level 0 3 2.25", "etime = 4 (clock 180 and inc 2.25)\nbullet game\n",
+       {CLOCK_INCREMENT, 0, 180, 600, 2, 250, 63, 0}},
+      {"level 0 2.5 0", "etime = 2 (clock 150 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 0, 150, 600, 0, 0, 63, 0}},
+      {"level 0 5 0.0001", "etime = 5 (clock 300 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 0, 300, 600, 0, 0, 63, 0}},
+      // Extra words are ignored; huge numbers saturate.
+      {"LEVEL 40 5 0 extra", "etime = 5 (clock 300 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 40, 300, 600, 0, 0, 63, 0}},
+      {"level 99999999999 99999999999999999999999 99999999999",
+       "etime = 4294967295 (clock 4294967295 and inc 4294967295)\nstandard game\n",
+       {CLOCK_INCREMENT, UINT32_MAX, UINT32_MAX, 600, UINT32_MAX, 0, 63, 0}},
+      // The clocks, in centiseconds; a clock below zero counts as empty.
+      {"time 12345", "", {CLOCK_NONE, 0, 123, 600, 0, 0, 63, 0}},
+      {"time 99", "", {CLOCK_NONE, 0, 0, 600, 0, 0, 63, 0}},
+      {"time +500", "", {CLOCK_NONE, 0, 5, 600, 0, 0, 63, 0}},
+      {"time -50", "", {CLOCK_NONE, 0, 0, 600, 0, 0, 63, 0}},
+      {"time 99999999999999999999999", "", {CLOCK_NONE, 0, UINT32_MAX, 600, 0, 0, 63, 0}},
+      {"otim 6000", "", {CLOCK_NONE, 0, 600, 60, 0, 0, 63, 0}},
+      {"otim -1", "", {CLOCK_NONE, 0, 600, 0, 0, 0, 63, 0}},
+      // Time per move, depth and nodes.
+      {"st 5", "", {CLOCK_FIXED, 0, 600, 600, 5, 0, 63, 0}},
+      {"st 0.5", "", {CLOCK_FIXED, 0, 600, 600, 0, 500, 63, 0}},
+      {"st 99999999999", "", {CLOCK_FIXED, 0, 600, 600, UINT32_MAX, 0, 63, 0}},
+      {"sd 1", "", {CLOCK_NONE, 0, 600, 600, 0, 0, 1, 0}},
+      {"sd 63", "", DEFAULTS},
+      {"sd 08", "", {CLOCK_NONE, 0, 600, 600, 0, 0, 8, 0}},
+      {"sn 1000", "Search node limit set to 1000.\n", {CLOCK_NONE, 0, 600, 600, 0, 0, 63, 1000}},
+      {"sn 0", "Search node limit set to 0.\n", DEFAULTS},
+      {"sn 99999999999999999999999", "Search node limit set to 18446744073709551615.\n",
+       {CLOCK_NONE, 0, 600, 600, 0, 0, 63, UINT64_MAX}},
+  };
+  for (const Case& c : cases) {
+    SetDefaultOptions();
+    ASSERT_EQ(Settings(), DEFAULTS);
+    EXPECT_EQ(Run(c.szLine), c.szOutput) << c.szLine;
+    EXPECT_EQ(Settings(), c.after) << c.szLine;
+  }
+}
+
+TEST_F(ClockCommands, BadArgumentsPrintAnErrorAndChangeNothing) {
+  struct Case {
+    const char* szLine;
+    const char* szOutput;
+  };
+  const Case cases[] = {
+      {"level 40 5", "Error (syntax): level\n"},
+      {"Level", "Error (syntax): Level\n"},
+      {"level -40 5 0", "Error (illegal time control): -40\n"},
+      {"level 40 five 0", "Error (illegal time control): five\n"},
+      {"level 40 5 -1", "Error (illegal time control): -1\n"},
+      {"level 40 -5 0", "Error (illegal time control): -5\n"},
+      {"level 40 0:3x 0", "Error (illegal time control): 0:3x\n"},
+      {"level 40 :30 0", "Error (illegal time control): :30\n"},
+      {"level 40 5: 0", "Error (illegal time control): 5:\n"},
+      {"level 40 1:2:3 0", "Error (illegal time control): 1:2:3\n"},
+      {"level 40 5 0.5.5", "Error (illegal time control): 0.5.5\n"},
+      {"level 40 5 .", "Error (illegal time control): .\n"},
+      {"level 40.5 5 0", "Error (illegal time control): 40.5\n"},
+      {"time abc", "Error (illegal time): abc\n"},
+      {"time 12x", "Error (illegal time): 12x\n"},
+      {"time --5", "Error (illegal time): --5\n"},
+      {"time -", "Error (illegal time): -\n"},
+      {"otim 1.5", "Error (illegal time): 1.5\n"},
+      {"st -1", "Error (illegal time): -1\n"},
+      {"st x", "Error (illegal time): x\n"},
+      {"st 1:00", "Error (illegal time): 1:00\n"},
+      {"sd 0", "Error (illegal depth): 0\n"},
+      {"sd -0", "Error (illegal depth): -0\n"},
+      {"sd abc", "Error (illegal depth): abc\n"},
+      {"sd 5.5", "Error (illegal depth): 5.5\n"},
+      {"sd 64", "Error (my max depth is 63): 64\n"},
+      {"sd -5", "Error (my max depth is 63): -5\n"},
+      {"sd 99999999999999999999999", "Error (my max depth is 63): 99999999999999999999999\n"},
+      {"sn -5", "Error (illegal node count): -5\n"},
+      {"sn 1e6", "Error (illegal node count): 1e6\n"},
+  };
+  for (const Case& c : cases) {
+    SetDefaultOptions();
+    Run("level 40 5 0");
+    Run("sd 12");
+    Run("sn 5000");
+    GAME_OPTIONS before;
+    memcpy(static_cast<void*>(&before), &g_Options, sizeof(before));
+    EXPECT_EQ(Run(c.szLine), c.szOutput) << c.szLine;
+    EXPECT_EQ(memcmp(&before, &g_Options, sizeof(before)), 0) << c.szLine << " changed a setting";
+  }
+}
+
+TEST_F(ClockCommands, ReportsWithoutAnArgument) {
+  struct Case {
+    const char* szSetup;  // nullptr: the defaults
+    const char* szLine;
+    const char* szOutput;
+  };
+  const Case cases[] = {
+      {nullptr, "time", "My clock stands at 600 sec remaining.\nThe clock and move timer are disabled.\n"},
+      {"st 5", "st", "My clock stands at 600 sec remaining.\nThe move timer is fixed, 5 sec / move.\n"},
+      {"st 0.25", "time", "My clock stands at 600 sec remaining.\nThe move timer is fixed, 0.25 sec / move.\n"},
+      {"level 40 5 0", "time",
+       "My clock stands at 300 sec remaining.\nThe move timer is normal, 40 moves / time period.\n"},
+      {"level 0 5 0", "time",
+       "My clock stands at 300 sec remaining.\nThe move timer is normal, finish entire game in allotted time.\n"},
+      {"level 0 2 12", "st",
+       "My clock stands at 120 sec remaining.\nThe move timer is increment, additional 12 sec / move.\n"},
+      {"level 0 1 0.5", "otim",
+       "My opponent's clock stands at 600 sec remaining.\nThe move timer is increment, additional 0.5 sec / move.\n"},
+      {"otim 4321", "otim", "My opponent's clock stands at 43 sec remaining.\nThe clock and move timer are disabled.\n"},
+      {"sd 12", "sd", "Current maximum depth limit is 12 ply.\nThe largest depth the engine can search to is 64 ply.\n"},
+      {"sn 1000", "sn", "Search nodecount limit disabled.\n"},
+  };
+  for (const Case& c : cases) {
+    SetDefaultOptions();
+    if (c.szSetup) Run(c.szSetup);
+    EXPECT_EQ(Run(c.szLine), c.szOutput) << c.szLine << " after " << (c.szSetup ? c.szSetup : "start-up");
+  }
+  EXPECT_EQ(g_Options.u64NodeLimit, 0u) << "sn without an argument removes the limit";
+}
+
+}  // namespace
