@@ -168,9 +168,9 @@ SEARCHER_CONTEXT_PTR NewSearcherContext();
 SEARCHER_CONTEXT_PTR TryNewSearcherContext();
 
 // Zeroes the whole context, then as ReInitializeSearcherContext, then sets
-// the ray keys.  pos may be nullptr.  The hashes are zeroed by handing their
-// pages back to the system, so initialising a fresh context touches only
-// its first megabyte or so.
+// the ray keys.  pos may be nullptr.  The context's whole pages are handed
+// back to the system rather than written (SystemZeroMemory), so initialising
+// it costs no more than the few pages it then writes.
 void InitializeSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx);
 // Copies pos (when given), uPly = 0, iPositionalMargin = 133, zero counters.
 void ReInitializeSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx);
