@@ -3,6 +3,7 @@
 #   make test       build and run every test (Release, then ASan+UBSan)
 #   make bench-perft  perft 6 from the initial position, Release build
 #   make bench-hash   cost of the main hash table's probe and store (needs Google Benchmark)
+#   make bench-eval   evaluations per second over the test suites, Release build
 #   make perft-full   the whole perft suite at every published depth
 #   make psqt-table / psqt-check   remake or check the quiet-move placement table
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
@@ -15,7 +16,7 @@ PERFT_SUITE ?= tests/data/perft.epd
 # The game collection the quiet-move placement table is counted from.
 PSQT_PGN  ?= ../shared/data/games.pgn
 
-.PHONY: all release asan tsan run test test-release test-asan test-tsan bench-perft bench-hash perft-full psqt-table psqt-check format clean
+.PHONY: all release asan tsan run test test-release test-asan test-tsan bench-perft bench-hash bench-eval perft-full psqt-table psqt-check format clean
 
 all: release
 
@@ -51,6 +52,9 @@ bench-perft: release
 bench-hash: release
 	@if [ ! -x $(RELEASE)/brenvik_benchmarks ]; then echo "bench-hash: Google Benchmark not found, skipped"; exit 0; fi
 	$(RELEASE)/brenvik_benchmarks --benchmark_filter=Hash
+
+bench-eval: release
+	$(RELEASE)/evalbench
 
 perft-full: release
 	BRENVIK_PERFT_SUITE=$(abspath $(PERFT_SUITE)) BRENVIK_PERFT_MAX_NODES=0 $(RELEASE)/brenvik_unit_tests --gtest_filter='*PerftSuite*'

@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "base/trace.h"
 #include "context.h"
+#include "eval/attacks.h"
 #include "game/gamelist.h"
 #include "movegen/perft.h"
 #include "position/fen.h"
@@ -21,8 +22,10 @@ struct SIZE_ROW {
 };
 
 constexpr SIZE_ROW g_SizeRows[] = {
+    {"sizeof(PAWN_HASH_ENTRY). . . . . . . . . ", sizeof(PAWN_HASH_ENTRY)},
     {"sizeof(HASH_ENTRY) . . . . . . . . . . . ", sizeof(HASH_ENTRY)},
     {"sizeof(MOVE) . . . . . . . . . . . . . . ", sizeof(MOVE)},
+    {"sizeof(ATTACK_BITV). . . . . . . . . . . ", sizeof(ATTACK_BITV)},
     {"sizeof(SQUARE) . . . . . . . . . . . . . ", sizeof(SQUARE)},
     {"sizeof(POSITION) . . . . . . . . . . . . ", sizeof(POSITION)},
     {"sizeof(MOVE_STACK) . . . . . . . . . . . ", sizeof(MOVE_STACK)},

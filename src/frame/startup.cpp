@@ -7,9 +7,12 @@
 #include "base/options.h"
 #include "base/panic.h"
 #include "base/trace.h"
+#include "eval/exchange.h"
+#include "eval/threat.h"
 #include "frame/cmdline.h"
 #include "frame/dispatch.h"
 #include "game/gamelist.h"
+#include "movegen/generate.h"
 #include "position/board.h"
 #include "position/data.h"
 #include "position/move.h"
@@ -31,14 +34,15 @@ FLAG MainInitialization(int argc, char* argv[]) {
   InitializePickLimits();
   InitializeWhiteSquareTable();
   InitializeVectorDeltaTable();  // a failed self-check is a panic
-  // The evaluation's exchange table: not built yet.
+  InitializeExchangeTable();
   InitializeDistanceTable();
   g_HistoryLock.store(0);
   ClearDynamicMoveOrdering();
   // Without a table (none asked for, or none could be had) the engine
   // searches on; only a size that is no power of two is an error.
   if (!InitializeHashSystem() && g_Options.uNumHashEntries != 0) return FALSE;
-  // Evaluation threat table and its locks: not built yet.
+  ClearThreatTable();
+  SetThreatenedSquareLookup(ThreatenedSquare);
   // Helper searcher threads when uNumThreads >= 2: not built yet.
   GameListNewGame(TRUE);
   // The search serves input through the dispatcher, which it cannot name.

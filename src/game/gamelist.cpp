@@ -65,7 +65,7 @@ void ReplaceText(char** pszField, const char* szText) {
 // The context the game record tests and plays moves in.  The notation
 // routines use the thread's scratch context, so the record keeps its own.
 SEARCHER_THREAD_CONTEXT* GameContext() {
-  static std::unique_ptr<SEARCHER_THREAD_CONTEXT> pContext(new SEARCHER_THREAD_CONTEXT());
+  static SEARCHER_CONTEXT_PTR pContext = NewSearcherContext();
   return pContext.get();
 }
 

@@ -47,7 +47,7 @@ class HashTable : public ::testing::Test {
  protected:
   void SetUp() override {
     m_uSavedEntries = g_Options.uNumHashEntries;
-    m_pCtx = std::make_unique<SEARCHER_THREAD_CONTEXT>();
+    m_pCtx = NewSearcherContext();
     UseTable(64);
   }
   void TearDown() override {
@@ -86,7 +86,7 @@ class HashTable : public ::testing::Test {
   static HASH_ENTRY Copy(ULONG i) { return Slot(i); }
   static bool Same(const HASH_ENTRY& a, const HASH_ENTRY& b) { return memcmp(&a, &b, sizeof a) == 0; }
 
-  std::unique_ptr<SEARCHER_THREAD_CONTEXT> m_pCtx;
+  SEARCHER_CONTEXT_PTR m_pCtx;
   ULONG m_uSavedEntries = 0;
 };
 

@@ -45,7 +45,7 @@ TEST(HashTableThreads, ConcurrentStoresAndProbesNeverTearAnEntry) {
   std::vector<std::thread> threads;
   for (int t = 0; t < iThreads; t++) {
     threads.emplace_back([t, uRounds, &uFaults, &uCuts] {
-      auto ctx = std::make_unique<SEARCHER_THREAD_CONTEXT>();
+      auto ctx = NewSearcherContext();
       ULONG uSeed = 12345u + static_cast<ULONG>(t) * 7919u;
       for (ULONG n = 0; n < uRounds; n++) {
         uSeed = uSeed * 1103515245u + 12345u;

@@ -40,7 +40,7 @@ class MoveOrdering : public ::testing::Test {
     ms->uEnd[uPly] = 40 + static_cast<ULONG>(moves.size());
     for (size_t i = 0; i < moves.size(); i++) ms->mvf[40 + i] = {0, moves[i], 0};
   }
-  std::unique_ptr<SEARCHER_THREAD_CONTEXT> m_pCtx;
+  SEARCHER_CONTEXT_PTR m_pCtx;
 };
 
 TEST_F(MoveOrdering, AQuietRefutationGainsTheSquareOfItsDepthInPlies) {
