@@ -59,6 +59,8 @@ ULONG AcquireSpinLock(SPIN_LOCK* pLock);
 void ReleaseSpinLock(SPIN_LOCK* pLock);
 
 FLAG SystemDoesFileExist(const char* szFileName);
+// 1 when the name is a directory (or a link to one) that can be read.
+FLAG SystemIsDirectory(const char* szName);
 
 // Formatters; each returns a static text valid until its next call.
 const char* TimeToText(double dSeconds);

@@ -8,6 +8,7 @@
 #include "base/panic.h"
 #include "base/trace.h"
 #include "eval/exchange.h"
+#include "eval/recognize.h"
 #include "eval/threat.h"
 #include "frame/cmdline.h"
 #include "frame/dispatch.h"
@@ -20,6 +21,7 @@
 #include "search/hash.h"
 #include "search/history.h"
 #include "search/ordering.h"
+#include "search/tablebase.h"
 #include "search/timer.h"
 
 FLAG MainInitialization(int argc, char* argv[]) {
@@ -28,9 +30,10 @@ FLAG MainInitialization(int argc, char* argv[]) {
   // Used by the random command and by the game list's choice of a record.
   srand(static_cast<unsigned>(time(nullptr)));
   if (!ParseCommandLine(argc, argv)) return FALSE;
-  // Endgame tablebases from EGTBPath: not built yet.
+  // A missing or empty tablebase path is reported and the engine plays on.
+  InitializeTablebases();
   InitializeSignatures();  // a failed self-check is a panic
-  // Interior-node recognizers: not built yet.
+  InitializeRecognizers();
   InitializePickLimits();
   InitializeWhiteSquareTable();
   InitializeVectorDeltaTable();  // a failed self-check is a panic
@@ -51,9 +54,10 @@ FLAG MainInitialization(int argc, char* argv[]) {
 }
 
 FLAG MainCleanup() {
-  // Opening names and the in-memory book, the tablebase cache and the
-  // helper threads' contexts are released here once they exist.  The
-  // helper threads are not joined: the process exit ends them.
+  // Opening names and the in-memory book and the helper threads' contexts
+  // are released here once they exist.  The helper threads are not
+  // joined: the process exit ends them.
+  CleanupTablebases();
   CleanupHashSystem();
   fflush(stdout);
   FlushLogStream();
