@@ -368,14 +368,21 @@ TABLEBASE_COMPONENT* DefaultTablebaseComponent() {
 
 #else  // built without the library
 
+#include <cstring>
+
+#include "base/options.h"
 #include "base/trace.h"
 
 namespace {
 
 class NO_TABLEBASES final : public TABLEBASE_COMPONENT {
  public:
+  // A path the user gave is answered with the reason; the default place is
+  // passed over in silence.
   INT TbInitialize(const char* szPaths) override {
-    if (szPaths[0] != '\0') Trace("TbInitialize: built without the Gaviota library, no tablebases are read.\n");
+    if (szPaths[0] != '\0' && strcmp(szPaths, DEFAULT_EGTB_PATH) != 0) {
+      Trace("TbInitialize: built without the Gaviota library, no tablebases are read.\n");
+    }
     return 0;
   }
   void TbSetCache(size_t /*uBytes*/) override {}

@@ -44,8 +44,9 @@ void InitializeTablebases() {
   char szPaths[sizeof(g_Options.EGTBPath)];
   CopyText(szPaths, sizeof(szPaths), g_Options.EGTBPath);
 
-  // A directory that is not there is worth a word, unless it is the
-  // default place: a user who never installed tables is not told.
+  // A directory that is not there, or one without tables, is worth a word,
+  // unless it is the default place: a user who never installed tables is
+  // not told.
   const bool fDefault = strcmp(szPaths, DEFAULT_EGTB_PATH) == 0;
   bool fAnyDirectory = false;
   ForEachTablebaseDirectory(szPaths, [&](std::string_view sDir) {
@@ -60,9 +61,10 @@ void InitializeTablebases() {
   const INT iMen = Register(szPaths);
   if (iMen > 0) {
     Trace("Found %d-men endgame tablebases.\n\n", iMen);
+  } else if (fDefault) {
   } else if (fAnyDirectory) {
     Trace("InitializeTablebases: no endgame tablebases in \"%s\"; playing without them.\n", szPaths);
-  } else if (szPaths[0] != '\0' && !fDefault) {
+  } else if (szPaths[0] != '\0') {
     Trace("InitializeTablebases: playing without endgame tablebases.\n");
   }
 }

@@ -11,6 +11,9 @@ namespace {
 
 const std::string DEBIAN_TABLES = "/usr/share/gaviotatb/gtb4";
 const std::string FOUND = "Found 3-men endgame tablebases.\n\n";
+// Said in a build without the library when a path is given.
+const std::string NO_LIBRARY =
+    BRENVIK_HAVE_GAVIOTA ? "" : "TbInitialize: built without the Gaviota library, no tablebases are read.\n";
 
 bool TablesInstalled() { return BRENVIK_HAVE_GAVIOTA && std::filesystem::is_directory(DEBIAN_TABLES); }
 
@@ -44,16 +47,14 @@ TEST(Tablebases, AWrongPathIsReportedAndTheEngineGoesOn) {
   TEMP_DIR empty;
   const ENGINE_RUN missing = RunEngine({"--egtbpath", "/no/such/dir"}, "perft 2\n");
   ASSERT_TRUE(EndedWith(missing, 0));
-  EXPECT_EQ(StartUpLines(missing), "InitializeTablebases: no directory \"/no/such/dir\".\n"
-                                   "InitializeTablebases: playing without endgame tablebases.\n");
+  EXPECT_EQ(StartUpLines(missing), "InitializeTablebases: no directory \"/no/such/dir\".\n" + NO_LIBRARY +
+                                       "InitializeTablebases: playing without endgame tablebases.\n");
   EXPECT_NE(missing.sOut.find("400"), std::string::npos) << "perft 2 from the start is served";
 
   const ENGINE_RUN noTables = RunEngine({"--egtbpath", empty.path()}, "");
   ASSERT_TRUE(EndedWith(noTables, 0));
-  EXPECT_NE(StartUpLines(noTables).find("InitializeTablebases: no endgame tablebases in \"" + empty.path() +
-                                         "\"; playing without them.\n"),
-            std::string::npos)
-      << StartUpLines(noTables);
+  EXPECT_EQ(StartUpLines(noTables), NO_LIBRARY + "InitializeTablebases: no endgame tablebases in \"" +
+                                        empty.path() + "\"; playing without them.\n");
 }
 
 TEST(Tablebases, NoPathNoTables) {

@@ -80,8 +80,6 @@ REFERENCE AskTheLibrary(const std::string& sFen) {
   return {true, fMoverMates ? INFINITY_SCORE - iPlies : iPlies - INFINITY_SCORE};
 }
 
-#endif
-
 REFERENCE ProbeThroughTheEngine(SEARCHER_THREAD_CONTEXT* ctx, const std::string& sFen) {
   const POSITION pos = PositionFromFen(sFen);
   InitializeSearcherContext(&pos, ctx);
@@ -89,6 +87,8 @@ REFERENCE ProbeThroughTheEngine(SEARCHER_THREAD_CONTEXT* ctx, const std::string&
   const bool fKnown = ProbeTablebase(ctx, &iScore) != 0;
   return {fKnown, fKnown ? iScore : 0};
 }
+
+#endif
 
 // A temporary directory, removed with its contents.
 class SCRATCH_DIR {
