@@ -20,6 +20,7 @@
 
 GAME_DATA g_GameData;
 ULONG g_uMoveNum[2] = {1, 1};
+ULONG g_uBookProbeFailures = 0;
 
 namespace {
 
@@ -137,8 +138,9 @@ void GameListNewGame(FLAG fLoadStart) {
   ReplaceText(&pEngine->szName, ENGINE_NAME);
   ReplaceText(&pEngine->szDescription, ENGINE_DESCRIPTION);
   pEngine->fIsComputer = TRUE;
-  // The dynamic move-ordering tables, the main hash table and the book's
-  // probe-failure count are cleared here once they exist.
+  // The dynamic move-ordering tables and the main hash table are cleared
+  // here once they exist.
+  g_uBookProbeFailures = 0;
 }
 
 void SetComputerColor(ULONG uColor) {
