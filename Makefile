@@ -2,6 +2,8 @@
 #   make run        build the Release engine and start it on the console
 #   make test       build and run every test (Release, then ASan+UBSan)
 #   make bench-perft  perft 6 from the initial position, Release build
+#   make bench-hash   cost of the main hash table's probe and store (needs Google Benchmark)
+#   make bench-eval   evaluations per second over the test suites, Release build
 #   make perft-full   the whole perft suite at every published depth
 #   make psqt-table / psqt-check   remake or check the quiet-move placement table
 #   make fuzz-book    run the book reader's libFuzzer target (clang; FUZZ_SECONDS=60)
@@ -17,7 +19,7 @@ PSQT_PGN  ?= ../shared/data/games.pgn
 FUZZ      := $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all release asan tsan run test test-release test-asan test-tsan bench-perft perft-full psqt-table psqt-check fuzz-book format clean
+.PHONY: all release asan tsan run test test-release test-asan test-tsan bench-perft bench-hash bench-eval perft-full psqt-table psqt-check fuzz-book format clean
 
 all: release
 
@@ -49,6 +51,13 @@ test-tsan: tsan
 
 bench-perft: release
 	$(RELEASE)/brenvik --batch --command "perft 6"; true
+
+bench-hash: release
+	@if [ ! -x $(RELEASE)/brenvik_benchmarks ]; then echo "bench-hash: Google Benchmark not found, skipped"; exit 0; fi
+	$(RELEASE)/brenvik_benchmarks --benchmark_filter=Hash
+
+bench-eval: release
+	$(RELEASE)/evalbench
 
 perft-full: release
 	BRENVIK_PERFT_SUITE=$(abspath $(PERFT_SUITE)) BRENVIK_PERFT_MAX_NODES=0 $(RELEASE)/brenvik_unit_tests --gtest_filter='*PerftSuite*'

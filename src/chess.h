@@ -206,6 +206,23 @@ struct POSITION {
 
   ULONG uWhiteSqBishopCount[2];
   INT iMaterialBalance[2];
+
+  // Working fields of the evaluation: written and read only by it, they
+  // describe the position of the last full evaluation.  Cleared when the
+  // position is read from FEN, copied with it, never touched by make and
+  // unmake.
+  COOR cTrapped[2];               // a piece of that colour left without moves, else ILLEGAL_COORD
+  ULONG uNonPawnMatInPawns[2];    // piece material without the king, whole pawns, at most 31
+  ULONG uClosedness;              // pawns + rams - unmoved pawns, 0..24
+  INT iScore[2];                  // running score of each colour
+  INT iTropism[2];                // minor pieces' tropism and outpost terms, scaled at the end
+  INT iLastKingSafety;            // king-safety score of the king evaluated last
+  ULONG uMinMobility[2];          // lowest piece mobility seen, 100 when none
+  COOR cCurrentPiece;             // rook or queen whose moves are being traced
+  ULONG uUndevelopedMinors[2];    // knights and bishops on their initial squares
+  ULONG uPadding;                 // keeps the record free of hidden padding bytes
+  UINT64 u64BishopPawnMask;       // squares of the current bishop's colour without weak pawns
+  ULONG uKingZoneAttackers[2];    // enemy pieces aimed at that colour's king zone, last count
 };
 
 // ------------------------------------------------------- square relations

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 
+#include "base/platform.h"
+
 void ReInitializeSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx) {
   if (pos) ctx->sPosition = *pos;
   ctx->uPly = 0;
@@ -21,7 +23,7 @@ void SetRayKeys(SEARCHER_THREAD_CONTEXT* ctx) {
 }  // namespace
 
 void InitializeSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx) {
-  memset(static_cast<void*>(ctx), 0, sizeof(*ctx));
+  SystemZeroMemory(ctx, sizeof(*ctx));
   ReInitializeSearcherContext(pos, ctx);
   SetRayKeys(ctx);
 }
@@ -32,10 +34,24 @@ void InitializeLightweightSearcherContext(const POSITION* pos, SEARCHER_THREAD_C
   SetRayKeys(ctx);
 }
 
+void SEARCHER_CONTEXT_DELETER::operator()(SEARCHER_THREAD_CONTEXT* ctx) const {
+  SystemFreeLargeMemory(ctx, sizeof(SEARCHER_THREAD_CONTEXT));
+}
+
+SEARCHER_CONTEXT_PTR NewSearcherContext() {
+  return SEARCHER_CONTEXT_PTR(
+      static_cast<SEARCHER_THREAD_CONTEXT*>(SystemAllocLargeMemory(sizeof(SEARCHER_THREAD_CONTEXT))));
+}
+
+SEARCHER_CONTEXT_PTR TryNewSearcherContext() {
+  return SEARCHER_CONTEXT_PTR(
+      static_cast<SEARCHER_THREAD_CONTEXT*>(SystemTryAllocLargeMemory(sizeof(SEARCHER_THREAD_CONTEXT))));
+}
+
 SEARCHER_THREAD_CONTEXT* ScratchSearcherContext(const POSITION* pos) {
-  thread_local std::unique_ptr<SEARCHER_THREAD_CONTEXT> pScratch;
+  thread_local SEARCHER_CONTEXT_PTR pScratch;
   if (!pScratch) {
-    pScratch.reset(new SEARCHER_THREAD_CONTEXT());
+    pScratch = NewSearcherContext();
     InitializeSearcherContext(nullptr, pScratch.get());
   }
   // Only ply 0 is used, so resetting it suffices; clearing the whole record

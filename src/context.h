@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 
 #include "chess.h"
 
@@ -44,6 +46,10 @@ struct PLY_INFO {
   MOVE mv;      // the move made from this ply
   MOVE mvBest;
   MOVE PV[MAX_PLY_PER_SEARCH];
+
+  // Left by the last full evaluation made at this ply, read by the search.
+  INT iKingSafety[2];    // king-safety score of each king, BLACK first
+  ULONG uMinMobility[2];  // the position's uMinMobility after that evaluation
 
   // Position state before mv, saved by MakeMove and restored by UnmakeMove
   // (u64Sig and uTotalNonPawns are read by the search, not restored).
@@ -94,6 +100,31 @@ struct COUNTERS {
   ULONG uTablebaseHits;
 };
 
+// One pawn structure's analysis, read by every evaluation with these pawns.
+// Bitboards: the bit of square s is row * 8 + file (bit 0 = a8).
+struct PAWN_HASH_ENTRY {
+  UINT64 u64Key;          // u64PawnSig of the position
+  UINT64 u64Pawns[2];
+  UINT64 u64Passers[2];
+  UINT64 u64Weak[2];      // pawns with a pawn directly in front, and backward pawns
+  int16_t iPawnScore[2];
+  uint8_t uFileCount[2][10];  // pawns on file f at f + 1; 0 and 9 stay 0
+  uint8_t uRams;          // pawn pairs blocked head-on
+  uint8_t uUnmoved[2];    // pawns still on their initial rank
+};
+
+struct EVAL_HASH_ENTRY {
+  UINT64 u64Key;           // full signature of the position
+  INT iScore;              // for the side to move; INVALID_SCORE when none is stored
+  INT iPositionalMargin;   // the context's margin after that evaluation
+  COOR cTrapped[2];        // the position's cTrapped after that evaluation
+};
+
+// Direct-mapped: a pawn structure's entry is [u64PawnSig mod PAWN_HASH_ENTRIES],
+// a position's [full signature mod EVAL_HASH_ENTRIES].
+constexpr ULONG PAWN_HASH_ENTRIES = 1u << 17;
+constexpr ULONG EVAL_HASH_ENTRIES = 1u << 21;
+
 struct SPLIT_INFO;  // parallel search (not built yet)
 
 struct SEARCHER_THREAD_CONTEXT {
@@ -117,11 +148,29 @@ struct SEARCHER_THREAD_CONTEXT {
   MOVE mvRootBest;
   INT iRootScore;
   ULONG uRootDepth;
+  PAWN_HASH_ENTRY rgPawnHash[PAWN_HASH_ENTRIES];
+  EVAL_HASH_ENTRY rgEvalHash[EVAL_HASH_ENTRIES];
   char szLastPV[256];
 };
 
+// Contexts are large (the two hashes take about 60 MB), so they live in
+// memory of their own or in zero-initialised globals, never on a stack.
+// NewSearcherContext gives a zero-filled context whose pages the system
+// provides only as they are first written; it is ready for
+// ReInitializeSearcherContext or InitializeSearcherContext.  A failed
+// allocation is a panic.
+struct SEARCHER_CONTEXT_DELETER {
+  void operator()(SEARCHER_THREAD_CONTEXT* ctx) const;
+};
+typedef std::unique_ptr<SEARCHER_THREAD_CONTEXT, SEARCHER_CONTEXT_DELETER> SEARCHER_CONTEXT_PTR;
+SEARCHER_CONTEXT_PTR NewSearcherContext();
+// As NewSearcherContext, but empty when the memory is not there.
+SEARCHER_CONTEXT_PTR TryNewSearcherContext();
+
 // Zeroes the whole context, then as ReInitializeSearcherContext, then sets
-// the ray keys.  pos may be nullptr.
+// the ray keys.  pos may be nullptr.  The context's whole pages are handed
+// back to the system rather than written (SystemZeroMemory), so initialising
+// it costs no more than the few pages it then writes.
 void InitializeSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx);
 // Copies pos (when given), uPly = 0, iPositionalMargin = 133, zero counters.
 void ReInitializeSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx);

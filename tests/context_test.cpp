@@ -12,7 +12,7 @@ namespace {
 
 TEST(SearcherContext, FullInitialisation) {
   const POSITION pos = PositionFromFen(STARTING_POSITION);
-  auto ctx = std::make_unique<SEARCHER_THREAD_CONTEXT>();
+  SEARCHER_CONTEXT_PTR ctx = NewSearcherContext();
   memset(static_cast<void*>(ctx.get()), 0xA5, sizeof(*ctx));
   InitializeSearcherContext(&pos, ctx.get());
   EXPECT_EQ(ctx->uPly, 0u);
@@ -26,11 +26,26 @@ TEST(SearcherContext, FullInitialisation) {
     EXPECT_EQ(ctx->sMoveStack.uRayKey[k], 1u + k * 42949672u) << k;
   }
   EXPECT_EQ(ctx->sMoveStack.sRays[3][0x44].uKey, 0u) << "no ray cell starts valid";
+  // The hashes are cleared with the rest.
+  for (ULONG i : {0u, 12345u, PAWN_HASH_ENTRIES - 1}) EXPECT_EQ(ctx->rgPawnHash[i].u64Key, 0u) << i;
+  for (ULONG i : {0u, 777777u, EVAL_HASH_ENTRIES - 1}) {
+    EXPECT_EQ(ctx->rgEvalHash[i].u64Key, 0u) << i;
+    EXPECT_EQ(ctx->rgEvalHash[i].iScore, 0) << i;
+  }
+}
+
+TEST(SearcherContext, NewContextsAreZero) {
+  SEARCHER_CONTEXT_PTR ctx = NewSearcherContext();
+  ASSERT_TRUE(ctx);
+  EXPECT_EQ(ctx->uPly, 0u);
+  EXPECT_EQ(ctx->rgEvalHash[EVAL_HASH_ENTRIES / 2].u64Key, 0u);
+  EXPECT_EQ(ctx->szLastPV[255], '\0');
+  EXPECT_TRUE(TryNewSearcherContext());
 }
 
 TEST(SearcherContext, LightInitialisationKeepsTheMoveOrderingMemory) {
   const POSITION pos = PositionFromFen(STARTING_POSITION);
-  auto ctx = std::make_unique<SEARCHER_THREAD_CONTEXT>();
+  SEARCHER_CONTEXT_PTR ctx = NewSearcherContext();
   InitializeSearcherContext(&pos, ctx.get());
   ctx->mvKiller[2][0] = MOVE{0x1234};
   ctx->uThreadNumber = 5;
@@ -48,7 +63,7 @@ TEST(SearcherContext, LightInitialisationKeepsTheMoveOrderingMemory) {
 
 TEST(SearcherContext, ReinitialisationWithoutAPositionKeepsIt) {
   const POSITION pos = PositionFromFen("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
-  auto ctx = std::make_unique<SEARCHER_THREAD_CONTEXT>();
+  SEARCHER_CONTEXT_PTR ctx = NewSearcherContext();
   InitializeSearcherContext(&pos, ctx.get());
   ctx->uPly = 4;
   ctx->iPositionalMargin = 7;

@@ -6,6 +6,8 @@
 // tolerates (clocks, limits, output flags).
 #pragma once
 
+#include <atomic>
+
 #include "chess.h"
 
 constexpr ULONG CLOCK_NORMAL = 0;
@@ -38,7 +40,9 @@ struct GAME_OPTIONS {
   ULONG uSearchTimeFractionMs;
   ULONG MovesPerTimePeriod;
   FLAG AnnounceOpening;
-  INT LastEval;
+  // Score of the most recent full evaluation in any thread.  Searcher
+  // threads store it without a lock: read and write it relaxed.
+  std::atomic<INT> LastEval;
   UINT64 u64LastSearchNodes;
   char LogfileName[SMALL_STRING_LEN_PLUS_NULL];
   char EGTBPath[SMALL_STRING_LEN_PLUS_NULL];

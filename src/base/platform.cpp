@@ -1,7 +1,9 @@
 #include "base/platform.h"
 
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <condition_variable>
@@ -100,6 +102,43 @@ void* SystemAllocMemory(size_t uBytes) {
 
 // free() reports no failure, so a failed release cannot be detected here.
 void SystemFreeMemory(void* pMemory) { free(pMemory); }
+
+void* SystemTryAllocLargeMemory(size_t uBytes) {
+  void* pMemory = mmap(nullptr, uBytes ? uBytes : 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return pMemory == MAP_FAILED ? nullptr : pMemory;
+}
+
+void* SystemAllocLargeMemory(size_t uBytes) {
+  void* pMemory = SystemTryAllocLargeMemory(uBytes);
+  if (pMemory == nullptr) {
+    PanicWith(PANIC_SYSTEM_SERVICE, nullptr, "HeapAlloc", errno, uBytes, "Os-dependant", 2072);
+  }
+  return pMemory;
+}
+
+void SystemFreeLargeMemory(void* pMemory, size_t uBytes) {
+  if (pMemory != nullptr) munmap(pMemory, uBytes ? uBytes : 1);
+}
+
+void SystemZeroMemory(void* pMemory, size_t uBytes) {
+  // Below this size writing the block is as cheap as asking the system.
+  constexpr size_t LARGE_BLOCK_BYTES = size_t{1} << 20;
+  char* pStart = static_cast<char*>(pMemory);
+  if (uBytes >= LARGE_BLOCK_BYTES) {
+    const uintptr_t uPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t uBegin = (reinterpret_cast<uintptr_t>(pStart) + uPage - 1) & ~(uPage - 1);
+    const uintptr_t uEnd = (reinterpret_cast<uintptr_t>(pStart) + uBytes) & ~(uPage - 1);
+    // Private anonymous pages read as zero after MADV_DONTNEED.
+    if (uEnd > uBegin && madvise(reinterpret_cast<void*>(uBegin), uEnd - uBegin, MADV_DONTNEED) == 0) {
+      char* pBegin = reinterpret_cast<char*>(uBegin);
+      char* pEnd = reinterpret_cast<char*>(uEnd);
+      memset(pStart, 0, static_cast<size_t>(pBegin - pStart));
+      memset(pEnd, 0, static_cast<size_t>(pStart + uBytes - pEnd));
+      return;
+    }
+  }
+  memset(pStart, 0, uBytes);
+}
 
 char* SystemCopyText(const char* szText) {
   if (szText == nullptr) return nullptr;

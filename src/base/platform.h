@@ -18,6 +18,21 @@ double SystemTimeStamp();
 // Zero-filled memory; a failure is a panic, so callers never see nullptr.
 void* SystemAllocMemory(size_t uBytes);
 void SystemFreeMemory(void* pMemory);
+// Large zero-filled blocks (a searcher context) straight from the system:
+// their pages are provided only as they are first written and go back to
+// the system when the block is released.  SystemAllocLargeMemory panics on
+// failure like SystemAllocMemory; the Try form gives nullptr instead.  A
+// block is released with SystemFreeLargeMemory and its size.
+void* SystemAllocLargeMemory(size_t uBytes);
+void* SystemTryAllocLargeMemory(size_t uBytes);
+void SystemFreeLargeMemory(void* pMemory, size_t uBytes);
+
+// Zero-fills a block.  The whole pages of a large block are handed back to
+// the system instead of being written, so they read as zero and cost
+// nothing until they are written again; only the partial pages at the ends
+// are written.  For the engine's own writable memory that does not hold
+// initialised static data: heap blocks and zero-initialised globals.
+void SystemZeroMemory(void* pMemory, size_t uBytes);
 // A heap copy of the text, released with SystemFreeMemory; nullptr stays nullptr.
 char* SystemCopyText(const char* szText);
 

@@ -6,6 +6,7 @@
 #include "base/banner.h"
 #include "base/text.h"
 #include "base/trace.h"
+#include "eval/eval.h"
 #include "frame/diagnostics.h"
 #include "game/clock.h"
 #include "game/gamelist.h"
@@ -34,7 +35,7 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"easy",        NOT_YET,        0, 0, 1, "Disable pondering"},
     {"draw",        NOT_YET,        1, 0, 0, "Offer the engine a draw"},
     {"edit",        NOT_YET,        0, 1, 1, "Depreciated command, do not use"},
-    {"eval",        NOT_YET,        0, 0, 0, "Run a static eval"},
+    {"eval",        EvalCommand,    0, 0, 0, "Run a static eval"},
     {"evaldna",     NOT_YET,        0, 0, 0, "Read or write the DNA from the eval code."},
     {"exit",        NOT_YET,        0, 0, 1, "Leave analyze mode"},
     {"force",       NOT_YET,        0, 0, 1, "Enter force mode, engine plays neither side"},

@@ -5,10 +5,12 @@
 #include "base/trace.h"
 #include "book/book.h"
 #include "context.h"
+#include "eval/attacks.h"
 #include "game/gamelist.h"
 #include "movegen/perft.h"
 #include "position/fen.h"
 #include "position/sig.h"
+#include "search/hash.h"
 #include "search/timer.h"
 
 namespace {
@@ -21,7 +23,10 @@ struct SIZE_ROW {
 };
 
 constexpr SIZE_ROW g_SizeRows[] = {
+    {"sizeof(PAWN_HASH_ENTRY). . . . . . . . . ", sizeof(PAWN_HASH_ENTRY)},
+    {"sizeof(HASH_ENTRY) . . . . . . . . . . . ", sizeof(HASH_ENTRY)},
     {"sizeof(MOVE) . . . . . . . . . . . . . . ", sizeof(MOVE)},
+    {"sizeof(ATTACK_BITV). . . . . . . . . . . ", sizeof(ATTACK_BITV)},
     {"sizeof(SQUARE) . . . . . . . . . . . . . ", sizeof(SQUARE)},
     {"sizeof(POSITION) . . . . . . . . . . . . ", sizeof(POSITION)},
     {"sizeof(MOVE_STACK) . . . . . . . . . . . ", sizeof(MOVE_STACK)},
@@ -43,6 +48,9 @@ constexpr SIZE_ROW g_SizeRows[] = {
 
 void DumpSizes() {
   for (const SIZE_ROW& row : g_SizeRows) Trace("%s%u bytes\n", row.szLabel, static_cast<ULONG>(row.uBytes));
+  Trace("-------------------------------------------------\n");
+  Trace("Current main hash table size . . . . . . %llu bytes (~%llu Mb)\n",
+        static_cast<unsigned long long>(g_uHashTableBytes), static_cast<unsigned long long>(g_uHashTableBytes >> 20));
 }
 
 }  // namespace

@@ -3,30 +3,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <iterator>
 
+#include "base/options.h"
 #include "base/panic.h"
 #include "base/trace.h"
+#include "eval/exchange.h"
+#include "eval/threat.h"
 #include "frame/cmdline.h"
 #include "frame/dispatch.h"
 #include "game/gamelist.h"
+#include "movegen/generate.h"
 #include "position/board.h"
 #include "position/data.h"
 #include "position/move.h"
 #include "position/sig.h"
+#include "search/hash.h"
+#include "search/history.h"
 #include "search/ordering.h"
 #include "search/timer.h"
-
-namespace {
-
-void FillPickLimits() {
-  static constexpr ULONG rgFirstPlies[] = {0, 17, 12, 9, 7, 6};
-  for (ULONG uPly = 0; uPly < MAX_PLY_PER_SEARCH; uPly++) {
-    g_uPickLimit[uPly] = uPly < std::size(rgFirstPlies) ? rgFirstPlies[uPly] : 5;
-  }
-}
-
-}  // namespace
 
 FLAG MainInitialization(int argc, char* argv[]) {
   // A panic about a move shows the board and the move.
@@ -37,14 +31,18 @@ FLAG MainInitialization(int argc, char* argv[]) {
   // Endgame tablebases from EGTBPath: not built yet.
   InitializeSignatures();  // a failed self-check is a panic
   // Interior-node recognizers: not built yet.
-  FillPickLimits();
+  InitializePickLimits();
   InitializeWhiteSquareTable();
   InitializeVectorDeltaTable();  // a failed self-check is a panic
-  // The evaluation's exchange table: not built yet.
+  InitializeExchangeTable();
   InitializeDistanceTable();
-  // History lock and the dynamic move-ordering tables: not built yet.
-  // Main hash table of uNumHashEntries entries: not built yet.
-  // Evaluation threat table and its locks: not built yet.
+  g_HistoryLock.store(0);
+  ClearDynamicMoveOrdering();
+  // Without a table (none asked for, or none could be had) the engine
+  // searches on; only a size that is no power of two is an error.
+  if (!InitializeHashSystem() && g_Options.uNumHashEntries != 0) return FALSE;
+  ClearThreatTable();
+  SetThreatenedSquareLookup(ThreatenedSquare);
   // Helper searcher threads when uNumThreads >= 2: not built yet.
   GameListNewGame(TRUE);
   // The search serves input through the dispatcher, which it cannot name.
@@ -53,9 +51,10 @@ FLAG MainInitialization(int argc, char* argv[]) {
 }
 
 FLAG MainCleanup() {
-  // Opening names and the in-memory book, the tablebase cache, the helper
-  // threads' contexts and the main hash table are released here once they
-  // exist.  The helper threads are not joined: the process exit ends them.
+  // Opening names and the in-memory book, the tablebase cache and the
+  // helper threads' contexts are released here once they exist.  The
+  // helper threads are not joined: the process exit ends them.
+  CleanupHashSystem();
   fflush(stdout);
   FlushLogStream();
   CloseLogStream();

@@ -17,6 +17,8 @@
 #include "position/move.h"
 #include "position/sig.h"
 #include "position/verify.h"
+#include "search/hash.h"
+#include "search/history.h"
 
 GAME_DATA g_GameData;
 ULONG g_uMoveNum[2] = {1, 1};
@@ -64,7 +66,7 @@ void ReplaceText(char** pszField, const char* szText) {
 // The context the game record tests and plays moves in.  The notation
 // routines use the thread's scratch context, so the record keeps its own.
 SEARCHER_THREAD_CONTEXT* GameContext() {
-  static std::unique_ptr<SEARCHER_THREAD_CONTEXT> pContext(new SEARCHER_THREAD_CONTEXT());
+  static SEARCHER_CONTEXT_PTR pContext = NewSearcherContext();
   return pContext.get();
 }
 
@@ -138,8 +140,8 @@ void GameListNewGame(FLAG fLoadStart) {
   ReplaceText(&pEngine->szName, ENGINE_NAME);
   ReplaceText(&pEngine->szDescription, ENGINE_DESCRIPTION);
   pEngine->fIsComputer = TRUE;
-  // The dynamic move-ordering tables and the main hash table are cleared
-  // here once they exist.
+  ClearDynamicMoveOrdering();
+  ClearHashTable();
   g_uBookProbeFailures = 0;
 }
 

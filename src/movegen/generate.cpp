@@ -15,10 +15,13 @@ constexpr INT WINNING_CAPTURE_CLASS = 0x40000000;
 inline INT Value(PIECE p) { return static_cast<INT>(PieceValue(p)); }
 inline INT Pawns(PIECE p) { return static_cast<INT>(PieceValueInPawns(p)); }
 
+THREATENED_SQUARE_LOOKUP g_pThreatenedSquare = nullptr;
+
 // The square of the side to move's piece that the evaluation last found
-// threatened.  The evaluation's threat table is not built yet; until it is,
-// no square counts as threatened.
-inline COOR ThreatenedSquare(const SEARCHER_THREAD_CONTEXT*) { return ILLEGAL_COORD; }
+// threatened in this position, or ILLEGAL_COORD.
+inline COOR ThreatenedSquare(const SEARCHER_THREAD_CONTEXT* ctx) {
+  return g_pThreatenedSquare ? g_pThreatenedSquare(&ctx->sPosition) : ILLEGAL_COORD;
+}
 
 // Gain of a capture or promotion: by values when a cheaper piece takes a
 // dearer one, otherwise by exchange evaluation.
@@ -45,6 +48,8 @@ struct KILLER_CLASS {
 };
 
 }  // namespace
+
+void SetThreatenedSquareLookup(THREATENED_SQUARE_LOOKUP pLookup) { g_pThreatenedSquare = pLookup; }
 
 void ScoreAllMoves(MOVE mvExclude, SEARCHER_THREAD_CONTEXT* ctx) {
   const POSITION* pos = &ctx->sPosition;

@@ -32,6 +32,13 @@ ULONG GenerateEscapes(MOVE_STACK* ms, const POSITION* pos);
 // to move (with a fresh key), as every scoring mode does.
 void BuildCheckRays(SEARCHER_THREAD_CONTEXT* ctx);
 
+// Modes 1 and 3 order first the moves of the side to move's piece that the
+// evaluation found threatened, read from its threat table.  The evaluation
+// stands above the generator, so start-up installs that lookup here; until
+// it does, no square counts as threatened.
+typedef COOR (*THREATENED_SQUARE_LOOKUP)(const POSITION* pos);
+void SetThreatenedSquareLookup(THREATENED_SQUARE_LOOKUP pLookup);
+
 // Main-search ordering values for the current ply's list; removes
 // mvExclude (compared on the low 28 bits) when present.
 void ScoreAllMoves(MOVE mvExclude, SEARCHER_THREAD_CONTEXT* ctx);

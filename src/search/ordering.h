@@ -1,9 +1,40 @@
-// Move ordering.
+// Move ordering after a node: the killers of the searcher's context, the
+// shared history and cutoff statistics (history.h), the per-ply pick limits,
+// and the test that lets a late quiet move be searched one ply shallower.
+// The pickers that use all this are in pickers.h.
 #pragma once
 
 #include "chess.h"
+#include "context.h"
 
 // At a node of ply p the picker selects the best remaining move only while
 // fewer than g_uPickLimit[p] moves have been taken there; the rest are taken
 // in list order.  Filled once at start-up.
 extern ULONG g_uPickLimit[MAX_PLY_PER_SEARCH];
+// Ply 0: 0, then 17, 12, 9, 7, 6 and 5 from ply 6 on.  Start-up only.
+void InitializePickLimits();
+
+// A move that neither captures nor promotes.
+constexpr bool IsQuietMove(MOVE mv) { return !mv.IsCaptureOrPromotion(); }
+
+// Rewards mv, best or refuting at ctx's current ply after a search of
+// depth uDepth with score iScore, and penalises the quiet moves tried before
+// it at this node.
+//  - A quiet mv becomes killer slot 0 of the ply (the old slot 0 moves to
+//    slot 1) unless it is slot 0 already: an evasion killer when it carries
+//    the escaping-check flag, otherwise a killer that is flagged a mate
+//    killer when iScore > +32566 (an empty slot 1 then takes the ply's
+//    null-move threat).  Its history and cutoff statistics are rewarded.
+//  - uIndex is the list index one past mv, or 0 when mv did not come from
+//    the ply's list (hash move, null-move threat, exact score): the quiet
+//    moves from the list's first index up to uIndex - 2 are penalised.
+void UpdateDynamicMoveOrdering(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, MOVE mv, SCORE iScore, ULONG uIndex);
+
+// Whether mv, just made from the node at ply ctx->uPly - 1 as its
+// uMovesTaken-th move (this one included), is to be searched one ply
+// shallower: a null-window node of depth two plies or more, more than five
+// moves taken, no extension, a quiet move that is no escape and gives no
+// check, no killer of the node's ply or of two plies up, and a cutoff rate
+// of at most 10% in its statistics.  Reads the statistics without the lock.
+bool ShouldReduceMove(SCORE iAlpha, SCORE iBeta, const SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth,
+                      ULONG uMovesTaken, MOVE mv, INT iExtension);

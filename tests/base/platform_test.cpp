@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -148,6 +150,35 @@ TEST(Platform, SpinLockExcludesAndCountsFailures) {
 TEST(Platform, FileExistence) {
   EXPECT_EQ(SystemDoesFileExist("/"), TRUE);
   EXPECT_EQ(SystemDoesFileExist("/definitely/not/here/brenvik.txt"), FALSE);
+}
+
+// Large blocks are zeroed by handing whole pages back; the partial pages at
+// both ends are written.  Every byte reads zero either way.
+TEST(Memory, ZeroMemoryClearsEveryByte) {
+  for (size_t uBytes : {size_t{100}, size_t{3} << 20}) {
+    char* pBlock = static_cast<char*>(SystemAllocMemory(uBytes + 64));
+    memset(pBlock, 0xA5, uBytes + 64);
+    char* p = pBlock + 13;  // not on a page boundary
+    SystemZeroMemory(p, uBytes);
+    size_t uNonZero = 0;
+    for (size_t i = 0; i < uBytes; i++) uNonZero += p[i] != 0;
+    EXPECT_EQ(uNonZero, 0u) << uBytes;
+    EXPECT_EQ(static_cast<unsigned char>(pBlock[12]), 0xA5) << "the byte before is kept";
+    EXPECT_EQ(static_cast<unsigned char>(p[uBytes]), 0xA5) << "the byte after is kept";
+    SystemFreeMemory(pBlock);
+  }
+}
+
+TEST(Memory, LargeBlocksAreZeroAndFailureIsReported) {
+  EXPECT_EQ(SystemTryAllocLargeMemory(SIZE_MAX / 2), nullptr);
+  constexpr size_t BYTES = size_t{64} << 20;
+  char* p = static_cast<char*>(SystemAllocLargeMemory(BYTES));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p[0], 0);
+  EXPECT_EQ(p[BYTES / 2], 0);
+  EXPECT_EQ(p[BYTES - 1], 0);
+  p[BYTES - 1] = 1;
+  SystemFreeLargeMemory(p, BYTES);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine_process.h"
 
@@ -62,6 +63,37 @@ TEST(StartUp, OptionErrorsAreReportedAndStartUpGoesOn) {
   EXPECT_NE(run.sOut.find("Error (missing argument): \"--hash\"; try --help\n"), std::string::npos);
   EXPECT_NE(run.sOut.find("    Multiprocessor enabled; 3 searcher threads\n"), std::string::npos);
   EXPECT_NE(run.sOut.find("    Hash sizes: 16 Mb (main)"), std::string::npos);
+}
+
+// The main hash table follows --hash; a size below one bucket is raised to
+// one bucket with a line saying so, "none" runs without a table.
+TEST(StartUp, TheHashOptionSizesTheMainTable) {
+  struct CASE {
+    std::vector<std::string> args;
+    std::string sNotice;  // printed at start-up, or ""
+    std::string sSizeLine;
+  } rgCases[] = {
+      {{}, "", "1048576 bytes (~1 Mb)"},
+      {{"--hash", "16m"}, "", "16777216 bytes (~16 Mb)"},
+      {{"--hash", "16"}, "", "256 bytes (~0 Mb)"},
+      {{"--hash", "none"}, "", "0 bytes (~0 Mb)"},
+      {{"--hash", "2"},
+       "InitializeHashSystem: a table of 2 entries is smaller than one bucket; using one bucket (4 entries).\n",
+       "64 bytes (~0 Mb)"},
+  };
+  for (const CASE& c : rgCases) {
+    const ENGINE_RUN run = RunEngine(c.args, "dump sizes\n");
+    ASSERT_TRUE(EndedWith(run, 0));
+    const std::string sHashLine = "Current main hash table size . . . . . . " + c.sSizeLine + "\n";
+    EXPECT_NE(run.sOut.find("sizeof(HASH_ENTRY) . . . . . . . . . . . 16 bytes\n"), std::string::npos);
+    EXPECT_NE(run.sOut.find("-------------------------------------------------\n" + sHashLine), std::string::npos)
+        << run.sOut;
+    if (c.sNotice.empty()) {
+      EXPECT_EQ(run.sOut.find("InitializeHashSystem"), std::string::npos) << run.sOut;
+    } else {
+      EXPECT_EQ(Count(run.sOut, c.sNotice), 1) << run.sOut;
+    }
+  }
 }
 
 TEST(StartUp, LogfileReceivesTheOutput) {

@@ -31,7 +31,7 @@ class SearchPoll : public DISPATCHER_TEST {
     g_Options.MovesPerTimePeriod = 40;
     g_Options.ComputerTimeRemainingSec = 300;
     SetMoveTimer(FALSE, 1);
-    ctx = std::make_unique<SEARCHER_THREAD_CONTEXT>();
+    ctx = NewSearcherContext();
     InitializeSearcherContext(GetRootPosition(), ctx.get());
   }
   void TearDown() override {
@@ -40,7 +40,7 @@ class SearchPoll : public DISPATCHER_TEST {
   }
 
   FAKE_TIMER_CLOCK clock{START};
-  std::unique_ptr<SEARCHER_THREAD_CONTEXT> ctx;
+  SEARCHER_CONTEXT_PTR ctx;
 };
 
 TEST_F(SearchPoll, MoveNowStopsTheSearchAndTheNextLineWaitsForTheMove) {

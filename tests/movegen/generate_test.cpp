@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "eval/threat.h"
 #include "movegen/generate.h"
 #include "movegen/see.h"
 #include "position/data.h"
@@ -366,6 +367,49 @@ TEST(Generator, CapturesAndChecksScores) {
     }
     EXPECT_FALSE(e.mv.IsChecking()) << "only mode 3 flags checks";
   }
+}
+
+// The evaluation's threat table marks the knight e4 as hanging: in modes 1
+// and 3 its quiet moves rank higher, and only for the side to move in this
+// very position.
+TEST(Generator, MovesOfTheThreatenedPieceRankHigher) {
+  const char* szFen = "4k3/8/8/3p4/4N3/8/8/4K3 w - - 0 1";
+  const POSITION pos = PositionFromFen(szFen);
+  auto ctx = ContextFor(pos);
+  RecordHangingPiece(&pos, E4);
+  ASSERT_EQ(ThreatenedSquare(&pos), static_cast<COOR>(E4));
+
+  GenerateMoves(ctx.get(), MOVE{0}, GENERATE_ALL_MOVES);
+  ULONG uKnightMoves = 0;
+  for (const auto& e : ListOf(ctx.get())) {
+    const INT iPsqt = static_cast<INT>(g_PSQT[e.mv.pMoved() - 2][e.mv.cTo()]);
+    if (e.mv.cFrom() == E4) {
+      uKnightMoves++;
+      EXPECT_EQ(e.iValue, iPsqt | (0x02000000 + 150)) << MoveToCoordinate(e.mv);
+    } else {
+      EXPECT_EQ(e.iValue, iPsqt) << MoveToCoordinate(e.mv);
+    }
+  }
+  EXPECT_EQ(uKnightMoves, 8u);
+
+  // Mode 3: a quiet check from the threatened square gains a quarter of the
+  // knight's value; a quiet move without check stays 0.
+  GenerateMoves(ctx.get(), MOVE{0}, GENERATE_CAPTURES_AND_CHECKS);
+  std::map<std::string, INT> values;
+  for (const auto& e : ListOf(ctx.get())) values[MoveToCoordinate(e.mv)] = e.iValue;
+  EXPECT_EQ(values.at("e4d6"), 16 + 75);
+  EXPECT_EQ(values.at("e4f6"), 16 + 75);
+  EXPECT_EQ(values.at("e4c3"), 0);
+  EXPECT_EQ(values.at("e1d2"), 0);
+
+  // The record is white's: with black to move nothing of black's is threatened.
+  const POSITION blackToMove = PositionFromFen("4k3/8/8/3p4/4N3/8/8/4K3 b - - 0 1");
+  EXPECT_EQ(ThreatenedSquare(&blackToMove), ILLEGAL_COORD);
+  // Another position knows nothing of it.
+  const POSITION other = PositionFromFen("4k3/8/8/3p4/4N3/8/8/3K4 w - - 0 1");
+  auto otherCtx = ContextFor(other);
+  GenerateMoves(otherCtx.get(), MOVE{0}, GENERATE_ALL_MOVES);
+  for (const auto& e : ListOf(otherCtx.get())) EXPECT_EQ(e.iValue & 0x02000000, 0) << MoveToCoordinate(e.mv);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ TEST_P(PerftSuite, CountsMatchPublishedValues) {
   const PERFT_LINE& line = GetParam();
   POSITION pos;
   ASSERT_EQ(FenToPosition(&pos, line.sFen.c_str()), TRUE) << line.sFen;
-  auto ctx = std::make_unique<SEARCHER_THREAD_CONTEXT>();
+  SEARCHER_CONTEXT_PTR ctx = NewSearcherContext();
   const UINT64 u64Limit = PerftNodeLimit();
   ULONG uRun = 0;
   for (ULONG uDepth = 1; uDepth < line.rgCount.size(); uDepth++) {

@@ -27,7 +27,7 @@ class MoveTimer : public ::testing::Test {
     SetSearchInputPoll(nullptr);
     SetMoveTimerStartStamp(0);
     g_MoveTimer.bvFlags = 0;
-    ctx = std::make_unique<SEARCHER_THREAD_CONTEXT>();
+    ctx = NewSearcherContext();
     InitializeSearcherContext(nullptr, ctx.get());
   }
   void TearDown() override {
@@ -51,7 +51,7 @@ class MoveTimer : public ::testing::Test {
   static double Hard() { return g_MoveTimer.dHardTimeLimit < 0 ? -1 : g_MoveTimer.dHardTimeLimit - g_MoveTimer.dStartTime; }
 
   FAKE_TIMER_CLOCK clock{START};
-  std::unique_ptr<SEARCHER_THREAD_CONTEXT> ctx;
+  SEARCHER_CONTEXT_PTR ctx;
 };
 
 TEST_F(MoveTimer, LimitsByTimeControl) {
@@ -314,7 +314,7 @@ TEST_F(MoveTimer, HelpersReadLimitsWhileTheyChange) {
   std::atomic<bool> fStarted{false}, fDone{false};
   std::atomic<int> iStops{0};
   std::thread helper([&] {
-    auto helperCtx = std::make_unique<SEARCHER_THREAD_CONTEXT>();
+    auto helperCtx = NewSearcherContext();
     InitializeSearcherContext(nullptr, helperCtx.get());
     helperCtx->uThreadNumber = 1;
     fStarted = true;

@@ -26,7 +26,10 @@ ULONG ScriptedRandom() {
 
 void BookFixture::SetUp() {
   EnsureEngineTables();
-  m_savedOptions = g_Options;
+  m_savedOptions.fPostLines = g_Options.PostLines;
+  m_savedOptions.uGameMode = g_Options.eGameMode;
+  m_savedOptions.fAnnounceOpening = g_Options.AnnounceOpening;
+  m_savedOptions.sBookFileName = g_Options.BookFileName;
   g_Options.PostLines = FALSE;
   g_Options.eGameMode = FORCE_MODE;
   g_Options.AnnounceOpening = TRUE;
@@ -42,7 +45,10 @@ void BookFixture::TearDown() {
   SetBookRandomSource(nullptr);
   g_fTournamentMode = FALSE;
   GameListNewGame(TRUE);
-  g_Options = m_savedOptions;
+  g_Options.PostLines = m_savedOptions.fPostLines;
+  g_Options.eGameMode = m_savedOptions.uGameMode;
+  g_Options.AnnounceOpening = m_savedOptions.fAnnounceOpening;
+  CopyText(g_Options.BookFileName, sizeof(g_Options.BookFileName), m_savedOptions.sBookFileName);
 }
 
 void BookFixture::ScriptRandom(const std::vector<ULONG>& values) {

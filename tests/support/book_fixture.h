@@ -41,5 +41,11 @@ class BookFixture : public ::testing::Test {
   TEMP_FOLDER m_folder;
 
  private:
-  GAME_OPTIONS m_savedOptions{};
+  // The options the fixture changes, as they were.
+  struct SAVED_OPTIONS {
+    FLAG fPostLines;
+    ULONG uGameMode;
+    FLAG fAnnounceOpening;
+    std::string sBookFileName;
+  } m_savedOptions{};
 };

@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "eval/exchange.h"
+#include "eval/threat.h"
+#include "movegen/generate.h"
 #include "position/board.h"
 #include "position/data.h"
 #include "position/sig.h"
@@ -12,6 +15,9 @@ void EnsureEngineTables() {
     InitializeSignatures();
     InitializeWhiteSquareTable();
     InitializeVectorDeltaTable();
+    InitializeExchangeTable();
     InitializeDistanceTable();
+    ClearThreatTable();
+    SetThreatenedSquareLookup(ThreatenedSquare);
   });
 }

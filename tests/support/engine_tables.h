@@ -1,6 +1,7 @@
 // The engine's start-up tables for unit tests.
 #pragma once
 
-// Builds the signature keys and the board tables in start-up order, once
-// per test process; later calls do nothing.
+// Builds the signature keys, the board tables and the exchange table, clears
+// the threat table and installs the generator's threat lookup, in start-up
+// order, once per test process; later calls do nothing.
 void EnsureEngineTables();

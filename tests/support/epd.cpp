@@ -33,3 +33,12 @@ std::vector<std::string> ReadTestPositions(const char* szFileName) {
   }
   return positions;
 }
+
+std::vector<std::string> ReadAllSuitePositions() {
+  std::vector<std::string> positions;
+  for (const char* szFile : g_szSuiteFiles) {
+    const std::vector<std::string> suite = ReadTestPositions(szFile);
+    positions.insert(positions.end(), suite.begin(), suite.end());
+  }
+  return positions;
+}

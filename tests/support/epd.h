@@ -9,3 +9,9 @@
 // four (EPD lines with operations).  Blank lines are skipped; a file that
 // cannot be read gives an empty list.
 std::vector<std::string> ReadTestPositions(const char* szFileName);
+
+// The position suites of tests/data, in a fixed order.
+inline constexpr const char* g_szSuiteFiles[] = {"perft.epd", "wac.epd", "bk.epd", "eet.epd", "arasan.epd"};
+
+// Every position of every suite file, in that order.
+std::vector<std::string> ReadAllSuitePositions();

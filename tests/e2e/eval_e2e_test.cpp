@@ -1,0 +1,32 @@
+// The eval command and the evaluation records in the size report, on the
+// real binary.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine_process.h"
+
+namespace {
+
+// The last line the commands printed (a position line first prints its board).
+std::string LastLine(const std::string& sOut) {
+  const size_t uStart = sOut.rfind('\n', sOut.size() >= 2 ? sOut.size() - 2 : 0);
+  return uStart == std::string::npos ? sOut : sOut.substr(uStart + 1);
+}
+
+TEST(EvalCommand, ScoresTheGamePositionForTheSideToMove) {
+  EXPECT_EQ(Served("eval\n"), "Static eval: +0.00\n");
+  // A knight ahead with all pawns on: 300 + 36 + 150.
+  EXPECT_EQ(LastLine(Served("4k3/pppppppp/8/8/8/8/PPPPPPPP/1N2K3 w - - 0 1\neval\n")), "Static eval: +4.86\n");
+  EXPECT_EQ(LastLine(Served("4k3/pppppppp/8/8/8/8/PPPPPPPP/1N2K3 b - - 0 1\neval\n")), "Static eval: -4.86\n");
+  // Arguments are ignored; the game goes on after it.
+  EXPECT_EQ(Served("eval now\ne2e4\neval\n"), "Static eval: +0.00\nStatic eval: +0.00\n");
+}
+
+TEST(EvalCommand, SizeReportListsTheEvaluationRecords) {
+  const std::string sOut = Served("dump sizes\n");
+  EXPECT_EQ(sOut.rfind("sizeof(PAWN_HASH_ENTRY). . . . . . . . . 88 bytes\n", 0), 0u) << sOut;
+  EXPECT_NE(sOut.find("sizeof(ATTACK_BITV). . . . . . . . . . . 4 bytes\n"), std::string::npos) << sOut;
+}
+
+}  // namespace
