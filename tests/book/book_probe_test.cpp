@@ -286,9 +286,9 @@ TEST_F(Book, EveryRunIsFoundWholeAndNothingElse) {
 }
 
 TEST_F(Book, MissingBookIsNoBookSaidOnceAndNeverCreated) {
-  NameBook(m_folder.File("none.bin"));
+  NameBook(InFolder("none.bin"));
   const std::string sLine =
-      "_BookOpen: Book \"" + m_folder.File("none.bin") + "\" does not exist; playing without an opening book.\n";
+      "_BookOpen: Book \"" + InFolder("none.bin") + "\" does not exist; playing without an opening book.\n";
   TRACE_CAPTURE capture;
   for (int i = 0; i < 3; i++) EXPECT_EQ(ProbeGame(), "");
   EXPECT_EQ(capture.Err(), sLine);
@@ -298,13 +298,13 @@ TEST_F(Book, MissingBookIsNoBookSaidOnceAndNeverCreated) {
   ProbeGame(BOOK_LIST_MOVES);
   ProbeGame(BOOK_LIST_MOVES);
   EXPECT_EQ(capture.Err(), sLine + sLine);
-  EXPECT_TRUE(m_folder.Names().empty());
+  EXPECT_TRUE(m_folder.Files().empty());
 
   // Once the book has been there, its going missing again is said again.
   UseBook({BookEntryFor(START_FEN, "e2e4", 10, 0, 0)});
   NameBook(BookPath());
   EXPECT_EQ(ProbeGame(), "e2e4");
-  NameBook(m_folder.File("none.bin"));
+  NameBook(InFolder("none.bin"));
   capture.Clear();
   EXPECT_EQ(ProbeGame(), "");
   EXPECT_EQ(capture.Err(), sLine);

@@ -7,6 +7,7 @@
 
 #include "book/book.h"
 #include "support/book_writer.h"
+#include "support/temp_dir.h"
 #include "support/trace_capture.h"
 
 namespace {
@@ -23,8 +24,8 @@ std::vector<BOOK_ENTRY> Ascending(size_t uCount) {
 }
 
 TEST(VerifyBook, AcceptsWellFormedBooks) {
-  TEMP_FOLDER folder;
-  const std::string sPath = folder.File("book.bin");
+  TEMP_DIR folder;
+  const std::string sPath = folder.path() + "/book.bin";
   std::vector<BOOK_ENTRY> equal = {Record(5, 7), Record(5, 7)};  // equal records are in order
   std::vector<BOOK_ENTRY> highBits = {Record(0x7FFFFFFFFFFFFFFFull, 0xFFFFFFFF),
                                       Record(0x8000000000000000ull, 0), Record(0x8000000000000000ull, 0x80000000)};
@@ -37,8 +38,8 @@ TEST(VerifyBook, AcceptsWellFormedBooks) {
 }
 
 TEST(VerifyBook, NamesTheFirstFault) {
-  TEMP_FOLDER folder;
-  const std::string sPath = folder.File("book.bin");
+  TEMP_DIR folder;
+  const std::string sPath = folder.path() + "/book.bin";
   std::vector<BOOK_ENTRY> sigLate = Ascending(600);
   sigLate[300].u64Sig = 1;
   std::vector<BOOK_ENTRY> moveLate = Ascending(600);
@@ -69,8 +70,8 @@ TEST(VerifyBook, NamesTheFirstFault) {
 }
 
 TEST(VerifyBook, MissingOrNotAFile) {
-  TEMP_FOLDER folder;
-  const std::string sPath = folder.File("book.bin");
+  TEMP_DIR folder;
+  const std::string sPath = folder.path() + "/book.bin";
   for (bool fDirectory : {false, true}) {
     if (fDirectory) std::filesystem::create_directory(sPath);
     TRACE_CAPTURE capture;
@@ -78,7 +79,7 @@ TEST(VerifyBook, MissingOrNotAFile) {
     EXPECT_EQ(capture.Err(), "VerifyBook: Can't open " + sPath + " for read/write.\n");
   }
   std::filesystem::remove(sPath);
-  EXPECT_TRUE(folder.Names().empty()) << "the check creates nothing";
+  EXPECT_TRUE(folder.Files().empty()) << "the check creates nothing";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "base/options.h"
 #include "book/book.h"
 #include "support/book_writer.h"
+#include "support/temp_dir.h"
 
 // The standard starting position.
 inline const std::string START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
@@ -21,7 +22,9 @@ class BookFixture : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  std::string BookPath() const { return m_folder.File("book.bin"); }
+  // A file of the fixture's folder.
+  std::string InFolder(const std::string& sName) const { return m_folder.path() + "/" + sName; }
+  std::string BookPath() const { return InFolder("book.bin"); }
   // Writes the records (sorted) as the book.
   void UseBook(const std::vector<BOOK_ENTRY>& entries) const { WriteBook(BookPath(), entries); }
 
@@ -38,7 +41,7 @@ class BookFixture : public ::testing::Test {
   // The book move of the game position, in coordinate text ("" for none).
   static std::string ProbeGame(ULONG uFlags = BOOK_CHOOSE_MOVE);
 
-  TEMP_FOLDER m_folder;
+  TEMP_DIR m_folder;
 
  private:
   // The options the fixture changes, as they were.

@@ -1,10 +1,8 @@
 #include "support/book_writer.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 
 #include "position/makemove.h"
@@ -60,24 +58,4 @@ void WriteBytes(const std::string& sPath, const std::string& sBytes) {
   std::ofstream file(sPath, std::ios::binary | std::ios::trunc);
   file.write(sBytes.data(), static_cast<std::streamsize>(sBytes.size()));
   ASSERT_TRUE(file.good()) << sPath;
-}
-
-TEMP_FOLDER::TEMP_FOLDER() {
-  std::string sTemplate = (std::filesystem::temp_directory_path() / "brenvik-test-XXXXXX").string();
-  if (mkdtemp(sTemplate.data()) != nullptr) m_sPath = sTemplate;
-  EXPECT_FALSE(m_sPath.empty()) << "no temporary folder";
-}
-
-TEMP_FOLDER::~TEMP_FOLDER() {
-  std::error_code error;
-  if (!m_sPath.empty()) std::filesystem::remove_all(m_sPath, error);
-}
-
-std::vector<std::string> TEMP_FOLDER::Names() const {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(m_sPath)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }

@@ -24,19 +24,3 @@ std::string BookBytes(const std::vector<BOOK_ENTRY>& entries);
 void WriteBook(const std::string& sPath, std::vector<BOOK_ENTRY> entries);
 // Writes the bytes as they are (damaged books).
 void WriteBytes(const std::string& sPath, const std::string& sBytes);
-
-// A fresh folder under the system's temporary folder, removed with its
-// contents when the instance goes.
-class TEMP_FOLDER {
- public:
-  TEMP_FOLDER();
-  ~TEMP_FOLDER();
-  TEMP_FOLDER(const TEMP_FOLDER&) = delete;
-  TEMP_FOLDER& operator=(const TEMP_FOLDER&) = delete;
-  const std::string& Path() const { return m_sPath; }
-  std::string File(const std::string& sName) const { return m_sPath + "/" + sName; }
-  std::vector<std::string> Names() const;  // the entries, sorted
-
- private:
-  std::string m_sPath;
-};
