@@ -61,6 +61,8 @@ TEST_F(BookDamage, EachFaultGivesItsMessageAndNoMove) {
       {"a directory", [&] { std::filesystem::create_directory(sPath); }, sNoOpen, ""},
       {"a pipe", [&] { ASSERT_EQ(mkfifo(sPath.c_str(), 0600), 0); }, sNoOpen, ""},
   };
+  auto openFiles = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
+  const auto uOpenBefore = openFiles();
   for (const CASE& c : cases) {
     std::filesystem::remove_all(sPath);
     c.make();
@@ -69,6 +71,7 @@ TEST_F(BookDamage, EachFaultGivesItsMessageAndNoMove) {
     EXPECT_EQ(capture.Err(), c.sErr) << c.szName;
     EXPECT_EQ(capture.Out(), c.sOut) << c.szName;
     EXPECT_EQ(VerifyBook(sPath.c_str()), c.sErr == sEmpty ? TRUE : FALSE) << c.szName;
+    EXPECT_EQ(openFiles(), uOpenBefore) << c.szName << ": a descriptor was left open";
   }
   std::filesystem::remove_all(sPath);
   UseBook(SoundRecords());
