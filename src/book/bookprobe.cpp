@@ -38,9 +38,10 @@ struct BOOK_CANDIDATE {
   UINT64 u64Weight;  // 0 for a record that is never chosen
 };
 
-// The scratch of one probe, on the heap: it holds a whole searcher context.
+// The scratch of one probe, on the heap: a searcher context to test the
+// moves in and the records of the run.
 struct BOOK_PROBE {
-  SEARCHER_THREAD_CONTEXT ctx;
+  SEARCHER_CONTEXT_PTR pContext;
   BOOK_CANDIDATE rgCandidate[MAX_BOOK_RUN];
   ULONG uCount;
 };
@@ -98,7 +99,7 @@ struct BOOK_WEIGHTS {
 // Matches every record with the legal moves, skips what may not be played
 // and weighs the rest; stops at a record to play at once when choosing.
 BOOK_WEIGHTS WeighRun(const POSITION* pos, UINT64 u64Key, ULONG uFlags, BOOK_PROBE* pProbe) {
-  SEARCHER_THREAD_CONTEXT* ctx = &pProbe->ctx;
+  SEARCHER_THREAD_CONTEXT* ctx = pProbe->pContext.get();
   InitializeLightweightSearcherContext(pos, ctx);
   GenerateMoves(ctx, MOVE{0}, GENERATE_FOR_PERFT);
   BOOK_WEIGHTS weights;
@@ -160,7 +161,8 @@ void SetBookRandomSource(BOOK_RANDOM_SOURCE pSource) {
 
 MOVE BookMove(const POSITION* pos, ULONG uFlags) {
   std::unique_ptr<BOOK_PROBE> pProbe(new (std::nothrow) BOOK_PROBE);
-  if (!pProbe) {
+  if (pProbe) pProbe->pContext = TryNewSearcherContext();
+  if (!pProbe || !pProbe->pContext) {
     Trace("Out of memory.\n");
     return MOVE{0};
   }
