@@ -34,7 +34,7 @@ INT RaceAgainstBareKing(const POSITION* pos, const PAWN_HASH_ENTRY* pPawns, ULON
   INT iRace = NO_RACE;
   for (UINT64 u64 = pPawns->u64Passers[c]; u64 != 0;) {
     const COOR p = PopLowestSquare(&u64);
-    // The king takes it at once.
+    // A passer beside the king that is to move may simply be taken.
     if (fEnemyToMove && Distance(cEnemyKing, p) == 1) continue;
     const COOR q = MakeSquare(uPromotionRow, FileOf(p));
     INT m = c == BLACK ? static_cast<INT>(uPromotionRow - RowOf(p)) : static_cast<INT>(RowOf(p));
