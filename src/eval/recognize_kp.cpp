@@ -2,6 +2,7 @@
 // king reaches a key square first.
 #include <array>
 
+#include "eval/pawn_hash.h"
 #include "eval/recognize_internal.h"
 #include "eval/terms.h"
 #include "position/data.h"
@@ -41,8 +42,9 @@ ULONG RecognizeKP(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piScore) {
 
   // 1. The race of the passers, when this pawn structure's analysis is at
   // hand (no new entry is made here).  The running scores are scratch.
-  const PAWN_HASH_ENTRY* pPawns = &ctx->rgPawnHash[pos->u64PawnSig & (PAWN_HASH_ENTRIES - 1)];
-  if (pPawns->u64Key == pos->u64PawnSig && (pPawns->u64Passers[BLACK] | pPawns->u64Passers[WHITE]) != 0) {
+  const UINT64 u64PawnKey = PawnHashKey(pos);
+  const PAWN_HASH_ENTRY* pPawns = PawnHashEntry(ctx, u64PawnKey);
+  if (pPawns->u64Key == u64PawnKey && (pPawns->u64Passers[BLACK] | pPawns->u64Passers[WHITE]) != 0) {
     pos->iScore[BLACK] = pos->iScore[WHITE] = 0;
     if (EvalUnstoppablePassers(pos, pPawns)) {
       const ULONG uWinner = pos->iScore[WHITE] != 0 ? WHITE : BLACK;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "eval/eval.h"
+
 #include <string>
 
 #include "support/engine_tables.h"
@@ -23,10 +25,13 @@ SEARCHER_THREAD_CONTEXT* SharedContext() {
   return s_ctx.get();
 }
 
-ANSWER Recognize(const std::string& sFen) {
+// The answer for the position in a fresh context; after a full
+// evaluation of it when fEvaluated, so that its pawn analysis is at hand.
+ANSWER Recognize(const std::string& sFen, bool fEvaluated = false) {
   SEARCHER_THREAD_CONTEXT* ctx = SharedContext();
   const POSITION pos = PositionFromFen(sFen);
   InitializeSearcherContext(&pos, ctx);
+  if (fEvaluated) Eval(ctx, -INFINITY_SCORE, INFINITY_SCORE);
   SCORE iScore = 12345;
   const ULONG uKind = ProbeRecognizers(ctx, &iScore);
   if (uKind == RECOGN_NONE) {
@@ -55,6 +60,7 @@ struct CASE {
   const char* szFen;
   ULONG uKind;
   SCORE iScore;
+  bool fEvaluated = false;  // the pawn analysis of the position is at hand
 };
 
 // Balance is iMaterialBalance of the stronger side: 600 for two minor
@@ -94,6 +100,15 @@ constexpr CASE g_Cases[] = {
     {"a-pawn, king next to b7: 1175 + 100 - 128", "8/8/1K6/8/P7/8/8/6k1 w - - 0 1", RECOGN_LOWER, 1147},
     {"two pawns against the king", "8/8/8/4k3/8/8/3PP3/4K3 w - - 0 1", RECOGN_LOWER, 0},
     {"pawns on both sides, no race known", "8/8/4k3/4p3/4P3/4K3/8/8 w - - 0 1", RECOGN_NONE, 0},
+    {"a2 outruns the king on h5: 100 + 200 + 800 - 4 * 5", "8/8/8/7k/8/8/P7/K7 w - - 0 1", RECOGN_LOWER, 1080,
+     true},
+    {"the same, the king to move", "8/8/8/7k/8/8/P7/K7 b - - 0 1", RECOGN_UPPER, -1080, true},
+    {"the same, the king one step nearer: no race, key squares far", "8/8/8/6k1/8/8/P7/K7 b - - 0 1",
+     RECOGN_UPPER, 0, true},
+    {"Kd6 Pe5 against Kf7 with the pawn analysis: the king guards e8", "8/5k2/3K4/4P3/8/8/8/8 w - - 0 1",
+     RECOGN_LOWER, 1179, true},
+    {"passers on both sides race each other: nothing known", "8/p7/8/8/7k/8/7P/K7 w - - 0 1", RECOGN_NONE, 0,
+     true},
 
     {"a knight each", "8/8/3k4/8/2n5/8/4N3/4K3 w - - 0 1", RECOGN_EXACT, 0},
     {"a knight each, a king in the corner", "k7/8/8/8/2n5/8/4N3/4K3 w - - 0 1", RECOGN_NONE, 0},
@@ -127,7 +142,7 @@ class Recognizers : public ::testing::Test {
 
 TEST_F(Recognizers, ScoresAndBoundsByMaterial) {
   for (const CASE& c : g_Cases) {
-    const ANSWER a = Recognize(c.szFen);
+    const ANSWER a = Recognize(c.szFen, c.fEvaluated);
     EXPECT_STREQ(KindName(a.uKind), KindName(c.uKind)) << c.szWhat << ": " << c.szFen;
     if (c.uKind != RECOGN_NONE) {
       EXPECT_EQ(a.iScore, c.iScore) << c.szWhat << ": " << c.szFen;
@@ -140,8 +155,8 @@ TEST_F(Recognizers, ScoresAndBoundsByMaterial) {
 TEST_F(Recognizers, EveryAnswerIsColourSymmetric) {
   for (const CASE& c : g_Cases) {
     const std::string sMirror = MirroredFen(c.szFen);
-    const ANSWER a = Recognize(c.szFen);
-    const ANSWER m = Recognize(sMirror);
+    const ANSWER a = Recognize(c.szFen, c.fEvaluated);
+    const ANSWER m = Recognize(sMirror, c.fEvaluated);
     EXPECT_EQ(m.uKind, a.uKind) << c.szWhat << ": " << sMirror;
     EXPECT_EQ(m.iScore, a.iScore) << c.szWhat << ": " << sMirror;
   }

@@ -5,7 +5,6 @@
 // Skipped when the library or the tables are not installed.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +19,7 @@
 #include "search/tablebase.h"
 #include "support/engine_tables.h"
 #include "support/positions.h"
+#include "support/temp_dir.h"
 #include "support/trace_capture.h"
 
 #if BRENVIK_HAVE_GAVIOTA
@@ -90,30 +90,13 @@ REFERENCE ProbeThroughTheEngine(SEARCHER_THREAD_CONTEXT* ctx, const std::string&
 
 #endif
 
-// A temporary directory, removed with its contents.
-class SCRATCH_DIR {
- public:
-  SCRATCH_DIR() {
-    char szTemplate[] = "/tmp/brenvik-egtb-XXXXXX";
-    const char* sz = mkdtemp(szTemplate);
-    m_sPath = sz ? sz : "";
+// Links the Debian table files of one scheme into a folder.
+void LinkTables(const TEMP_DIR& dir, unsigned uScheme) {
+  const std::string sFrom = DEBIAN_TABLES + "/gtb" + std::to_string(uScheme);
+  for (const auto& entry : std::filesystem::directory_iterator(sFrom)) {
+    std::filesystem::create_symlink(entry.path(), dir.path() + "/" + entry.path().filename().string());
   }
-  ~SCRATCH_DIR() {
-    std::error_code ec;
-    if (!m_sPath.empty()) std::filesystem::remove_all(m_sPath, ec);
-  }
-  const std::string& path() const { return m_sPath; }
-  // Links the Debian table files of one scheme into the directory.
-  void LinkTables(unsigned uScheme) const {
-    const std::string sFrom = DEBIAN_TABLES + "/gtb" + std::to_string(uScheme);
-    for (const auto& entry : std::filesystem::directory_iterator(sFrom)) {
-      std::filesystem::create_symlink(entry.path(), m_sPath + "/" + entry.path().filename().string());
-    }
-  }
-
- private:
-  std::string m_sPath;
-};
+}
 
 class GaviotaTables : public ::testing::Test {
  protected:
@@ -254,9 +237,9 @@ TEST_F(GaviotaTables, TheSchemeFollowsTheFiles) {
     EXPECT_EQ(ProbeThroughTheEngine(m_ctx.get(), szMate).iScore, 32766) << uScheme;
     EXPECT_EQ(ProbeThroughTheEngine(m_ctx.get(), "8/8/8/8/8/4k3/8/4K2R b - - 0 1").iScore, -32739) << uScheme;
   }
-  SCRATCH_DIR cp1, cp4, empty;
-  cp1.LinkTables(1);
-  cp4.LinkTables(4);
+  TEMP_DIR cp1, cp4, empty;
+  LinkTables(cp1, 1);
+  LinkTables(cp4, 4);
   {
     TRACE_CAPTURE capture;
     ASSERT_EQ(UsePath(cp1.path() + ";" + cp4.path()), 3);
@@ -279,7 +262,7 @@ TEST_F(GaviotaTables, TheSchemeFollowsTheFiles) {
 // are named and never handed to the library, which would read wild
 // memory through them; the sound ones still answer.
 TEST_F(GaviotaTables, DamagedFilesAreSkipped) {
-  SCRATCH_DIR dir;
+  TEMP_DIR dir;
   std::ofstream(dir.path() + "/kqk.gtb.cp4").close();
   std::ofstream krk(dir.path() + "/krk.gtb.cp4", std::ios::binary);
   std::mt19937 rng(7);
