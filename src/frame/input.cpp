@@ -30,7 +30,7 @@ INPUT_QUEUE_ENTRY* g_pQueueTail = nullptr;
 SPIN_LOCK g_QueueLock{0};
 // No more lines will arrive from standard input.  Once set, the
 // queue-not-empty semaphore stays signalled so that no reader blocks again.
-FLAG g_fInputEnded = FALSE;
+std::atomic<FLAG> g_fInputEnded{FALSE};
 // The queued "quit" line that set g_fExitProgram, or nullptr.
 INPUT_QUEUE_ENTRY* g_pQuitEntry = nullptr;
 // Queue-not-empty signal; -1 when there is none (readers then poll).
@@ -206,6 +206,8 @@ void PushNewInput(const char* szText, double dReadTime) {
   }
 }
 
+FLAG HasInputEnded() { return g_fInputEnded.load(); }
+
 FLAG IsQuitDue() {
   if (!g_fExitProgram) return FALSE;
   AcquireSpinLock(&g_QueueLock);
@@ -223,7 +225,7 @@ OWNED_TEXT ReadNextInput(double* pdReadTime) {
     }
     AcquireSpinLock(&g_QueueLock);
     INPUT_QUEUE_ENTRY* pEntry = TakeHeadLocked();
-    const FLAG fEnded = g_fInputEnded;
+    const FLAG fEnded = g_fInputEnded.load();
     ReleaseSpinLock(&g_QueueLock);
 
     if (pEntry == nullptr) {

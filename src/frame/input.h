@@ -31,6 +31,10 @@ extern std::atomic<FLAG> g_fExitProgram;
 // the "quit" line is left.
 FLAG IsQuitDue();
 
+// No more lines will come from standard input (it has ended, or the input
+// thread could not be started); lines already queued are still served.
+FLAG HasInputEnded();
+
 // Standard input is read in pieces of at most this many characters.
 constexpr ULONG INPUT_PIECE_CHARS = 255;
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 
 namespace {
 
@@ -124,6 +125,12 @@ ENGINE_RUN RunEngine(const std::vector<std::string>& args, const std::string& sI
   return RunEngine(options);
 }
 
+std::string WithoutPrompts(const std::string& sText) {
+  static const std::regex PROMPT_LINE(R"(^_(\[pondering [^\]\n]*\] )?(white|black)\(move [0-9]+\)_\n)",
+                                      std::regex::multiline);
+  return std::regex_replace(sText, PROMPT_LINE, "");
+}
+
 std::string CommandOutput(const ENGINE_RUN& run) {
   size_t uStart = run.sOut.find(BANNER_LAST_LINE);
   uStart = (uStart == std::string::npos) ? 0 : uStart + strlen(BANNER_LAST_LINE);
@@ -136,6 +143,7 @@ std::string CommandOutput(const ENGINE_RUN& run) {
       sResult.erase(uPos, strlen(szThreadLine));
     }
   }
+  sResult = WithoutPrompts(sResult);
   const std::string sLast = "MAIN THREAD: thread terminating.\n";
   if (sResult.size() >= sLast.size() && sResult.compare(sResult.size() - sLast.size(), sLast.size(), sLast) == 0) {
     sResult.erase(sResult.size() - sLast.size());
