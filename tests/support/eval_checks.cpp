@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "eval/eval.h"
+#include "eval/parameters.h"
 #include "position/sig.h"
 #include "support/position_helpers.h"
 
@@ -59,4 +60,42 @@ SCORE FullEval(SEARCHER_THREAD_CONTEXT* ctx, const std::string& sFen) {
   if (iScore == iMirror) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << sFen << " scores " << iScore << ", its mirror " << sMirror
                                        << " scores " << iMirror;
+}
+
+namespace {
+
+struct PARAMETER_TABLE {
+  INT* piValues;
+  size_t uCount;
+};
+
+template <typename T>
+PARAMETER_TABLE Table(T& table) {
+  return PARAMETER_TABLE{reinterpret_cast<INT*>(&table), sizeof(table) / sizeof(INT)};
+}
+
+std::vector<PARAMETER_TABLE> PawnParameterTables() {
+  return {Table(g_iPassedKingDistScale), Table(g_iPawnPsq),          Table(g_iBackwardPawn),
+          Table(g_iBackwardPawnOpenFile), Table(g_iDoubledPawns),     Table(g_iIsolatedPawnCount),
+          Table(g_iIsolatedPawn),         Table(g_iIsolatedPawnOpenFile), Table(g_iIsolatedDoubledPawn),
+          Table(g_iPassedPawn),           Table(g_iCandidatePawn),    Table(g_iConnectedPassers),
+          Table(g_iSupportedPasser),      Table(g_iOutsidePasser),    Table(g_iPasserByEnemyMaterial),
+          Table(g_iUnstoppablePasser)};
+}
+
+}  // namespace
+
+PAWN_TERMS_OFF::PAWN_TERMS_OFF() {
+  for (const PARAMETER_TABLE& t : PawnParameterTables()) {
+    m_saved.emplace_back(t.piValues, t.piValues + t.uCount);
+    std::fill(t.piValues, t.piValues + t.uCount, 0);
+  }
+}
+
+PAWN_TERMS_OFF::~PAWN_TERMS_OFF() {
+  size_t i = 0;
+  for (const PARAMETER_TABLE& t : PawnParameterTables()) {
+    std::copy(m_saved[i].begin(), m_saved[i].end(), t.piValues);
+    i++;
+  }
 }

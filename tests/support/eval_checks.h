@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "chess.h"
 #include "context.h"
@@ -26,3 +27,20 @@ SCORE FullEval(SEARCHER_THREAD_CONTEXT* ctx, const std::string& sFen);
 // Removes pos's entry from ctx's evaluation hash, so that the next Eval of
 // pos evaluates it again.
 void ForgetEvaluation(SEARCHER_THREAD_CONTEXT* ctx, const POSITION& pos);
+
+// While it lives, every parameter of the pawn-structure and passed-pawn
+// terms is 0, the lazy estimate's passer values included, so that a test
+// of the frame's own terms sees them nearly alone: the pawns' space term
+// has no parameter and stays, and a race against a bare king still costs
+// 4 per move.  Contexts must be cleared before they evaluate under it, and
+// pawn entries made under it must not be used after it.
+class PAWN_TERMS_OFF {
+ public:
+  PAWN_TERMS_OFF();
+  ~PAWN_TERMS_OFF();
+  PAWN_TERMS_OFF(const PAWN_TERMS_OFF&) = delete;
+  PAWN_TERMS_OFF& operator=(const PAWN_TERMS_OFF&) = delete;
+
+ private:
+  std::vector<std::vector<INT>> m_saved;
+};
