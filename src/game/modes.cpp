@@ -11,6 +11,8 @@
 
 namespace {
 
+// Written by analyze and, in analyze mode, by new and setboard; read by
+// exit.  Main thread only, between searches.
 ULONG g_eModeBeforeAnalyze = FORCE_MODE;
 
 ULONG EngineColorInMode(ULONG eMode) { return eMode == I_PLAY_WHITE ? WHITE : BLACK; }

@@ -16,13 +16,7 @@
 
 namespace {
 
-class MainLoopParts : public DISPATCHER_TEST {
- protected:
-  static void Serve(const char* szLines) {
-    PushNewInput(szLines);
-    while (PendingInputEvents.load() > 0) ParseUserInput(FALSE);
-  }
-};
+class MainLoopParts : public DISPATCHER_TEST {};
 
 TEST_F(MainLoopParts, TheModeAndTheSideToMoveDecideTheTurn) {
   struct Case {
@@ -37,7 +31,7 @@ TEST_F(MainLoopParts, TheModeAndTheSideToMoveDecideTheTurn) {
   };
   for (const Case& c : cases) {
     GameListNewGame(TRUE);
-    if (c.szMoves[0] != '\0') Serve(c.szMoves);
+    if (c.szMoves[0] != '\0') ServeLines(c.szMoves);
     g_Options.eGameMode = c.eMode;
     EXPECT_EQ(DecideTurn(), c.uTurn) << c.eMode << " " << c.szMoves;
   }
@@ -58,7 +52,7 @@ TEST_F(MainLoopParts, FinishedGamesAreAnnouncedStoredAndEndInForceMode) {
       {RESULT_OTHER, "", "", "*"},
   };
   for (const Case& c : cases) {
-    Serve("new;e4");
+    ServeLines("new;e4");
     GAME_RESULT outcome{c.eResult, ""};
     snprintf(outcome.szDescription, sizeof(outcome.szDescription), "%s", c.szDescription);
     TRACE_CAPTURE capture;
@@ -74,7 +68,7 @@ TEST_F(MainLoopParts, FinishedGamesAreAnnouncedStoredAndEndInForceMode) {
 }
 
 TEST_F(MainLoopParts, AGameInProgressChangesNothing) {
-  Serve("new;e4");
+  ServeLines("new;e4");
   for (INT eResult : {RESULT_IN_PROGRESS, 3, -2, 99}) {
     TRACE_CAPTURE capture;
     ProcessGameResult(GAME_RESULT{eResult, "text"});
@@ -92,9 +86,9 @@ TEST_F(MainLoopParts, PromptNamesTheSideToMoveAndItsMoveNumber) {
   };
   g_Options.StatusLine = TRUE;
   EXPECT_EQ(Prompt(), "_white(move 1)_\n");
-  Serve("e4");
+  ServeLines("e4");
   EXPECT_EQ(Prompt(), "_black(move 1)_\n");
-  Serve("e5");
+  ServeLines("e5");
   EXPECT_EQ(Prompt(), "_white(move 2)_\n");
   g_Options.PonderingNow = TRUE;
   g_Options.MoveToPonder = ParseSanMove("Nf3", GetRootPosition());

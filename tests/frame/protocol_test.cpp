@@ -21,13 +21,6 @@ namespace {
 
 class Protocol : public DISPATCHER_TEST {
  protected:
-  // Queues the lines (none: serves what is queued) and serves them all.
-  static std::string Serve(const std::string& sLines) {
-    TRACE_CAPTURE capture;
-    if (!sLines.empty()) PushNewInput(sLines.c_str());
-    while (PendingInputEvents.load() > 0) ParseUserInput(FALSE);
-    return capture.Out();
-  }
   // Serves the head line as the search's input poll does.
   static std::string ServeDuringSearch(const char* szLine) {
     TRACE_CAPTURE capture;
@@ -43,44 +36,44 @@ class Protocol : public DISPATCHER_TEST {
 };
 
 TEST_F(Protocol, HandshakeAnnouncesEveryFeatureWithDoneLast) {
-  EXPECT_EQ(Serve("xboard"), "\n\n");
+  EXPECT_EQ(ServeLines("xboard"), "\n\n");
   EXPECT_EQ(g_Options.Xboard, TRUE);
-  const std::string sFeatures = Serve("protover 2");
+  const std::string sFeatures = ServeLines("protover 2");
   EXPECT_EQ(sFeatures,
             "feature sigint=0 sigterm=0 myname=\"brenvik 1.00\" ping=1 setboard=1 playother=1 usermove=1 "
             "colors=0 time=1 analyze=1 reuse=1 done=1\n");
-  EXPECT_EQ(Serve("protover"), sFeatures) << "whatever the version";
+  EXPECT_EQ(ServeLines("protover"), sFeatures) << "whatever the version";
   // The interface's answers need none.
-  EXPECT_EQ(Serve("accepted ping;rejected usermove;accepted done"), "");
+  EXPECT_EQ(ServeLines("accepted ping;rejected usermove;accepted done"), "");
   g_Options.Xboard = FALSE;
-  EXPECT_EQ(Serve("WinBoard"), "\n\n");
+  EXPECT_EQ(ServeLines("WinBoard"), "\n\n");
   EXPECT_EQ(g_Options.Xboard, TRUE);
 }
 
 TEST_F(Protocol, NameAndRatingGoToThePlayersRecords) {
-  Serve("new");  // the engine plays black
-  EXPECT_EQ(Serve("name \"John Smith\" ignored"), "");
+  ServeLines("new");  // the engine plays black
+  EXPECT_EQ(ServeLines("name \"John Smith\" ignored"), "");
   ASSERT_NE(g_GameData.sHeader.sPlayer[WHITE].szName, nullptr);
   EXPECT_STREQ(g_GameData.sHeader.sPlayer[WHITE].szName, "\"John Smith\"") << "the quotes stay";
-  Serve("name John Smith");
+  ServeLines("name John Smith");
   EXPECT_STREQ(g_GameData.sHeader.sPlayer[WHITE].szName, "John");
   EXPECT_STREQ(g_GameData.sHeader.sPlayer[BLACK].szName, "brenvik");
-  EXPECT_EQ(Serve("rating 2400 1850"), "");
+  EXPECT_EQ(ServeLines("rating 2400 1850"), "");
   EXPECT_EQ(g_GameData.sHeader.sPlayer[BLACK].uRating, 2400u) << "the engine's rating comes first";
   EXPECT_EQ(g_GameData.sHeader.sPlayer[WHITE].uRating, 1850u);
   for (const char* szBad : {"rating", "rating 2400", "rating abc 1500", "rating 2400 -5", "rating 24x0 1500"}) {
-    EXPECT_EQ(Serve(szBad), "Error (bad usage): rating\n") << szBad;
+    EXPECT_EQ(ServeLines(szBad), "Error (bad usage): rating\n") << szBad;
     EXPECT_EQ(g_GameData.sHeader.sPlayer[BLACK].uRating, 2400u) << szBad;
     EXPECT_EQ(g_GameData.sHeader.sPlayer[WHITE].uRating, 1850u) << szBad;
   }
   // When the engine plays white the opponent is black.
-  Serve("go;name Other;rating 2500 2000");
+  ServeLines("go;name Other;rating 2500 2000");
   EXPECT_STREQ(g_GameData.sHeader.sPlayer[BLACK].szName, "Other");
   EXPECT_STREQ(g_GameData.sHeader.sPlayer[WHITE].szName, "brenvik");
   EXPECT_EQ(g_GameData.sHeader.sPlayer[WHITE].uRating, 2500u);
   EXPECT_EQ(g_GameData.sHeader.sPlayer[BLACK].uRating, 2000u);
   // Without a name: an interface that announces itself so.
-  EXPECT_EQ(Serve("name"), "\n\n");
+  EXPECT_EQ(ServeLines("name"), "\n\n");
   EXPECT_EQ(g_Options.Xboard, TRUE);
 }
 
@@ -99,24 +92,24 @@ TEST_F(Protocol, InformingCommandsAndFlags) {
       {"usermove", "Error (missing move): usermove\n"},
       {".", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(Serve(c.szLine), c.szOutput) << c.szLine;
-  EXPECT_EQ(Serve("edit").rfind("Error (obsolete command): edit\n\n", 0), 0u);
-  const std::string sRandom = Serve("random");
+  for (const Case& c : cases) EXPECT_EQ(ServeLines(c.szLine), c.szOutput) << c.szLine;
+  EXPECT_EQ(ServeLines("edit").rfind("Error (obsolete command): edit\n\n", 0), 0u);
+  const std::string sRandom = ServeLines("random");
   ASSERT_FALSE(sRandom.empty());
   EXPECT_EQ(sRandom.find_first_not_of("0123456789"), sRandom.size() - 1) << sRandom;
-  Serve("analyze");
-  EXPECT_EQ(Serve("."), "\n") << "the status request of analyze mode";
+  ServeLines("analyze");
+  EXPECT_EQ(ServeLines("."), "\n") << "the status request of analyze mode";
 
-  Serve("nopost;easy");
+  ServeLines("nopost;easy");
   EXPECT_EQ(g_Options.PostLines, FALSE);
   EXPECT_EQ(g_Options.ThinkOnOpponentsTime, FALSE);
-  Serve("post;hard");
+  ServeLines("post;hard");
   EXPECT_EQ(g_Options.PostLines, TRUE);
   EXPECT_EQ(g_Options.ThinkOnOpponentsTime, TRUE);
 }
 
 TEST_F(Protocol, PingIsAnsweredAfterTheLinesBeforeIt) {
-  EXPECT_EQ(Serve("ping 1;e4;ping 2;undo;undo;ping 3;ping"), "pong 1\npong 2\nError (can't undo): undo\npong 3\n");
+  EXPECT_EQ(ServeLines("ping 1;e4;ping 2;undo;undo;ping 3;ping"), "pong 1\npong 2\nError (can't undo): undo\npong 3\n");
 }
 
 TEST_F(Protocol, PingWhileThinkingWaitsForTheMoveWhilePonderingItIsAnswered) {
@@ -139,7 +132,7 @@ TEST_F(Protocol, PingWhileThinkingWaitsForTheMoveWhilePonderingItIsAnswered) {
 }
 
 TEST_F(Protocol, UserMoveNamesAMoveInEveryForm) {
-  EXPECT_EQ(Serve("usermove e2e4;USERMOVE e7e5;usermove Nf3"), "");
+  EXPECT_EQ(ServeLines("usermove e2e4;USERMOVE e7e5;usermove Nf3"), "");
   EXPECT_EQ(MovesPlayed(), 3u);
   struct Case {
     const char* szLine;
@@ -153,7 +146,7 @@ TEST_F(Protocol, UserMoveNamesAMoveInEveryForm) {
       {"g1f3", "Illegal move: g1f3\n"},            // and the same replies without the name
       {"Nf6 extra words", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(Serve(c.szLine), c.szOutput) << c.szLine;
+  for (const Case& c : cases) EXPECT_EQ(ServeLines(c.szLine), c.szOutput) << c.szLine;
   EXPECT_EQ(MovesPlayed(), 4u);
 }
 
@@ -171,7 +164,7 @@ TEST_F(Protocol, UserMoveWhilePonderingConvertsOrStops) {
   EXPECT_EQ(MovesPlayed(), 1u);
   // Served again after the search: it is not a move of the new position,
   // and it must not read as a refusal of the move the interface made.
-  EXPECT_EQ(Serve(""), "Unknown/illegal move/command: \"usermove d2d4\"\n");
+  EXPECT_EQ(ServeLines(""), "Unknown/illegal move/command: \"usermove d2d4\"\n");
   EXPECT_EQ(MovesPlayed(), 1u);
 }
 

@@ -20,13 +20,6 @@ namespace {
 
 class Modes : public DISPATCHER_TEST {
  protected:
-  // Serves each line of the text in turn; returns what they printed.
-  static std::string Serve(const std::string& sLines) {
-    TRACE_CAPTURE capture;
-    PushNewInput(sLines.c_str());
-    while (PendingInputEvents.load() > 0) ParseUserInput(FALSE);
-    return capture.Out();
-  }
   // The board, the side to move, the castling rights and the en-passant
   // square of the game position (the counters are another matter).
   static std::string GameFen() {
@@ -69,7 +62,7 @@ TEST_F(Modes, EachCommandLeavesTheEngineInItsModeWithItsRecordOnItsColour) {
       {"go;setboard 4k3/8/8/8/8/8/8/4K2R b K - 0 1", FORCE_MODE, BLACK},
   };
   for (const Case& c : cases) {
-    Serve(std::string("new;") + c.szLines);
+    ServeLines(std::string("new;") + c.szLines);
     EXPECT_EQ(g_Options.eGameMode, c.eMode) << c.szLines;
     EXPECT_EQ(GetComputerColor(), c.uEngineColor) << c.szLines;
     EXPECT_EQ(PlayerName(c.uEngineColor), "brenvik") << c.szLines;
@@ -78,9 +71,9 @@ TEST_F(Modes, EachCommandLeavesTheEngineInItsModeWithItsRecordOnItsColour) {
 }
 
 TEST_F(Modes, NewStartsAFreshGameAndLiftsTheDepthLimit) {
-  Serve("force;e4;e5;sd 5;name Opponent;rating 2400 2100");
+  ServeLines("force;e4;e5;sd 5;name Opponent;rating 2400 2100");
   ASSERT_EQ(MovesPlayed(), 2u);
-  EXPECT_EQ(Serve("new"), "tellics -alias whisp*\n");
+  EXPECT_EQ(ServeLines("new"), "tellics -alias whisp*\n");
   EXPECT_EQ(MovesPlayed(), 0u);
   EXPECT_EQ(GameFen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
   EXPECT_EQ(g_Options.SearchDepthLimit, 63u);
@@ -91,9 +84,9 @@ TEST_F(Modes, NewStartsAFreshGameAndLiftsTheDepthLimit) {
 }
 
 TEST_F(Modes, WhiteAndBlackChangeOnlyTheSideToMove) {
-  Serve("force;e4;a6;e5;d5");
+  ServeLines("force;e4;a6;e5;d5");
   ASSERT_EQ(GameFen(), "rnbqkbnr/1pp1pppp/p7/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6");
-  EXPECT_EQ(Serve("black"), "");
+  EXPECT_EQ(ServeLines("black"), "");
   EXPECT_EQ(GameFen(), "rnbqkbnr/1pp1pppp/p7/3pP3/8/8/PPPP1PPP/RNBQKBNR b KQkq -")
       << "the en-passant square goes with the move";
   EXPECT_EQ(GetRootPosition()->u64NonPawnSig, ComputeSig(GetRootPosition()));
@@ -101,44 +94,44 @@ TEST_F(Modes, WhiteAndBlackChangeOnlyTheSideToMove) {
   EXPECT_EQ(MovesPlayed(), 4u);
   EXPECT_EQ(g_Options.eGameMode, I_PLAY_WHITE);
   // Black's next move is its third.
-  Serve("Nc6");
+  ServeLines("Nc6");
   ASSERT_EQ(MovesPlayed(), 5u);
   EXPECT_EQ(g_GameData.pLastMove->uNumber, 3u);
-  EXPECT_EQ(Serve("black"), "") << "already black to move: only the mode";
-  EXPECT_EQ(Serve("white"), "");
+  EXPECT_EQ(ServeLines("black"), "") << "already black to move: only the mode";
+  EXPECT_EQ(ServeLines("white"), "");
   EXPECT_EQ(GetRootPosition()->uToMove, static_cast<ULONG>(WHITE));
   EXPECT_EQ(g_Options.eGameMode, I_PLAY_BLACK);
-  EXPECT_EQ(Serve("white"), "");
+  EXPECT_EQ(ServeLines("white"), "");
   EXPECT_EQ(GetRootPosition()->uToMove, static_cast<ULONG>(WHITE));
 }
 
 TEST_F(Modes, WhiteIsRefusedWhenItWouldLeaveBlackInCheck) {
-  Serve("setboard 4k3/8/8/8/8/8/8/4RK2 b - - 0 1");
+  ServeLines("setboard 4k3/8/8/8/8/8/8/4RK2 b - - 0 1");
   const std::string sBefore = GameFen();
-  EXPECT_EQ(Serve("white"), "Error (the side not to move would be in check): white\n");
+  EXPECT_EQ(ServeLines("white"), "Error (the side not to move would be in check): white\n");
   EXPECT_EQ(GameFen(), sBefore);
   EXPECT_EQ(g_Options.eGameMode, FORCE_MODE) << "a refused command changes nothing";
 }
 
 TEST_F(Modes, AnalyzeModeSurvivesNewAndSetboardAndExitReturns) {
-  Serve("new;e4;analyze");
+  ServeLines("new;e4;analyze");
   ASSERT_EQ(g_Options.eGameMode, ANALYZE_MODE);
   EXPECT_EQ(ModeBeforeAnalyze(), I_PLAY_BLACK);
-  Serve("setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1");
+  ServeLines("setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1");
   EXPECT_EQ(g_Options.eGameMode, ANALYZE_MODE);
   EXPECT_EQ(GameFen(), "4k3/8/8/8/8/8/8/4K2R w K -");
-  Serve("exit");
+  ServeLines("exit");
   EXPECT_EQ(g_Options.eGameMode, FORCE_MODE) << "setboard made the mode to return to force";
-  Serve("analyze;new");
+  ServeLines("analyze;new");
   EXPECT_EQ(g_Options.eGameMode, ANALYZE_MODE);
   EXPECT_EQ(MovesPlayed(), 0u);
-  Serve("exit;exit");
+  ServeLines("exit;exit");
   EXPECT_EQ(g_Options.eGameMode, I_PLAY_BLACK);
 }
 
 TEST_F(Modes, SetboardLoadsANewGameInForceMode) {
-  Serve("new;e4;name Someone");
-  EXPECT_EQ(Serve("setboard   r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 3 20"), "");
+  ServeLines("new;e4;name Someone");
+  EXPECT_EQ(ServeLines("setboard   r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 3 20"), "");
   EXPECT_EQ(GameFen(), "r3k2r/8/8/8/8/8/8/R3K2R b KQkq -");
   EXPECT_EQ(MovesPlayed(), 0u);
   EXPECT_EQ(g_Options.eGameMode, FORCE_MODE);
@@ -146,11 +139,11 @@ TEST_F(Modes, SetboardLoadsANewGameInForceMode) {
   EXPECT_STREQ(g_GameData.sHeader.szInitialFen, "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 3 20");
   EXPECT_EQ(PlayerName(BLACK), "brenvik");
   EXPECT_EQ(PlayerName(WHITE), "") << "the opponent's name went with the old game";
-  EXPECT_EQ(Serve("setboard"), "Current board FEN is: " + PositionToFenString(GetRootPosition()) + "\n");
+  EXPECT_EQ(ServeLines("setboard"), "Current board FEN is: " + PositionToFenString(GetRootPosition()) + "\n");
 }
 
 TEST_F(Modes, BadSetboardChangesNothing) {
-  Serve("new;e4;e5");
+  ServeLines("new;e4;e5");
   const std::string sBefore = GameFen();
   const char* const fens[] = {
       "nonsense",
@@ -159,7 +152,7 @@ TEST_F(Modes, BadSetboardChangesNothing) {
       "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",   // a pawn on the last rank
   };
   for (const char* szFen : fens) {
-    const std::string sOut = Serve(std::string("setboard ") + szFen);
+    const std::string sOut = ServeLines(std::string("setboard ") + szFen);
     EXPECT_NE(sOut.find(std::string("Error (malformed FEN): ") + szFen + "\n"), std::string::npos) << sOut;
     EXPECT_EQ(sOut.find("tellusererror"), std::string::npos) << "only for an interface";
     EXPECT_EQ(GameFen(), sBefore) << szFen;
@@ -167,7 +160,7 @@ TEST_F(Modes, BadSetboardChangesNothing) {
     EXPECT_EQ(g_Options.eGameMode, I_PLAY_BLACK) << szFen;
   }
   g_Options.Xboard = TRUE;
-  const std::string sOut = Serve("setboard nonsense");
+  const std::string sOut = ServeLines("setboard nonsense");
   EXPECT_NE(sOut.find("Error (malformed FEN): nonsense\ntellusererror Illegal position\n"), std::string::npos)
       << sOut;
 }
@@ -183,25 +176,25 @@ TEST_F(Modes, ResultIsStoredAndEndsTheGameUnlessInForceMode) {
   };
   for (const Case& c : cases) {
     // In force mode the result is only stored.
-    Serve("new;force;e4");
-    EXPECT_EQ(Serve(std::string("result ") + c.szWord + " {White mates}"), "") << c.szWord;
+    ServeLines("new;force;e4");
+    EXPECT_EQ(ServeLines(std::string("result ") + c.szWord + " {White mates}"), "") << c.szWord;
     EXPECT_EQ(g_GameData.sHeader.result.eResult, c.eResult) << c.szWord;
     EXPECT_STREQ(g_GameData.sHeader.result.szDescription, "") << "the comment is not kept";
 
     // Otherwise the game is printed and the engine enters force mode.
-    Serve("new;e4");
-    const std::string sOut = Serve(std::string("result ") + c.szWord);
+    ServeLines("new;e4");
+    const std::string sOut = ServeLines(std::string("result ") + c.szWord);
     EXPECT_EQ(sOut.rfind("[Event \"Computer Chess Game\"]\n", 0), 0u) << sOut;
     EXPECT_NE(sOut.find(" 1. e4 "), std::string::npos) << sOut;
     EXPECT_EQ(g_GameData.sHeader.result.eResult, c.eResult) << c.szWord;
     EXPECT_EQ(g_Options.eGameMode, FORCE_MODE) << c.szWord;
     EXPECT_EQ(GetComputerColor(), static_cast<ULONG>(BLACK));
   }
-  EXPECT_EQ(Serve("result"), "Argc was 1\nUsage: result <result> [optional comment]\n");
+  EXPECT_EQ(ServeLines("result"), "Argc was 1\nUsage: result <result> [optional comment]\n");
 }
 
 TEST_F(Modes, EndOfAGameKeepsThePlayersWhereTheyPlayed) {
-  Serve("new;go");
+  ServeLines("new;go");
   ASSERT_EQ(GetComputerColor(), static_cast<ULONG>(WHITE));
   GAME_RESULT outcome{RESULT_WHITE_WON, "white checkmated black"};
   TRACE_CAPTURE capture;
@@ -211,10 +204,10 @@ TEST_F(Modes, EndOfAGameKeepsThePlayersWhereTheyPlayed) {
   EXPECT_EQ(g_Options.eGameMode, FORCE_MODE);
   EXPECT_EQ(GetComputerColor(), static_cast<ULONG>(WHITE)) << "the records are not moved";
   // The next mode change moves the records from where they really are.
-  Serve("go");
+  ServeLines("go");
   EXPECT_EQ(GetComputerColor(), static_cast<ULONG>(WHITE));
   EXPECT_EQ(PlayerName(WHITE), "brenvik");
-  Serve("force");
+  ServeLines("force");
   EXPECT_EQ(PlayerName(BLACK), "brenvik");
 }
 
