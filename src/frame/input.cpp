@@ -95,12 +95,6 @@ void FreeQueue() {
   }
 }
 
-void MarkInputEnded() {
-  AcquireSpinLock(&g_QueueLock);
-  g_fInputEnded = TRUE;
-  SystemReleaseSemaphore(g_iInputSemaphore.load());
-  ReleaseSpinLock(&g_QueueLock);
-}
 
 void CloseQueueSemaphore() {
   int iSemaphore = g_iInputSemaphore.exchange(-1);
@@ -145,7 +139,7 @@ void InitInputSystemWithThread() {
   ULONG uThreadId = 0;
   if (!SystemCreateThread(InputThreadEntry, 0, &uThreadId)) {
     TraceError("Failed to start input thread!\n");
-    MarkInputEnded();
+    _MarkInputEnded();
   }
 }
 
@@ -171,7 +165,7 @@ ULONG InputThreadEntry(ULONG /*uUnused*/) {
   Trace("INPUT THREAD: thread terminating.\n");
   // The lines still queued are kept: a script piped into the engine ends
   // with end of file right after its last commands, and those must run.
-  MarkInputEnded();
+  _MarkInputEnded();
   return 0;
 }
 
@@ -256,6 +250,13 @@ void RemoveExaminedInput(const char* szExamined) {
   if (g_pQueueHead && g_pQueueHead->szText == szExamined) pEntry = TakeHeadLocked();
   ReleaseSpinLock(&g_QueueLock);
   if (pEntry) FreeEntry(pEntry);
+}
+
+void _MarkInputEnded() {
+  AcquireSpinLock(&g_QueueLock);
+  g_fInputEnded = TRUE;
+  SystemReleaseSemaphore(g_iInputSemaphore.load());
+  ReleaseSpinLock(&g_QueueLock);
 }
 
 void _ResetInputSystem() {

@@ -84,6 +84,11 @@ const char* PeekNextInput();
 // PeekNextInput); never waits.
 void RemoveExaminedInput(const char* szExamined);
 
+// No more lines will come (standard input has ended, or no input thread
+// could be started): the semaphore stays signalled so that no reader
+// blocks again.
+void _MarkInputEnded();
+
 // Frees every queued line, deletes the semaphore and clears the counters
 // and flags, as before _InitInputSystemCommonCode.  For tests.
 void _ResetInputSystem();
