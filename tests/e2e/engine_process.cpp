@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <regex>
+#include <string_view>
 
 namespace {
 
@@ -125,10 +125,37 @@ ENGINE_RUN RunEngine(const std::vector<std::string>& args, const std::string& sI
   return RunEngine(options);
 }
 
+namespace {
+
+// "_white(move 12)_", or "_[pondering e4] black(move 3)_".
+bool IsPromptLine(std::string_view sLine) {
+  if (!sLine.starts_with('_') || !sLine.ends_with(")_")) return false;
+  sLine.remove_prefix(1);
+  if (sLine.starts_with("[pondering ")) {
+    const size_t uEnd = sLine.find("] ");
+    if (uEnd == std::string_view::npos) return false;
+    sLine.remove_prefix(uEnd + 2);
+  }
+  for (std::string_view sColor : {"white(move ", "black(move "}) {
+    if (!sLine.starts_with(sColor)) continue;
+    const std::string_view sNumber = sLine.substr(sColor.size(), sLine.size() - sColor.size() - 2);
+    return !sNumber.empty() && sNumber.find_first_not_of("0123456789") == std::string_view::npos;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string WithoutPrompts(const std::string& sText) {
-  static const std::regex PROMPT_LINE(R"(^_(\[pondering [^\]\n]*\] )?(white|black)\(move [0-9]+\)_\n)",
-                                      std::regex::multiline);
-  return std::regex_replace(sText, PROMPT_LINE, "");
+  std::string sResult;
+  for (size_t uStart = 0; uStart < sText.size();) {
+    size_t uEnd = sText.find('\n', uStart);
+    uEnd = uEnd == std::string::npos ? sText.size() : uEnd + 1;
+    const std::string_view sLine(sText.data() + uStart, uEnd - uStart);
+    if (!(sLine.ends_with('\n') && IsPromptLine(sLine.substr(0, sLine.size() - 1)))) sResult += sLine;
+    uStart = uEnd;
+  }
+  return sResult;
 }
 
 std::string CommandOutput(const ENGINE_RUN& run) {
