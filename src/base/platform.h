@@ -62,6 +62,10 @@ FLAG SystemDoesFileExist(const char* szFileName);
 // 1 when the name is a directory (or a link to one) that can be read.
 FLAG SystemIsDirectory(const char* szName);
 
+// From now on the interrupt signal (SIGINT) is ignored: a chess interface
+// may send it while the engine thinks, to engines that poll input badly.
+void SystemIgnoreInterruptSignal();
+
 // Formatters; each returns a static text valid until its next call.
 const char* TimeToText(double dSeconds);
 const char* ScoreToText(SCORE iScore);
