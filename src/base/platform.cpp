@@ -205,8 +205,8 @@ FLAG SystemDoesFileExist(const char* szFileName) {
   return (errno == ENOENT || errno == ENOTDIR) ? FALSE : TRUE;
 }
 
-const char* TimeToText(double dSeconds) {
-  static char szBuffer[32];
+TIME_TEXT TimeToText(double dSeconds) {
+  TIME_TEXT text;
   if (!(dSeconds >= 0)) dSeconds = 0;
   if (dSeconds > 4.0e9) dSeconds = 4.0e9;
   ULONG uSeconds = static_cast<ULONG>(dSeconds);
@@ -216,27 +216,27 @@ const char* TimeToText(double dSeconds) {
   ULONG uMinutes = (uSeconds % 3600) / 60;
   ULONG uSecs = uSeconds % 60;
   if (uHours == 0) {
-    snprintf(szBuffer, sizeof(szBuffer), "%02u:%02u.%03u", uMinutes, uSecs, uMillis);
+    snprintf(text.sz, sizeof(text.sz), "%02u:%02u.%03u", uMinutes, uSecs, uMillis);
   } else {
-    snprintf(szBuffer, sizeof(szBuffer), "%2u:%02u:%02u.%03u", uHours, uMinutes, uSecs, uMillis);
+    snprintf(text.sz, sizeof(text.sz), "%2u:%02u:%02u.%03u", uHours, uMinutes, uSecs, uMillis);
   }
-  return szBuffer;
+  return text;
 }
 
-const char* ScoreToText(SCORE iScore) {
-  static char szBuffer[16];
+SCORE_TEXT ScoreToText(SCORE iScore) {
+  SCORE_TEXT text;
   if (iScore >= -NMATE && iScore <= NMATE) {
     ULONG uAbs = static_cast<ULONG>(iScore < 0 ? -iScore : iScore);
-    snprintf(szBuffer, sizeof(szBuffer), "%c%u.%02u", iScore >= 0 ? '+' : '-', uAbs / 100,
+    snprintf(text.sz, sizeof(text.sz), "%c%u.%02u", iScore >= 0 ? '+' : '-', uAbs / 100,
              uAbs % 100);
   } else if (iScore > NMATE) {
     // Signed arithmetic: a score beyond 32767 (a stopped search's 32768)
     // truncates to 0 moves rather than wrapping.
     const INT iMoves = (INFINITY_SCORE - iScore) / 2;
     if (iMoves > 0) {
-      snprintf(szBuffer, sizeof(szBuffer), "+MATE%d", iMoves);
+      snprintf(text.sz, sizeof(text.sz), "+MATE%d", iMoves);
     } else {
-      snprintf(szBuffer, sizeof(szBuffer), "+MATE");
+      snprintf(text.sz, sizeof(text.sz), "+MATE");
       Trace("computer mates\n");
     }
   } else {
@@ -244,13 +244,13 @@ const char* ScoreToText(SCORE iScore) {
     // print a negative count.
     INT iMoves = (iScore + INFINITY_SCORE) / 2;
     if (iMoves > 0) {
-      snprintf(szBuffer, sizeof(szBuffer), "-MATE%d", iMoves);
+      snprintf(text.sz, sizeof(text.sz), "-MATE%d", iMoves);
     } else {
-      snprintf(szBuffer, sizeof(szBuffer), "-MATE");
+      snprintf(text.sz, sizeof(text.sz), "-MATE");
       Trace("computer mates\n");
     }
   }
-  return szBuffer;
+  return text;
 }
 
 namespace {
@@ -262,18 +262,18 @@ tm UtcNow() {
 }
 }  // namespace
 
-const char* DateText() {
-  static char szBuffer[32];
+TIME_TEXT DateText() {
+  TIME_TEXT text;
   tm parts = UtcNow();
-  snprintf(szBuffer, sizeof(szBuffer), "%u.%02u.%02u", static_cast<unsigned>(parts.tm_year + 1900),
+  snprintf(text.sz, sizeof(text.sz), "%u.%02u.%02u", static_cast<unsigned>(parts.tm_year + 1900),
            static_cast<unsigned>(parts.tm_mon + 1), static_cast<unsigned>(parts.tm_mday));
-  return szBuffer;
+  return text;
 }
 
-const char* TimeOfDayText() {
-  static char szBuffer[32];
+TIME_TEXT TimeOfDayText() {
+  TIME_TEXT text;
   tm parts = UtcNow();
-  snprintf(szBuffer, sizeof(szBuffer), "%u:%02u:%02u", static_cast<unsigned>(parts.tm_hour),
+  snprintf(text.sz, sizeof(text.sz), "%u:%02u:%02u", static_cast<unsigned>(parts.tm_hour),
            static_cast<unsigned>(parts.tm_min), static_cast<unsigned>(parts.tm_sec));
-  return szBuffer;
+  return text;
 }

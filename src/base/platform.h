@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 
+#include "base/text.h"
 #include "chess.h"
 
 FLAG SystemDependentInitialization();
@@ -45,8 +46,10 @@ void ReleaseSpinLock(SPIN_LOCK* pLock);
 
 FLAG SystemDoesFileExist(const char* szFileName);
 
-// Formatters; each returns a static text valid until its next call.
-const char* TimeToText(double dSeconds);
-const char* ScoreToText(SCORE iScore);
-const char* DateText();
-const char* TimeOfDayText();
+// Formatters.  Each returns its text by value (see FIXED_TEXT).
+typedef FIXED_TEXT<32> TIME_TEXT;
+typedef FIXED_TEXT<16> SCORE_TEXT;
+TIME_TEXT TimeToText(double dSeconds);  // "mm:ss.mmm", or "h:mm:ss.mmm" from one hour on
+SCORE_TEXT ScoreToText(SCORE iScore);   // "+1.50", "-MATE3", "+MATE"
+TIME_TEXT DateText();                   // UTC date, "2026.01.19"
+TIME_TEXT TimeOfDayText();              // UTC time, "9:05:07"

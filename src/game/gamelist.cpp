@@ -158,8 +158,8 @@ FLAG GameListAddMove(MOVE mv) {
   GAME_MOVE* pRecord = TakeMoveRecord();
   pRecord->mv = mv;
   pRecord->uNumber = g_uMoveNum[g_uGameToMove]++;
-  pRecord->szMoveInSan = SystemCopyText(MoveToSan(mv, &g_GamePosition));
-  pRecord->szMoveInIcs = SystemCopyText(MoveToCoordinate(mv));
+  pRecord->szMoveInSan = SystemCopyText(MoveToSan(mv, &g_GamePosition).sz);
+  pRecord->szMoveInIcs = SystemCopyText(MoveToCoordinate(mv).sz);
   pRecord->szUndoPositionFen = PositionToFen(&g_GamePosition);
   pRecord->u64PositionSigAfterMove = PositionSig(&ctx->sPosition);
   pRecord->u64PositionSigBeforeMove = u64SigBefore;

@@ -93,7 +93,7 @@ void TestGenerate(POSITION* pos) {
     if (!MakeMove(ctx.get(), mv)) continue;
     UnmakeMove(ctx.get(), mv);
     uLegal++;
-    Trace("%2u. %s (%d)\t", uLegal, MoveToSan(mv, &ctx->sPosition), ms->mvf[i].iValue);
+    Trace("%2u. %s (%d)\t", uLegal, MoveToSan(mv, &ctx->sPosition).sz, ms->mvf[i].iValue);
     if (uLegal % 3 == 0) Trace("\n");
   }
   Trace("\n%u legal move(s).\n", uLegal);

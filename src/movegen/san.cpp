@@ -97,9 +97,8 @@ MOVE BuildMove(const POSITION* pos, COOR cFrom, COOR cTo, PIECE pPromoted) {
 
 MOVE ParseSanMove(const char* szText, const POSITION* pos) {
   if (LooksLikeMove(szText) != MOVE_TEXT_SAN) return MOVE{0};
-  char szMove[16];
-  strncpy(szMove, StripDecorations(szText), sizeof(szMove) - 1);
-  szMove[sizeof(szMove) - 1] = '\0';
+  const STRIPPED_TEXT stripped = StripDecorations(szText);
+  const char* szMove = stripped.sz;
 
   MOVE mv{0};
   if (EqualsNoCase(szMove, "OO") || EqualsNoCase(szMove, "00")) {
@@ -154,20 +153,21 @@ MOVE ParseSanMove(const char* szText, const POSITION* pos) {
   return mv;
 }
 
-const char* MoveToSan(MOVE mv, const POSITION* pos) {
-  static char szBuffer[16];
+SAN_TEXT MoveToSan(MOVE mv, const POSITION* pos) {
+  SAN_TEXT san;
+  const SAN_TEXT illegal = {"ILLEGAL"};
   const char* szCheck = mv.IsChecking() ? "+" : "";
   const PIECE pMoved = mv.pMoved();
   if (IsKing(pMoved) && mv.IsSpecial()) {
     const COOR cTo = mv.cTo();
     if (cTo == G1 || cTo == G8) {
-      snprintf(szBuffer, sizeof(szBuffer), "O-O%s", szCheck);
+      snprintf(san.sz, sizeof(san.sz), "O-O%s", szCheck);
     } else if (cTo == C1 || cTo == C8) {
-      snprintf(szBuffer, sizeof(szBuffer), "O-O-O%s", szCheck);
+      snprintf(san.sz, sizeof(san.sz), "O-O-O%s", szCheck);
     } else {
-      return "ILLEGAL";
+      return illegal;
     }
-    return szBuffer;
+    return san;
   }
   const char cFromFile = static_cast<char>('a' + FileOf(mv.cFrom()));
   const char cFromRank = static_cast<char>('0' + RankOf(mv.cFrom()));
@@ -175,7 +175,7 @@ const char* MoveToSan(MOVE mv, const POSITION* pos) {
   const char cToRank = static_cast<char>('0' + RankOf(mv.cTo()));
   const char* szCapture = mv.IsCapture() ? "x" : "";
   auto ReadsBack = [&]() {
-    const MOVE back = ParseSanMove(szBuffer, pos);
+    const MOVE back = ParseSanMove(san.sz, pos);
     return !back.IsNull() && (back.uMove & 0xFFFF) == (mv.uMove & 0xFFFF);
   };
 
@@ -186,25 +186,25 @@ const char* MoveToSan(MOVE mv, const POSITION* pos) {
       szPromotion[1] = g_szPieceLetters[6 + PieceType(mv.pPromoted())];
     }
     if (mv.IsCapture()) {
-      snprintf(szBuffer, sizeof(szBuffer), "%cx%c%c%s%s", cFromFile, cToFile, cToRank, szPromotion,
+      snprintf(san.sz, sizeof(san.sz), "%cx%c%c%s%s", cFromFile, cToFile, cToRank, szPromotion,
                szCheck);
     } else {
-      snprintf(szBuffer, sizeof(szBuffer), "%c%c%s%s", cToFile, cToRank, szPromotion, szCheck);
+      snprintf(san.sz, sizeof(san.sz), "%c%c%s%s", cToFile, cToRank, szPromotion, szCheck);
     }
-    return ReadsBack() ? szBuffer : "ILLEGAL";
+    return ReadsBack() ? san : illegal;
   }
 
   const char cPiece = g_szPieceLetters[6 + PieceType(pMoved)];
-  snprintf(szBuffer, sizeof(szBuffer), "%c%s%c%c%s", cPiece, szCapture, cToFile, cToRank, szCheck);
-  if (ReadsBack()) return szBuffer;
-  snprintf(szBuffer, sizeof(szBuffer), "%c%c%s%c%c%s", cPiece, cFromFile, szCapture, cToFile,
+  snprintf(san.sz, sizeof(san.sz), "%c%s%c%c%s", cPiece, szCapture, cToFile, cToRank, szCheck);
+  if (ReadsBack()) return san;
+  snprintf(san.sz, sizeof(san.sz), "%c%c%s%c%c%s", cPiece, cFromFile, szCapture, cToFile,
            cToRank, szCheck);
-  if (ReadsBack()) return szBuffer;
-  snprintf(szBuffer, sizeof(szBuffer), "%c%c%s%c%c%s", cPiece, cFromRank, szCapture, cToFile,
+  if (ReadsBack()) return san;
+  snprintf(san.sz, sizeof(san.sz), "%c%c%s%c%c%s", cPiece, cFromRank, szCapture, cToFile,
            cToRank, szCheck);
-  if (ReadsBack()) return szBuffer;
-  snprintf(szBuffer, sizeof(szBuffer), "%c%c%c%s%c%c%s", cPiece, cFromFile, cFromRank, szCapture,
+  if (ReadsBack()) return san;
+  snprintf(san.sz, sizeof(san.sz), "%c%c%c%s%c%c%s", cPiece, cFromFile, cFromRank, szCapture,
            cToFile, cToRank, szCheck);
-  if (ReadsBack()) return szBuffer;
-  return "ILLEGAL";
+  if (ReadsBack()) return san;
+  return illegal;
 }

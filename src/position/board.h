@@ -10,6 +10,7 @@
 // the move generator (which walks the lists) sees that order.
 #pragma once
 
+#include "base/text.h"
 #include "chess.h"
 #include "position/sig.h"
 
@@ -17,9 +18,9 @@
 extern uint8_t g_IsWhiteSquare[128];
 void InitializeWhiteSquareTable();
 
-// "e4" style text of a square, "-" for an index with 0x88 bits set.  Static
-// buffer, overwritten by the next call.
-const char* SquareText(COOR c);
+// "e4" style text of a square, "-" for an index with 0x88 bits set.
+typedef FIXED_TEXT<4> SQUARE_TEXT;
+SQUARE_TEXT SquareText(COOR c);
 
 inline void AddPiece(POSITION* pos, COOR c, PIECE p) {
   const ULONG uColor = PieceColor(p);

@@ -246,9 +246,8 @@ void FormatFen(const POSITION* pos, char (&szFen)[FEN_TEXT_CAPACITY]) {
   }
   *p = '\0';
   const size_t uUsed = static_cast<size_t>(p - szFen);
-  const std::string sEp = SquareText(pos->cEpSquare);
   snprintf(p, FEN_TEXT_CAPACITY - uUsed, " %c %s %s %u 0", pos->uToMove == WHITE ? 'w' : 'b',
-           CastleText(pos->bvCastleInfo), sEp.c_str(), pos->uFifty);
+           CastleText(pos->bvCastleInfo).sz, SquareText(pos->cEpSquare).sz, pos->uFifty);
 }
 
 }  // namespace
@@ -302,6 +301,6 @@ void DumpPosition(const POSITION* pos, FLAG fXboard) {
     Trace("; PositionToFen(pos): %s\n", sFen.c_str());
   } else {
     Trace("FEN: %s\n\n", sFen.c_str());
-    Trace("\n%s\n", DrawBoard(pos));
+    Trace("\n%s\n", DrawBoard(pos).sz);
   }
 }

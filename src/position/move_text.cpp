@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr size_t MAX_STRIPPED_CHARS = 8;
 constexpr char g_szDecorations[] = "?!x+#-=\r\n";
 constexpr char g_szPromotionLetters[] = "nbrq";  // knight .. queen
 
@@ -32,32 +31,30 @@ int CastleTextLength(const char* sz) {
 
 }  // namespace
 
-const char* MoveToCoordinate(MOVE mv) {
-  static char szBuffer[6];
-  if (mv.IsNull()) return nullptr;
+MOVE_TEXT MoveToCoordinate(MOVE mv) {
+  MOVE_TEXT text;
+  if (mv.IsNull()) return text;
   char chPromotion = '\0';
   if (mv.pPromoted() != EMPTY) {
     const PIECE uType = PieceType(mv.pPromoted());
-    if (uType < KNIGHT || uType > QUEEN) return nullptr;
+    if (uType < KNIGHT || uType > QUEEN) return text;
     chPromotion = g_szPieceLetters[6 + uType];
   }
-  szBuffer[0] = static_cast<char>('a' + FileOf(mv.cFrom()));
-  szBuffer[1] = static_cast<char>('0' + RankOf(mv.cFrom()));
-  szBuffer[2] = static_cast<char>('a' + FileOf(mv.cTo()));
-  szBuffer[3] = static_cast<char>('0' + RankOf(mv.cTo()));
-  szBuffer[4] = chPromotion;
-  szBuffer[5] = '\0';
-  return szBuffer;
+  text.sz[0] = static_cast<char>('a' + FileOf(mv.cFrom()));
+  text.sz[1] = static_cast<char>('0' + RankOf(mv.cFrom()));
+  text.sz[2] = static_cast<char>('a' + FileOf(mv.cTo()));
+  text.sz[3] = static_cast<char>('0' + RankOf(mv.cTo()));
+  text.sz[4] = chPromotion;
+  return text;
 }
 
-const char* StripDecorations(const char* szText) {
-  static char szBuffer[MAX_STRIPPED_CHARS + 1];
+STRIPPED_TEXT StripDecorations(const char* szText) {
+  STRIPPED_TEXT text;
   size_t uKept = 0;
   for (const char* p = szText; *p != '\0' && uKept < MAX_STRIPPED_CHARS; p++) {
-    if (strchr(g_szDecorations, *p) == nullptr) szBuffer[uKept++] = *p;
+    if (strchr(g_szDecorations, *p) == nullptr) text.sz[uKept++] = *p;
   }
-  szBuffer[uKept] = '\0';
-  return szBuffer;
+  return text;
 }
 
 COOR SquareFromText(const char* szText) {
@@ -69,8 +66,8 @@ FLAG IsSquareText(const char* szText) {
 }
 
 ULONG LooksLikeMove(const char* szText) {
-  char sz[MAX_STRIPPED_CHARS + 1];
-  strcpy(sz, StripDecorations(szText));
+  const STRIPPED_TEXT stripped = StripDecorations(szText);
+  const char* sz = stripped.sz;
   const size_t uLength = strlen(sz);
   if (uLength < 2 || uLength > 7) return NOT_MOVE_TEXT;
   if (BeginsWithCastle(sz)) return MOVE_TEXT_SAN;
@@ -90,9 +87,9 @@ ULONG LooksLikeMove(const char* szText) {
 }
 
 MOVE ParseCoordinateMove(const char* szText, const POSITION* pos) {
-  char sz[MAX_STRIPPED_CHARS + 1] = {};
-  strcpy(sz, StripDecorations(szText));
-  for (char& ch : sz) ch = AsciiLower(ch);
+  STRIPPED_TEXT stripped = StripDecorations(szText);
+  for (char& ch : stripped.sz) ch = AsciiLower(ch);
+  const char* sz = stripped.sz;
   const ULONG uSide = pos->uToMove;
   const bool fInCheck = InCheck(pos, uSide) != 0;
 

@@ -19,7 +19,7 @@ TEST(Formatters, ScoreToText) {
       {-32700, "-MATE33"},      {32768, "+MATE"},     {-32768, "-MATE"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(std::string(ScoreToText(c.iScore)), c.szExpected) << "score " << c.iScore;
+    EXPECT_EQ(std::string(ScoreToText(c.iScore).sz), c.szExpected) << "score " << c.iScore;
   }
 }
 
@@ -34,18 +34,18 @@ TEST(Formatters, TimeToText) {
       {-3.0, "00:00.000"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(std::string(TimeToText(c.dSeconds)), c.szExpected) << "seconds " << c.dSeconds;
+    EXPECT_EQ(std::string(TimeToText(c.dSeconds).sz), c.szExpected) << "seconds " << c.dSeconds;
   }
 }
 
 TEST(Formatters, DateAndTimeOfDayShapes) {
-  std::string sDate = DateText();
+  std::string sDate = DateText().sz;
   int iYear = 0, iMonth = 0, iDay = 0;
   ASSERT_EQ(sscanf(sDate.c_str(), "%d.%d.%d", &iYear, &iMonth, &iDay), 3) << sDate;
   EXPECT_GE(iYear, 2024);
   EXPECT_TRUE(iMonth >= 1 && iMonth <= 12);
   EXPECT_TRUE(iDay >= 1 && iDay <= 31);
-  std::string sTime = TimeOfDayText();
+  std::string sTime = TimeOfDayText().sz;
   int iHour = -1, iMinute = -1, iSecond = -1;
   ASSERT_EQ(sscanf(sTime.c_str(), "%d:%d:%d", &iHour, &iMinute, &iSecond), 3) << sTime;
   EXPECT_TRUE(iHour >= 0 && iHour < 24);

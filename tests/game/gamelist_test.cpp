@@ -192,7 +192,7 @@ TEST_F(GameList, OnlyLegalMoveIsReported) {
   MOVE mvOnly{0};
   EXPECT_EQ(GetPositionResult(ctx.get(), FALSE, &mvOnly).eResult, RESULT_IN_PROGRESS);
   ASSERT_FALSE(mvOnly.IsNull());
-  EXPECT_STREQ(MoveToCoordinate(mvOnly), "a8a7");
+  EXPECT_STREQ(MoveToCoordinate(mvOnly).sz, "a8a7");
 }
 
 TEST_F(GameList, GameOverByFiftyMovesAndRepetition) {

@@ -24,7 +24,7 @@ std::vector<MOVE_STACK_MOVE_VALUE_FLAGS> ListOf(SEARCHER_THREAD_CONTEXT* ctx) {
 
 std::vector<std::string> TextsOf(const std::vector<MOVE_STACK_MOVE_VALUE_FLAGS>& list) {
   std::vector<std::string> v;
-  for (const auto& e : list) v.push_back(MoveToCoordinate(e.mv) ? MoveToCoordinate(e.mv) : "?");
+  for (const auto& e : list) v.push_back(MoveToCoordinate(e.mv).sz);
   return v;
 }
 
@@ -151,7 +151,7 @@ TEST(Generator, CheckingMovesMatchMakeAndInCheck) {
       if (!MakeMove(ctx.get(), e.mv)) continue;
       const bool fGivesCheck = InCheck(&ctx->sPosition, ctx->sPosition.uToMove) != 0;
       UnmakeMove(ctx.get(), e.mv);
-      EXPECT_EQ(fFlagged, fGivesCheck) << sFen << " " << MoveToCoordinate(e.mv);
+      EXPECT_EQ(fFlagged, fGivesCheck) << sFen << " " << MoveToCoordinate(e.mv).sz;
       uChecks += fGivesCheck;
     }
   }
@@ -189,7 +189,7 @@ TEST(Generator, CheckingMoveCases) {
     GenerateMoves(ctx.get(), MOVE{0}, GENERATE_CAPTURES_AND_CHECKS);
     MOVE mv{0};
     for (const auto& e : ListOf(ctx.get())) {
-      if (std::string(MoveToCoordinate(e.mv)) == c.szMove) mv = e.mv;
+      if (std::string(MoveToCoordinate(e.mv).sz) == c.szMove) mv = e.mv;
     }
     ASSERT_FALSE(mv.IsNull()) << c.szMove << " not generated in " << c.szFen;
     EXPECT_EQ(IsCheckingMove(ctx.get(), mv) == 8, c.fChecks) << c.szFen << " " << c.szMove;
@@ -269,7 +269,7 @@ TEST(Generator, AllMovesScoringKillersAndHashMove) {
       fSawKiller2 = true;
       EXPECT_EQ(e.iValue, iPsqt | 0x48000000);
     } else if (!e.mv.IsCapture()) {
-      EXPECT_EQ(e.iValue, iPsqt) << MoveToCoordinate(e.mv);
+      EXPECT_EQ(e.iValue, iPsqt) << MoveToCoordinate(e.mv).sz;
     }
   }
   EXPECT_TRUE(fSawKiller);
@@ -285,7 +285,7 @@ TEST(Generator, CaptureScoresByValueOrExchange) {
   auto ctx = ContextFor(pos);
   GenerateMoves(ctx.get(), MOVE{0}, GENERATE_ALL_MOVES);
   std::map<std::string, MOVE_STACK_MOVE_VALUE_FLAGS> entries;
-  for (const auto& e : ListOf(ctx.get())) entries[MoveToCoordinate(e.mv)] = e;
+  for (const auto& e : ListOf(ctx.get())) entries[MoveToCoordinate(e.mv).sz] = e;
   for (const char* szMove : {"e4d5", "e4f5", "c3b5", "c3d5", "f1f5"}) ASSERT_EQ(entries.count(szMove), 1u) << szMove;
   EXPECT_EQ(entries.at("e4d5").iValue, 0x40000000 + 120 + 400 + 5 - 1);
   EXPECT_EQ(entries.at("e4f5").iValue, 0x40000000 + 120 + 0 + 1 - 1);
@@ -298,7 +298,7 @@ TEST(Generator, CaptureScoresByValueOrExchange) {
   GenerateMoves(ctx.get(), MOVE{0}, GENERATE_CAPTURES);
   ULONG uQuiet = 0;
   for (const auto& e : ListOf(ctx.get())) {
-    const std::string s = MoveToCoordinate(e.mv);
+    const std::string s = MoveToCoordinate(e.mv).sz;
     if (!e.mv.IsCaptureOrPromotion()) {
       EXPECT_EQ(e.iValue, 0) << s;
       uQuiet++;
@@ -327,7 +327,7 @@ TEST(Generator, EvasionScores) {
   std::map<std::string, INT> values;
   for (const auto& e : ListOf(ctx.get())) {
     EXPECT_TRUE(e.mv.IsEscape());
-    values[MoveToCoordinate(e.mv)] = e.iValue;
+    values[MoveToCoordinate(e.mv).sz] = e.iValue;
   }
   EXPECT_EQ(values.count("e1f1"), 0u);
   EXPECT_EQ(values["e1d1"], 0x10000000);
@@ -346,7 +346,7 @@ TEST(Generator, CapturesAndChecksScores) {
   ASSERT_EQ(MakeMove(ctx.get(), FindLegalMove(ctx.get(), "d5d4")), TRUE);
   GenerateMoves(ctx.get(), MOVE{0}, GENERATE_CAPTURES_AND_CHECKS);
   std::map<std::string, MOVE_STACK_MOVE_VALUE_FLAGS> entries;
-  for (const auto& e : ListOf(ctx.get())) entries[MoveToCoordinate(e.mv)] = e;
+  for (const auto& e : ListOf(ctx.get())) entries[MoveToCoordinate(e.mv).sz] = e;
   for (const char* szMove : {"d1d4", "a1a8", "d1e2", "a1a7"}) ASSERT_EQ(entries.count(szMove), 1u) << szMove;
   EXPECT_EQ(entries.at("d1d4").iValue, 0x40000000 + 120 + 100 + 1 - 9 + 64) << "recapture on d4";
   EXPECT_FALSE(entries.at("d1d4").mv.IsChecking());
@@ -358,7 +358,7 @@ TEST(Generator, CapturesAndChecksScores) {
 
   GenerateMoves(ctx.get(), MOVE{0}, GENERATE_CAPTURES);
   for (const auto& e : ListOf(ctx.get())) {
-    const std::string s = MoveToCoordinate(e.mv);
+    const std::string s = MoveToCoordinate(e.mv).sz;
     if (s == "d1d4") {
       EXPECT_EQ(e.iValue, 0x40000000 + 120 + 100 + 1 - 9);
     } else {

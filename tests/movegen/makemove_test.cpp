@@ -81,7 +81,7 @@ void WalkAndCheck(SEARCHER_THREAD_CONTEXT* ctx, int iDepth, const std::string& s
   }
   for (MOVE mv : moves) {
     const POSITION before = ctx->sPosition;
-    const std::string sWhat = sFen + " move " + (MoveToCoordinate(mv) ? MoveToCoordinate(mv) : "?");
+    const std::string sWhat = sFen + " move " + MoveToCoordinate(mv).sz;
     if (!MakeMove(ctx, mv)) {
       ASSERT_EQ(ctx->uPly, uPly) << sWhat;
       // A refused capture is taken back like any other: its victim goes

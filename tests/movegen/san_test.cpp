@@ -16,10 +16,10 @@ TEST(San, EveryLegalSuiteMoveReadsBack) {
     const POSITION pos = PositionFromFen(sFen);
     auto ctx = ContextFor(pos);
     for (MOVE mv : LegalMoves(ctx.get())) {
-      const std::string sSan = MoveToSan(mv, &pos);
-      ASSERT_NE(sSan, "ILLEGAL") << sFen << " " << MoveToCoordinate(mv);
+      const std::string sSan = MoveToSan(mv, &pos).sz;
+      ASSERT_NE(sSan, "ILLEGAL") << sFen << " " << MoveToCoordinate(mv).sz;
       const MOVE back = ParseSanMove(sSan.c_str(), &pos);
-      EXPECT_TRUE(back.SameAs(mv)) << sFen << " " << MoveToCoordinate(mv) << " written " << sSan;
+      EXPECT_TRUE(back.SameAs(mv)) << sFen << " " << MoveToCoordinate(mv).sz << " written " << sSan;
       // The same text with a check mark reads the same.
       EXPECT_TRUE(ParseSanMove((sSan + "+").c_str(), &pos).SameAs(mv)) << sSan;
       uMoves++;
@@ -77,11 +77,11 @@ TEST(San, Reading) {
     const POSITION pos = PositionFromFen(c.szFen);
     const MOVE mv = ParseSanMove(c.szSan, &pos);
     if (c.szCoordinate == nullptr) {
-      EXPECT_TRUE(mv.IsNull()) << c.szSan << " in " << c.szFen << " read as " << MoveToCoordinate(mv);
+      EXPECT_TRUE(mv.IsNull()) << c.szSan << " in " << c.szFen << " read as " << MoveToCoordinate(mv).sz;
       continue;
     }
     ASSERT_FALSE(mv.IsNull()) << c.szSan << " in " << c.szFen;
-    EXPECT_EQ(std::string(MoveToCoordinate(mv)), c.szCoordinate) << c.szSan << " in " << c.szFen;
+    EXPECT_EQ(std::string(MoveToCoordinate(mv).sz), c.szCoordinate) << c.szSan << " in " << c.szFen;
   }
 }
 
@@ -126,21 +126,21 @@ TEST(San, WritingChoosesTheShortestUnambiguousForm) {
     const POSITION pos = PositionFromFen(c.szFen);
     auto ctx = ContextFor(pos);
     const MOVE mv = FindLegalMove(ctx.get(), c.szMove);
-    EXPECT_EQ(std::string(MoveToSan(mv, &pos)), c.szSan) << c.szFen << " " << c.szMove;
+    EXPECT_EQ(std::string(MoveToSan(mv, &pos).sz), c.szSan) << c.szFen << " " << c.szMove;
   }
 }
 
 TEST(San, CheckMarksAndIllegalMoves) {
   const POSITION pos = PositionFromFen("5k2/8/8/8/8/8/8/4K2R w K - 0 1");
-  EXPECT_EQ(std::string(MoveToSan(MOVE{MOVE_WHITE_OO.uMove | MOVE_FLAG_CHECKING}, &pos)), "O-O+");
+  EXPECT_EQ(std::string(MoveToSan(MOVE{MOVE_WHITE_OO.uMove | MOVE_FLAG_CHECKING}, &pos).sz), "O-O+");
   auto ctx = ContextFor(pos);
   const MOVE mvRook = FindLegalMove(ctx.get(), "h1h8");
-  EXPECT_EQ(std::string(MoveToSan(MOVE{mvRook.uMove | MOVE_FLAG_CHECKING}, &pos)), "Rh8+");
+  EXPECT_EQ(std::string(MoveToSan(MOVE{mvRook.uMove | MOVE_FLAG_CHECKING}, &pos).sz), "Rh8+");
   // A move that is not legal here.
   const MOVE mvIllegal = MakeMoveValue(H1, A8, WHITE_ROOK);
-  EXPECT_EQ(std::string(MoveToSan(mvIllegal, &pos)), "ILLEGAL");
+  EXPECT_EQ(std::string(MoveToSan(mvIllegal, &pos).sz), "ILLEGAL");
   const POSITION pinned = PositionFromFen("4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1");
-  EXPECT_EQ(std::string(MoveToSan(MakeMoveValue(E2, C3, WHITE_KNIGHT), &pinned)), "ILLEGAL");
+  EXPECT_EQ(std::string(MoveToSan(MakeMoveValue(E2, C3, WHITE_KNIGHT), &pinned).sz), "ILLEGAL");
 }
 
 }  // namespace

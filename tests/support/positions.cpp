@@ -33,8 +33,7 @@ std::vector<MOVE> LegalMoves(SEARCHER_THREAD_CONTEXT* ctx) {
 
 MOVE FindLegalMove(SEARCHER_THREAD_CONTEXT* ctx, const std::string& sMove) {
   for (MOVE mv : LegalMoves(ctx)) {
-    const char* szText = MoveToCoordinate(mv);
-    if (szText && sMove == szText) return mv;
+    if (sMove == MoveToCoordinate(mv).sz) return mv;
   }
   ADD_FAILURE() << "no legal move " << sMove;
   return MOVE{0};
