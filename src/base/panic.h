@@ -32,8 +32,9 @@ template <typename A, typename B, typename C>
 
 // The reports of PANIC_PARALLEL_SEARCH and PANIC_MOVE_REFUSED also show the
 // board (pos, which may be nullptr) and the move in the first value.  This
-// layer can draw neither, so the layer that can installs the printer at
-// start-up, before any other thread runs; until then (and with nullptr)
-// those reports show the values only.
+// layer can draw neither, so the layer that can installs the printer: the
+// main thread at start-up, before any other thread runs (tests install
+// their own).  Until then, and with nullptr, those reports show the values
+// only.  The pointer is atomic: a panic may be raised on any thread.
 typedef void (*PANIC_DETAIL_PRINTER)(const POSITION* pos, MOVE mv);
 void SetPanicDetailPrinter(PANIC_DETAIL_PRINTER pPrinter);

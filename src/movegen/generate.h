@@ -48,6 +48,7 @@ ULONG IsCheckingMove(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv);
 MOVE MakeGeneratedMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv);
 
 // Placement value of a quiet move: [moving piece code - 2][destination].
+// Constant.
 extern const ULONG g_PSQT[12][128];
 
 // Added to a king evasion's value for each neighbour of its destination:

@@ -15,6 +15,8 @@
 #include "position/sig.h"
 
 // 1 for the light squares (on-board squares with row + file even), else 0.
+// Filled by the main thread at start-up, before any other thread runs;
+// read-only afterwards.
 extern uint8_t g_IsWhiteSquare[128];
 void InitializeWhiteSquareTable();
 

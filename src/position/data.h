@@ -9,6 +9,8 @@
 
 #include "chess.h"
 
+// Both tables are built by the main thread at start-up, before any other
+// thread runs, and read-only afterwards.
 extern VECTOR_DELTA g_VectorDelta[256];
 extern ULONG g_Distance[256];
 

@@ -7,6 +7,8 @@
 
 #include "chess.h"
 
+// The key tables are filled by the main thread at start-up, before any other
+// thread runs, and read-only afterwards.
 extern UINT64 g_PieceKey[128][14];  // [square][piece code]
 extern UINT64 g_PawnKey[128][2];    // [square][colour]
 extern UINT64 g_CastleKey[16];      // [bvCastleInfo]
@@ -19,6 +21,8 @@ constexpr ULONG SIGNATURE_SELF_CHECK = 0xAC19AB2B;
 // the computed self-check value (for tests).
 ULONG InitializeSignatures();
 
+// The engine's one MT19937 generator.  It has no lock: only the main thread
+// draws from it or seeds it.
 ULONG RandomNumber32();
 void SeedRandom(ULONG uSeed);
 

@@ -1,10 +1,17 @@
 // The move timer record: start time, soft and hard limits, node-check mask
-// and the flags of the running search.  Any thread may set TIMER_STOP; the
-// flags are changed only by atomic read-modify-write.
+// and the flags of the running search.
+//
+// Who writes g_MoveTimer, and when: the main thread sets the times, limits
+// and mask when a search starts, and the dispatcher (on the main thread,
+// inside the running search) sets the limits and mask again when a ponder
+// search becomes a thinking search; every searcher thread reads them at its
+// limit checks, so each is a SHARED_VALUE.  Any thread may set TIMER_STOP;
+// the flags change only by atomic read-modify-write, so no bit is lost.
 #pragma once
 
 #include <atomic>
 
+#include "base/shared_value.h"
 #include "chess.h"
 
 constexpr ULONG TIMER_FIRST_ROOT_MOVE = 0x1;
@@ -14,15 +21,14 @@ constexpr ULONG TIMER_MANY_FAIL_LOWS = 0x200;
 constexpr ULONG TIMER_STOP = 0x400;
 
 struct MOVE_TIMER {
-  double dStartTime;
-  double dEndTime;
-  double dSoftTimeLimit;  // absolute time stamp; -1 = none
-  double dHardTimeLimit;  // absolute time stamp; -1 = none
-  ULONG uNodeCheckMask;
+  SHARED_VALUE<double> dStartTime;
+  SHARED_VALUE<double> dEndTime;
+  SHARED_VALUE<double> dSoftTimeLimit;  // absolute time stamp; -1 = none
+  SHARED_VALUE<double> dHardTimeLimit;  // absolute time stamp; -1 = none
+  SHARED_VALUE<ULONG> uNodeCheckMask;
   std::atomic<ULONG> bvFlags;
 };
 
-// Written by the main thread when a search starts; bvFlags by any thread.
 extern MOVE_TIMER g_MoveTimer;
 
 inline void SetTimerFlag(ULONG uFlag) { g_MoveTimer.bvFlags.fetch_or(uFlag); }
