@@ -1,7 +1,18 @@
 #include "context.h"
 
 #include <cstring>
-#include <memory>
+
+#include "base/platform.h"
+
+void SEARCHER_CONTEXT_RELEASE::operator()(SEARCHER_THREAD_CONTEXT* ctx) const {
+  SystemFreePages(ctx, sizeof(SEARCHER_THREAD_CONTEXT));
+}
+
+SEARCHER_CONTEXT_PTR NewSearcherContext() {
+  // Zero-filled memory holds a valid, all-zero context: the record is a
+  // plain aggregate.
+  return SEARCHER_CONTEXT_PTR(static_cast<SEARCHER_THREAD_CONTEXT*>(SystemAllocPages(sizeof(SEARCHER_THREAD_CONTEXT))));
+}
 
 void ReInitializeSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx) {
   if (pos) ctx->sPosition = *pos;
@@ -33,10 +44,13 @@ void InitializeLightweightSearcherContext(const POSITION* pos, SEARCHER_THREAD_C
 }
 
 SEARCHER_THREAD_CONTEXT* ScratchSearcherContext(const POSITION* pos) {
-  thread_local std::unique_ptr<SEARCHER_THREAD_CONTEXT> pScratch;
+  thread_local SEARCHER_CONTEXT_PTR pScratch;
   if (!pScratch) {
-    pScratch.reset(new SEARCHER_THREAD_CONTEXT());
-    InitializeSearcherContext(nullptr, pScratch.get());
+    // A new context is already zero, so the light initialisation's clearing
+    // is not needed.
+    pScratch = NewSearcherContext();
+    ReInitializeSearcherContext(nullptr, pScratch.get());
+    SetRayKeys(pScratch.get());
   }
   // Only ply 0 is used, so resetting it suffices; clearing the whole record
   // on every SAN conversion would dominate reading a game collection.

@@ -2,9 +2,14 @@
 // may read.  Make/unmake, the move generator and every search routine work
 // on a context, never on a bare position, so searchers share nothing of
 // this.  A context is allocated once and never allocates.
+//
+// Contexts are made one way only, by NewSearcherContext, and freed when the
+// owning pointer lets go.  A context belongs to one thread at a time; a
+// thread that works on a context is joined before the context is freed.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 #include "chess.h"
 
@@ -120,6 +125,17 @@ struct SEARCHER_THREAD_CONTEXT {
   char szLastPV[256];
 };
 
+// A searcher context made of zero-filled pages from the system, committed
+// as they are first touched: the large per-thread tables of a context cost
+// memory only once they are used, and a context that only the light
+// initialisation below has touched stays small.  It is all zero, not yet
+// initialised.
+struct SEARCHER_CONTEXT_RELEASE {
+  void operator()(SEARCHER_THREAD_CONTEXT* ctx) const;
+};
+typedef std::unique_ptr<SEARCHER_THREAD_CONTEXT, SEARCHER_CONTEXT_RELEASE> SEARCHER_CONTEXT_PTR;
+SEARCHER_CONTEXT_PTR NewSearcherContext();
+
 // Zeroes the whole context, then as ReInitializeSearcherContext, then sets
 // the ray keys.  pos may be nullptr.
 void InitializeSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx);
@@ -130,8 +146,8 @@ void ReInitializeSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* c
 void InitializeLightweightSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx);
 
 // A scratch context of the calling thread, holding a copy of pos at ply 0
-// (allocated and initialised on the thread's first call, freed at thread
-// exit).  For the notation reader and writer only: the next call through any
-// of them reuses it, so a caller that needs a context across such calls
-// keeps one of its own.
+// (made on the thread's first call, freed at thread exit; each call touches
+// only its position and ply 0).  For the notation reader and writer only:
+// the next call through any of them reuses it, so a caller that needs a
+// context across such calls keeps one of its own.
 SEARCHER_THREAD_CONTEXT* ScratchSearcherContext(const POSITION* pos);

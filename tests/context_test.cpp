@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 
 #include "position/fen.h"
 #include "support/positions.h"
@@ -12,7 +11,7 @@ namespace {
 
 TEST(SearcherContext, FullInitialisation) {
   const POSITION pos = PositionFromFen(STARTING_POSITION);
-  auto ctx = std::make_unique<SEARCHER_THREAD_CONTEXT>();
+  SEARCHER_CONTEXT_PTR ctx = NewSearcherContext();
   memset(static_cast<void*>(ctx.get()), 0xA5, sizeof(*ctx));
   InitializeSearcherContext(&pos, ctx.get());
   EXPECT_EQ(ctx->uPly, 0u);
@@ -30,7 +29,7 @@ TEST(SearcherContext, FullInitialisation) {
 
 TEST(SearcherContext, LightInitialisationKeepsTheMoveOrderingMemory) {
   const POSITION pos = PositionFromFen(STARTING_POSITION);
-  auto ctx = std::make_unique<SEARCHER_THREAD_CONTEXT>();
+  SEARCHER_CONTEXT_PTR ctx = NewSearcherContext();
   InitializeSearcherContext(&pos, ctx.get());
   ctx->mvKiller[2][0] = MOVE{0x1234};
   ctx->uThreadNumber = 5;
@@ -48,7 +47,7 @@ TEST(SearcherContext, LightInitialisationKeepsTheMoveOrderingMemory) {
 
 TEST(SearcherContext, ReinitialisationWithoutAPositionKeepsIt) {
   const POSITION pos = PositionFromFen("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
-  auto ctx = std::make_unique<SEARCHER_THREAD_CONTEXT>();
+  SEARCHER_CONTEXT_PTR ctx = NewSearcherContext();
   InitializeSearcherContext(&pos, ctx.get());
   ctx->uPly = 4;
   ctx->iPositionalMargin = 7;

@@ -19,6 +19,12 @@ double SystemTimeStamp();
 // Zero-filled memory; a failure is a panic, so callers never see nullptr.
 void* SystemAllocMemory(size_t uBytes);
 void SystemFreeMemory(void* pMemory);
+// Zero-filled memory for large records (the searcher contexts): whole pages
+// from the system, each committed only when first touched, so the parts of
+// a record that are never used cost no memory.  A failure is a panic, as
+// for SystemAllocMemory; SystemFreePages takes the size that was asked for.
+void* SystemAllocPages(size_t uBytes);
+void SystemFreePages(void* pMemory, size_t uBytes);
 // A heap copy of the text, released with SystemFreeMemory; nullptr stays nullptr.
 char* SystemCopyText(const char* szText);
 
@@ -28,9 +34,14 @@ char* SystemCopyText(const char* szText);
 // memory used: pages are committed as the stack grows, so the input thread,
 // which needs a few pages, costs no more than it uses.
 constexpr size_t SYSTEM_THREAD_STACK_BYTES = 8u << 20;
+// A started thread is listed until it is joined; whoever started it joins it
+// before releasing anything the thread works on.
 typedef ULONG (*THREAD_ENTRYPOINT)(ULONG uParam);
 FLAG SystemCreateThread(THREAD_ENTRYPOINT pEntry, ULONG uParam, ULONG* puThreadId);
-ULONG SystemThreadCount();  // threads started through the registry and still listed
+// Waits for the thread to end and takes it off the list.  0 for an id that
+// is not listed.
+FLAG SystemJoinThread(ULONG uThreadId);
+ULONG SystemThreadCount();  // threads started through the registry and not yet joined
 
 // Counting semaphores, named by a slot index 0..7; -1 means none.
 constexpr int SYSTEM_SEMAPHORE_SLOTS = 8;

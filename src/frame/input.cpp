@@ -34,6 +34,10 @@ FLAG g_fInputEnded = FALSE;
 INPUT_QUEUE_ENTRY* g_pQuitEntry = nullptr;
 // Queue-not-empty signal; -1 when there is none (readers then poll).
 std::atomic<int> g_iInputSemaphore{-1};
+// The input thread, 0 when none runs, and whether it has left (or is about
+// to leave, having queued a "quit") its read loop, so that it can be joined.
+std::atomic<ULONG> g_uReaderThreadId{0};
+std::atomic<FLAG> g_fReaderLeaving{FALSE};
 
 void WaitForQueueSignal() {
   int iSemaphore = g_iInputSemaphore.load();
@@ -113,6 +117,40 @@ INPUT_QUEUE_ENTRY* NewEntry(std::string_view sText) {
   return pEntry;
 }
 
+// PushNewInput; fFromReader marks the input thread's own lines, so that a
+// "quit" it queues also tells shutdown that it is leaving its loop.
+void QueueInputText(const char* szText, bool fFromReader) {
+  std::string_view sRest(szText);
+  for (;;) {
+    bool fInQuotes = false;
+    size_t uEnd = 0;
+    for (; uEnd < sRest.size(); uEnd++) {
+      if (sRest[uEnd] == '"') {
+        fInQuotes = !fInQuotes;
+      } else if (sRest[uEnd] == ';' && !fInQuotes) {
+        break;
+      }
+    }
+    const std::string_view sPiece = sRest.substr(0, uEnd);
+    INPUT_QUEUE_ENTRY* pEntry = NewEntry(sPiece);
+    const bool fQuit = StartsWithNoCase(SkipBlanks(sPiece), "quit");
+
+    AcquireSpinLock(&g_QueueLock);
+    AppendLocked(pEntry);
+    if (fQuit) {
+      g_pQuitEntry = pEntry;
+      if (fFromReader) g_fReaderLeaving = TRUE;
+      g_fExitProgram = TRUE;
+      ReleaseSpinLock(&g_QueueLock);
+      return;
+    }
+    ReleaseSpinLock(&g_QueueLock);
+
+    if (uEnd + 1 >= sRest.size()) return;  // no semicolon, or nothing after it
+    sRest.remove_prefix(uEnd + 1);
+  }
+}
+
 }  // namespace
 
 void _InitInputSystemCommonCode() {
@@ -144,7 +182,15 @@ void InitInputSystemWithThread() {
   if (!SystemCreateThread(InputThreadEntry, 0, &uThreadId)) {
     TraceError("Failed to start input thread!\n");
     MarkInputEnded();
+    return;
   }
+  g_uReaderThreadId = uThreadId;
+}
+
+void ShutdownInputSystem() {
+  CloseQueueSemaphore();
+  const ULONG uReader = g_uReaderThreadId.exchange(0);
+  if (uReader != 0 && g_fReaderLeaving) SystemJoinThread(uReader);
 }
 
 void InitInputSystemInBatchMode() {
@@ -159,10 +205,11 @@ ULONG InputThreadEntry(ULONG /*uUnused*/) {
   char szLine[INPUT_PIECE_CHARS + 1];
   while (!g_fExitProgram) {
     if (fgets(szLine, sizeof(szLine), stdin) == nullptr) {
+      g_fReaderLeaving = TRUE;
       Trace("INPUT THREAD: got end-of-file on stdin, exiting.\n");
       break;
     }
-    PushNewInput(szLine);
+    QueueInputText(szLine, true);
   }
   Trace("INPUT THREAD: thread terminating.\n");
   // The lines still queued are kept: a script piped into the engine ends
@@ -171,36 +218,7 @@ ULONG InputThreadEntry(ULONG /*uUnused*/) {
   return 0;
 }
 
-void PushNewInput(const char* szText) {
-  std::string_view sRest(szText);
-  for (;;) {
-    bool fInQuotes = false;
-    size_t uEnd = 0;
-    for (; uEnd < sRest.size(); uEnd++) {
-      if (sRest[uEnd] == '"') {
-        fInQuotes = !fInQuotes;
-      } else if (sRest[uEnd] == ';' && !fInQuotes) {
-        break;
-      }
-    }
-    const std::string_view sPiece = sRest.substr(0, uEnd);
-    INPUT_QUEUE_ENTRY* pEntry = NewEntry(sPiece);
-    const bool fQuit = StartsWithNoCase(SkipBlanks(sPiece), "quit");
-
-    AcquireSpinLock(&g_QueueLock);
-    AppendLocked(pEntry);
-    if (fQuit) {
-      g_pQuitEntry = pEntry;
-      g_fExitProgram = TRUE;
-      ReleaseSpinLock(&g_QueueLock);
-      return;
-    }
-    ReleaseSpinLock(&g_QueueLock);
-
-    if (uEnd + 1 >= sRest.size()) return;  // no semicolon, or nothing after it
-    sRest.remove_prefix(uEnd + 1);
-  }
-}
+void PushNewInput(const char* szText) { QueueInputText(szText, false); }
 
 FLAG IsQuitDue() {
   if (!g_fExitProgram) return FALSE;
@@ -256,4 +274,5 @@ void _ResetInputSystem() {
   CloseQueueSemaphore();
   g_fInputEnded = FALSE;
   g_fExitProgram = FALSE;
+  g_fReaderLeaving = FALSE;
 }

@@ -8,6 +8,7 @@
 #include "base/panic.h"
 #include "base/trace.h"
 #include "frame/cmdline.h"
+#include "frame/input.h"
 #include "game/gamelist.h"
 #include "position/board.h"
 #include "position/data.h"
@@ -49,9 +50,11 @@ FLAG MainInitialization(int argc, char* argv[]) {
 }
 
 FLAG MainCleanup() {
-  // Opening names and the in-memory book, the tablebase cache, the helper
-  // threads' contexts and the main hash table are released here once they
-  // exist.  The helper threads are not joined: the process exit ends them.
+  // Threads are joined before what they work on is released: the helper
+  // threads of the parallel search (once they exist) are stopped and joined
+  // here first; then their contexts, the main hash table, the opening
+  // names and the in-memory book and the tablebase cache are released.
+  ShutdownInputSystem();
   fflush(stdout);
   FlushLogStream();
   CloseLogStream();

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "base/options.h"
 #include "base/panic.h"
@@ -63,8 +62,8 @@ void ReplaceText(char** pszField, const char* szText) {
 // The context the game record tests and plays moves in.  The notation
 // routines use the thread's scratch context, so the record keeps its own.
 SEARCHER_THREAD_CONTEXT* GameContext() {
-  static std::unique_ptr<SEARCHER_THREAD_CONTEXT> pContext(new SEARCHER_THREAD_CONTEXT());
-  return pContext.get();
+  static const SEARCHER_CONTEXT_PTR s_pContext = NewSearcherContext();
+  return s_pContext.get();
 }
 
 // Why a position that reads as FEN still cannot be played, or nullptr.

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <memory>
 
 #include "base/platform.h"
 #include "base/trace.h"
@@ -14,17 +13,6 @@
 #include "position/move.h"
 
 namespace {
-
-// A context of the tools' own, released on every path.
-struct CONTEXT_DELETER {
-  void operator()(SEARCHER_THREAD_CONTEXT* ctx) const { SystemFreeMemory(ctx); }
-};
-typedef std::unique_ptr<SEARCHER_THREAD_CONTEXT, CONTEXT_DELETER> CONTEXT_PTR;
-
-CONTEXT_PTR NewContext() {
-  return CONTEXT_PTR(
-      static_cast<SEARCHER_THREAD_CONTEXT*>(SystemAllocMemory(sizeof(SEARCHER_THREAD_CONTEXT))));
-}
 
 const char* Plural(UINT64 u64Count) { return u64Count == 0 || u64Count == 1 ? "" : "s"; }
 
@@ -62,7 +50,7 @@ void Perft(const char*, ULONG argc, char* argv[], POSITION* pos) {
     Trace("Error: invalid depth.\n");
     return;
   }
-  CONTEXT_PTR ctx = NewContext();
+  SEARCHER_CONTEXT_PTR ctx = NewSearcherContext();
   InitializeLightweightSearcherContext(pos, ctx.get());
   PERFT_COUNTS total = {0, 0, 0};
   const double dStart = SystemTimeStamp();
@@ -82,7 +70,7 @@ void Perft(const char*, ULONG argc, char* argv[], POSITION* pos) {
 }
 
 void TestGenerate(POSITION* pos) {
-  CONTEXT_PTR ctx = NewContext();
+  SEARCHER_CONTEXT_PTR ctx = NewSearcherContext();
   ctx->sPosition = *pos;
   const bool fInCheck = InCheck(pos, pos->uToMove) != 0;
   GenerateMoves(ctx.get(), MOVE{0}, fInCheck ? GENERATE_ESCAPES : GENERATE_ALL_MOVES);

@@ -68,6 +68,23 @@ TEST(Platform, AllocatedMemoryIsZeroFilled) {
   SystemFreeMemory(p);
 }
 
+TEST(Platform, PagesAreZeroFilledWritableAndReturned) {
+  // Twice the size, so that the second request may reuse the first's pages
+  // once they are returned: they must come back zero-filled.
+  constexpr size_t kBytes = (40u << 20) + 123;
+  for (int iRound = 0; iRound < 2; iRound++) {
+    unsigned char* p = static_cast<unsigned char*>(SystemAllocPages(kBytes));
+    ASSERT_NE(p, nullptr);
+    for (size_t i = 0; i < kBytes; i += 4096 * 97) {
+      ASSERT_EQ(p[i], 0) << i;
+      p[i] = 0xA5;
+    }
+    EXPECT_EQ(p[kBytes - 1], 0);
+    p[kBytes - 1] = 0xA5;
+    SystemFreePages(p, kBytes);
+  }
+}
+
 TEST(Platform, EightSemaphoreSlotsThenNone) {
   ASSERT_EQ(SystemDependentInitialization(), TRUE);
   int rgIndex[SYSTEM_SEMAPHORE_SLOTS];
@@ -112,16 +129,19 @@ ULONG RecordParam(ULONG uParam) {
   return 0;
 }
 
-TEST(Platform, CreatedThreadRunsWithItsArgument) {
+TEST(Platform, CreatedThreadRunsWithItsArgumentAndIsJoined) {
   ASSERT_EQ(SystemDependentInitialization(), TRUE);
+  const ULONG uListed = SystemThreadCount();
   ULONG uId = 0;
   ASSERT_EQ(SystemCreateThread(RecordParam, 4242, &uId), TRUE);
   EXPECT_NE(uId, 0u);
-  for (int i = 0; i < 500 && !g_iThreadDone; i++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_EQ(g_iThreadDone.load(), 1);
+  EXPECT_EQ(SystemThreadCount(), uListed + 1);
+  // Joining waits for the thread: what it wrote is there afterwards.
+  ASSERT_EQ(SystemJoinThread(uId), TRUE);
+  EXPECT_EQ(g_iThreadDone.load(), 1);
   EXPECT_EQ(g_uThreadSawParam, 4242u);
+  EXPECT_EQ(SystemThreadCount(), uListed);
+  EXPECT_EQ(SystemJoinThread(uId), FALSE) << "a joined thread is no longer listed";
 }
 
 TEST(Platform, SpinLockExcludesAndCountsFailures) {

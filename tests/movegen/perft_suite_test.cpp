@@ -2,8 +2,6 @@
 // whose count is within the run's node limit.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "movegen/perft.h"
 #include "position/fen.h"
 #include "support/engine_tables.h"
@@ -20,7 +18,7 @@ TEST_P(PerftSuite, CountsMatchPublishedValues) {
   const PERFT_LINE& line = GetParam();
   POSITION pos;
   ASSERT_EQ(FenToPosition(&pos, line.sFen.c_str()), TRUE) << line.sFen;
-  auto ctx = std::make_unique<SEARCHER_THREAD_CONTEXT>();
+  SEARCHER_CONTEXT_PTR ctx = NewSearcherContext();
   const UINT64 u64Limit = PerftNodeLimit();
   ULONG uRun = 0;
   for (ULONG uDepth = 1; uDepth < line.rgCount.size(); uDepth++) {

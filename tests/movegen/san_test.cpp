@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "movegen/generate.h"
+#include "base/platform.h"
 #include "movegen/san.h"
+#include "position/board.h"
 #include "position/fen.h"
 #include "position/move.h"
 #include "support/positions.h"
@@ -141,6 +144,47 @@ TEST(San, CheckMarksAndIllegalMoves) {
   EXPECT_EQ(std::string(MoveToSan(mvIllegal, &pos).sz), "ILLEGAL");
   const POSITION pinned = PositionFromFen("4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1");
   EXPECT_EQ(std::string(MoveToSan(MakeMoveValue(E2, C3, WHITE_KNIGHT), &pinned).sz), "ILLEGAL");
+}
+
+// The writers return their text by value and read moves in the calling
+// thread's own scratch context, so two threads can write notation at the
+// same time without seeing each other's text.
+TEST(San, TwoThreadsWriteNotationAtOnce) {
+  struct WORK {
+    POSITION pos;
+    MOVE mv;
+    SCORE iScore;
+    std::string sSan, sCoordinate, sSquare, sScore;
+    int iWrong = 0;
+  };
+  auto Prepare = [](const char* szFen, const char* szMove, SCORE iScore) {
+    WORK w;
+    w.pos = PositionFromFen(szFen);
+    auto ctx = ContextFor(w.pos);
+    w.mv = FindLegalMove(ctx.get(), szMove);
+    w.iScore = iScore;
+    w.sSan = MoveToSan(w.mv, &w.pos).sz;
+    w.sCoordinate = MoveToCoordinate(w.mv).sz;
+    w.sSquare = SquareText(w.mv.cTo()).sz;
+    w.sScore = ScoreToText(iScore).sz;
+    return w;
+  };
+  WORK rgWork[2] = {Prepare("r3k3/8/8/8/8/8/8/R3K1N1 w Qq - 0 1", "g1f3", 150),
+                    Prepare("4k3/8/2p5/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", -32765)};
+  ASSERT_NE(rgWork[0].sSan, rgWork[1].sSan);
+  auto Run = [](WORK* w) {
+    for (int i = 0; i < 3000; i++) {
+      w->iWrong += MoveToSan(w->mv, &w->pos).sz != w->sSan;
+      w->iWrong += MoveToCoordinate(w->mv).sz != w->sCoordinate;
+      w->iWrong += SquareText(w->mv.cTo()).sz != w->sSquare;
+      w->iWrong += ScoreToText(w->iScore).sz != w->sScore;
+    }
+  };
+  std::thread a(Run, &rgWork[0]), b(Run, &rgWork[1]);
+  a.join();
+  b.join();
+  EXPECT_EQ(rgWork[0].iWrong, 0) << rgWork[0].sSan;
+  EXPECT_EQ(rgWork[1].iWrong, 0) << rgWork[1].sSan;
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "support/engine_tables.h"
 #include "support/epd.h"
 
-std::unique_ptr<SEARCHER_THREAD_CONTEXT> ContextFor(const POSITION& pos) {
-  auto ctx = std::make_unique<SEARCHER_THREAD_CONTEXT>();
+SEARCHER_CONTEXT_PTR ContextFor(const POSITION& pos) {
+  SEARCHER_CONTEXT_PTR ctx = NewSearcherContext();
   InitializeSearcherContext(&pos, ctx.get());
   return ctx;
 }

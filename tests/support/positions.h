@@ -1,7 +1,6 @@
 // Small helpers for tests that set up positions and play moves.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,7 +9,7 @@
 #include "support/position_helpers.h"
 
 // A zeroed, fully initialised searcher context holding pos.
-std::unique_ptr<SEARCHER_THREAD_CONTEXT> ContextFor(const POSITION& pos);
+SEARCHER_CONTEXT_PTR ContextFor(const POSITION& pos);
 
 // The legal moves of ctx's position at its current ply (evasions when in
 // check), found by generating and making each move.
