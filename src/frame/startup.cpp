@@ -30,7 +30,7 @@ void FillPickLimits() {
 FLAG MainInitialization(int argc, char* argv[]) {
   // A panic about a move shows the board and the move.
   SetPanicDetailPrinter(DumpPanicDetail);
-  // Used by the random command and by the game list's choice of a record.
+  // Used by the random command.
   srand(static_cast<unsigned>(time(nullptr)));
   if (!ParseCommandLine(argc, argv)) return FALSE;
   // Endgame tablebases from EGTBPath: not built yet.

@@ -1,7 +1,5 @@
 #include "game/gamelist.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
 
 #include "base/options.h"
@@ -25,18 +23,22 @@ namespace {
 POSITION g_GamePosition;
 ULONG g_uGameToMove = WHITE;
 
-// Move records come from this pool when a free one is found near a random
-// start, otherwise from the heap.
+// Move records come from this pool while it has a free one, otherwise from
+// the heap.  The search for a free record starts after the one taken last,
+// so a game that only adds moves takes the records in order.
 constexpr ULONG GAME_MOVE_POOL_SIZE = 256;
 GAME_MOVE g_MovePool[GAME_MOVE_POOL_SIZE];
+ULONG g_uPoolCursor = 0;
 
 bool IsPoolRecord(const GAME_MOVE* p) { return p >= g_MovePool && p < g_MovePool + GAME_MOVE_POOL_SIZE; }
 
 GAME_MOVE* TakeMoveRecord() {
-  const ULONG uStart = static_cast<ULONG>(rand()) % 241;
-  for (ULONG i = uStart; i < uStart + 15; i++) {
+  for (ULONG k = 0; k < GAME_MOVE_POOL_SIZE; k++) {
+    const ULONG i = (g_uPoolCursor + k) % GAME_MOVE_POOL_SIZE;
     // A free pool record is all zero: releasing one clears it.
-    if (g_MovePool[i].fInUse == 0 && std::atomic_ref<ULONG>(g_MovePool[i].fInUse).fetch_add(1) == 0) {
+    if (g_MovePool[i].fInUse == 0) {
+      g_MovePool[i].fInUse = 1;
+      g_uPoolCursor = i + 1;
       return &g_MovePool[i];
     }
   }
@@ -108,6 +110,7 @@ void GameListReset() {
   SystemFreeMemory(h->szInitialFen);
   memset(static_cast<void*>(&g_GameData), 0, sizeof(g_GameData));
   memset(static_cast<void*>(g_MovePool), 0, sizeof(g_MovePool));
+  g_uPoolCursor = 0;
   g_uMoveNum[BLACK] = g_uMoveNum[WHITE] = 1;
   g_uGameToMove = WHITE;
   g_GameData.sHeader.result.eResult = RESULT_IN_PROGRESS;
