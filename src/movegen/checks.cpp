@@ -4,6 +4,7 @@
 // the ply's current key; a valid square sees the opponent's king along an
 // open line (or is itself the first blocker), and its iStep leads there.
 #include "movegen/generate.h"
+#include "position/castle.h"
 #include "position/data.h"
 
 void BuildCheckRays(SEARCHER_THREAD_CONTEXT* ctx) {
@@ -38,25 +39,12 @@ ULONG IsCheckingMove(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
   // A king move other than castling can only uncover a check.
   if (!IsKing(pPiece) || mv.IsSpecial()) {
     if (IsKing(pPiece)) {
-      // Castling: the rook may see the king through the square the king left.
-      switch (cTo) {
-        case C8:
-          if (Valid(E8) && R[E8].iStep == 1) return 8;
-          cTo = D8;
-          break;
-        case G8:
-          if (Valid(E8) && R[E8].iStep == -1) return 8;
-          cTo = F8;
-          break;
-        case C1:
-          if (Valid(E1) && R[E1].iStep == 1) return 8;
-          cTo = D1;
-          break;
-        default:
-          if (Valid(E1) && R[E1].iStep == -1) return 8;
-          cTo = F1;
-          break;
-      }
+      // Castling: the rook may see the king through the square the king
+      // left, looking from its new square across the king's home.
+      const CASTLE_MOVE& castle = CastleByKingTarget(cTo);
+      const COOR cHome = castle.cKingFrom;
+      if (Valid(cHome) && R[cHome].iStep == static_cast<int>(cHome) - static_cast<int>(castle.cRookTo)) return 8;
+      cTo = castle.cRookTo;
       pPiece = MakePiece(ROOK, PieceColor(pPiece));
     } else if (mv.IsPromotion()) {
       pPiece = mv.pPromoted();

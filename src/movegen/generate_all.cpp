@@ -4,6 +4,7 @@
 #include "base/panic.h"
 #include "movegen/generate.h"
 #include "movegen/generate_internal.h"
+#include "position/castle.h"
 #include "position/data.h"
 
 namespace {
@@ -46,22 +47,15 @@ MOVE_SLOT* GenerateSlides(MOVE_SLOT* pOut, const POSITION* pos, COOR cFrom) {
   return pOut;
 }
 
-inline bool Empty(const POSITION* pos, COOR c) { return pos->rgSquare[c].pPiece == EMPTY; }
-
 // Castling is generated from the rights and empty squares alone; MakeMove
 // refuses it when the king crosses or lands on an attacked square.  The
 // two king routines differ only in the castling squares.
 template <ULONG COLOR>
 MOVE_SLOT* GenerateKing(MOVE_SLOT* pOut, const POSITION* pos, COOR cFrom) {
-  constexpr COOR kHome = COLOR == WHITE ? E1 : E8;
-  constexpr BITV kShort = COLOR == WHITE ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT;
-  constexpr BITV kLong = COLOR == WHITE ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG;
   pOut = GenerateSteps<g_iQueenDirs, 8>(pOut, pos, cFrom);
-  if ((pos->bvCastleInfo & kShort) && Empty(pos, kHome + 1) && Empty(pos, kHome + 2)) {
-    pOut = AddMove(pOut, COLOR == WHITE ? MOVE_WHITE_OO : MOVE_BLACK_OO);
-  }
-  if ((pos->bvCastleInfo & kLong) && Empty(pos, kHome - 1) && Empty(pos, kHome - 2) && Empty(pos, kHome - 3)) {
-    pOut = AddMove(pOut, COLOR == WHITE ? MOVE_WHITE_OOO : MOVE_BLACK_OOO);
+  for (const bool fLong : {false, true}) {
+    const CASTLE_MOVE& castle = CastleMove(COLOR, fLong);
+    if ((pos->bvCastleInfo & castle.bvRight) && CastlePathIsEmpty(pos, castle)) pOut = AddMove(pOut, castle.mv);
   }
   return pOut;
 }
@@ -93,7 +87,7 @@ MOVE_SLOT* GeneratePawns(MOVE_SLOT* pOut, const POSITION* pos) {
     const COOR cFrom = pos->cPawns[COLOR][i];
     const COOR cPush = cFrom + kForward;
     if (RowOf(cFrom) == G::PROMOTION_ROW) {
-      if (Empty(pos, cPush)) pOut = AddPromotions(pOut, cFrom, cPush, kPawn, EMPTY);
+      if (pos->rgSquare[cPush].pPiece == EMPTY) pOut = AddPromotions(pOut, cFrom, cPush, kPawn, EMPTY);
       for (const int iCapture : {G::CAPTURE_A, G::CAPTURE_B}) {
         const COOR cTo = cFrom + iCapture;
         if (!IsOnBoard(cTo)) continue;
@@ -102,9 +96,9 @@ MOVE_SLOT* GeneratePawns(MOVE_SLOT* pOut, const POSITION* pos) {
       }
       continue;
     }
-    if (Empty(pos, cPush)) {
+    if (pos->rgSquare[cPush].pPiece == EMPTY) {
       pOut = AddMove(pOut, MakeMoveValue(cFrom, cPush, kPawn));
-      if (RowOf(cFrom) == G::HOME_ROW && Empty(pos, cPush + kForward)) {
+      if (RowOf(cFrom) == G::HOME_ROW && pos->rgSquare[cPush + kForward].pPiece == EMPTY) {
         pOut = AddMove(pOut, MakeMoveValue(cFrom, cPush + kForward, kPawn, EMPTY, EMPTY,
                                            MOVE_FLAG_SPECIAL));
       }

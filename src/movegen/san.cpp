@@ -7,13 +7,12 @@
 #include "base/text.h"
 #include "context.h"
 #include "movegen/generate.h"
+#include "position/castle.h"
 #include "position/data.h"
 #include "position/makemove.h"
 #include "position/move.h"
 
 namespace {
-
-bool IsSquareEmpty(const POSITION* pos, COOR c) { return pos->rgSquare[c].pPiece == EMPTY; }
 
 // Castling read from "OO"/"OOO": the king on its home square and not in
 // check, the right set, the squares between king and rook empty and the
@@ -21,23 +20,11 @@ bool IsSquareEmpty(const POSITION* pos, COOR c) { return pos->rgSquare[c].pPiece
 MOVE ParseCastle(const POSITION* pos, bool fLong) {
   const ULONG uColor = pos->uToMove;
   const ULONG uOther = FlipColor(uColor);
-  const COOR cHome = uColor == WHITE ? E1 : E8;
-  if (pos->cNonPawns[uColor][0] != cHome || InCheck(pos, uColor)) return MOVE{0};
-  if (!fLong) {
-    const BITV bvRight = uColor == WHITE ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT;
-    if (!(pos->bvCastleInfo & bvRight)) return MOVE{0};
-    for (COOR c = cHome + 1; c <= cHome + 2; c++) {
-      if (!IsSquareEmpty(pos, c) || IsAttacked(c, pos, uOther)) return MOVE{0};
-    }
-    return uColor == WHITE ? MOVE_WHITE_OO : MOVE_BLACK_OO;
-  }
-  const BITV bvRight = uColor == WHITE ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG;
-  if (!(pos->bvCastleInfo & bvRight)) return MOVE{0};
-  for (COOR c = cHome - 3; c <= cHome - 1; c++) {
-    if (!IsSquareEmpty(pos, c)) return MOVE{0};
-  }
-  if (IsAttacked(cHome - 1, pos, uOther) || IsAttacked(cHome - 2, pos, uOther)) return MOVE{0};
-  return uColor == WHITE ? MOVE_WHITE_OOO : MOVE_BLACK_OOO;
+  const CASTLE_MOVE& castle = CastleMove(uColor, fLong);
+  if (pos->cNonPawns[uColor][0] != castle.cKingFrom || InCheck(pos, uColor)) return MOVE{0};
+  if (!(pos->bvCastleInfo & castle.bvRight) || !CastlePathIsEmpty(pos, castle)) return MOVE{0};
+  if (IsAttacked(castle.cRookTo, pos, uOther) || IsAttacked(castle.cKingTo, pos, uOther)) return MOVE{0};
+  return castle.mv;
 }
 
 // The origin of the one legal move of the given type to cTo (with the
@@ -159,14 +146,9 @@ SAN_TEXT MoveToSan(MOVE mv, const POSITION* pos) {
   const char* szCheck = mv.IsChecking() ? "+" : "";
   const PIECE pMoved = mv.pMoved();
   if (IsKing(pMoved) && mv.IsSpecial()) {
-    const COOR cTo = mv.cTo();
-    if (cTo == G1 || cTo == G8) {
-      snprintf(san.sz, sizeof(san.sz), "O-O%s", szCheck);
-    } else if (cTo == C1 || cTo == C8) {
-      snprintf(san.sz, sizeof(san.sz), "O-O-O%s", szCheck);
-    } else {
-      return illegal;
-    }
+    const CASTLE_MOVE& castle = CastleByKingTarget(mv.cTo());
+    if (castle.cKingTo != mv.cTo()) return illegal;
+    snprintf(san.sz, sizeof(san.sz), IsLongCastle(castle.cKingTo) ? "O-O-O%s" : "O-O%s", szCheck);
     return san;
   }
   const char cFromFile = static_cast<char>('a' + FileOf(mv.cFrom()));

@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "position/board.h"
+#include "position/castle.h"
 #include "position/fen.h"
 
 PIECE_TEXT PieceText(PIECE p) {
@@ -22,10 +23,9 @@ CASTLE_TEXT CastleText(BITV bvCastle) {
   CASTLE_TEXT text;
   char* p = text.sz;
   if ((bvCastle & 15) == 0) *p++ = '-';
-  if (bvCastle & CASTLE_WHITE_SHORT) *p++ = 'K';
-  if (bvCastle & CASTLE_WHITE_LONG) *p++ = 'Q';
-  if (bvCastle & CASTLE_BLACK_SHORT) *p++ = 'k';
-  if (bvCastle & CASTLE_BLACK_LONG) *p++ = 'q';
+  for (const CASTLE_MOVE& castle : g_CastleMoves) {
+    if (bvCastle & castle.bvRight) *p++ = castle.chFen;
+  }
   return text;
 }
 

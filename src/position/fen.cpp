@@ -19,6 +19,7 @@
 #include "base/text.h"
 #include "base/trace.h"
 #include "position/board.h"
+#include "position/castle.h"
 #include "position/sig.h"
 
 namespace {
@@ -161,27 +162,20 @@ ULONG ReadSideToMove(std::string_view sField) {
 // A right is kept only while its king and rook stand at home; anything else
 // is dropped without a word.
 BITV ReadCastling(const POSITION* pos, std::string_view sField) {
-  auto Holds = [pos](COOR c, PIECE p) { return pos->rgSquare[c].pPiece == p; };
   BITV bvRights = 0;
   for (const char ch : sField) {
-    switch (ch) {
-      case 'K':
-        if (Holds(E1, WHITE_KING) && Holds(H1, WHITE_ROOK)) bvRights |= CASTLE_WHITE_SHORT;
-        break;
-      case 'Q':
-        if (Holds(E1, WHITE_KING) && Holds(A1, WHITE_ROOK)) bvRights |= CASTLE_WHITE_LONG;
-        break;
-      case 'k':
-        if (Holds(E8, BLACK_KING) && Holds(H8, BLACK_ROOK)) bvRights |= CASTLE_BLACK_SHORT;
-        break;
-      case 'q':
-        if (Holds(E8, BLACK_KING) && Holds(A8, BLACK_ROOK)) bvRights |= CASTLE_BLACK_LONG;
-        break;
-      case '-':
-        break;
-      default:
-        Trace("FenToPosition: Ignoring invalid castling option character '%c'.\n", ch);
-        break;
+    if (ch == '-') continue;
+    const CASTLE_MOVE* pCastle = nullptr;
+    for (const CASTLE_MOVE& castle : g_CastleMoves) {
+      if (castle.chFen == ch) pCastle = &castle;
+    }
+    if (pCastle == nullptr) {
+      Trace("FenToPosition: Ignoring invalid castling option character '%c'.\n", ch);
+      continue;
+    }
+    if (pos->rgSquare[pCastle->cKingFrom].pPiece == MakePiece(KING, pCastle->uColor) &&
+        pos->rgSquare[pCastle->cRookFrom].pPiece == MakePiece(ROOK, pCastle->uColor)) {
+      bvRights |= pCastle->bvRight;
     }
   }
   return bvRights;

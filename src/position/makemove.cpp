@@ -1,6 +1,7 @@
 #include "position/makemove.h"
 
 #include "position/board.h"
+#include "position/castle.h"
 #include "position/data.h"
 #include "position/sig.h"
 
@@ -33,21 +34,6 @@ inline void SlidePiece(POSITION* pos, COOR cFrom, COOR cTo) {
 inline void SlidePawn(POSITION* pos, COOR cFrom, COOR cTo, ULONG uColor) {
   MovePieceKeepSlot(pos, cFrom, cTo);
   pos->u64PawnSig ^= g_PawnKey[cFrom][uColor] ^ g_PawnKey[cTo][uColor];
-}
-
-// The rook's squares of each castling move, by the king's destination.
-struct CASTLE_ROOK {
-  COOR cRookFrom;
-  COOR cRookTo;
-  COOR cCross;  // the square the king passes over
-};
-inline CASTLE_ROOK CastleRook(COOR cKingTo) {
-  switch (cKingTo) {
-    case G8: return {H8, F8, F8};
-    case C8: return {A8, D8, D8};
-    case C1: return {A1, D1, D1};
-    default: return {H1, F1, F1};  // G1
-  }
 }
 
 // The pin test of a move that is neither a king move nor an evasion: only
@@ -89,13 +75,13 @@ FLAG MakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
   } else if (mv.IsSpecial()) {
     if (IsKing(pMoved)) {
       // Castling: the squares the king crosses and lands on must be safe.
-      const CASTLE_ROOK rook = CastleRook(cTo);
+      const CASTLE_MOVE& castle = CastleByKingTarget(cTo);
       const ULONG uOther = FlipColor(uColor);
-      if (IsAttacked(rook.cCross, pos, uOther) || IsAttacked(cTo, pos, uOther)) return FALSE;
-      SetCastleInfo(pos, pos->bvCastleInfo & (uColor == WHITE ? CASTLE_BLACK_ANY : CASTLE_WHITE_ANY));
+      if (IsAttacked(castle.cRookTo, pos, uOther) || IsAttacked(cTo, pos, uOther)) return FALSE;
+      SetCastleInfo(pos, pos->bvCastleInfo & ~CastleRightsOf(uColor));
       pos->fCastled[uColor] = TRUE;
       SlidePiece(pos, cFrom, cTo);
-      SlidePiece(pos, rook.cRookFrom, rook.cRookTo);
+      SlidePiece(pos, castle.cRookFrom, castle.cRookTo);
       pos->uFifty = 0;
     } else if (mv.IsPromotion()) {
       RemovePieceWithSig(pos, cFrom);
@@ -174,9 +160,9 @@ void UnmakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
     const COOR cTo = mv.cTo();
     const PIECE pMoved = mv.pMoved();
     if (mv.IsSpecial() && IsKing(pMoved)) {
-      const CASTLE_ROOK rook = CastleRook(cTo);
+      const CASTLE_MOVE& castle = CastleByKingTarget(cTo);
       MovePieceKeepSlot(pos, cTo, cFrom);
-      MovePieceKeepSlot(pos, rook.cRookTo, rook.cRookFrom);
+      MovePieceKeepSlot(pos, castle.cRookTo, castle.cRookFrom);
     } else if (mv.IsPromotion()) {
       RemovePiece(pos, cTo);
       AddPiece(pos, cFrom, pMoved);

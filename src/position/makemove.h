@@ -16,18 +16,5 @@
 #include "chess.h"
 #include "context.h"
 
-// A king or rook leaving its home square, or anything arriving on a rook's
-// home square, removes the matching castling rights.
-inline constexpr ULONG g_CastleMask[128] = {
-    7,  15, 15, 15, 3,  15, 15, 11, 15, 15, 15, 15, 15, 15, 15, 15,  // row 0 (rank 8)
-    15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15,  //
-    15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15,  //
-    15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15,  //
-    15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15,  //
-    15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15,  //
-    15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15,  //
-    13, 15, 15, 15, 12, 15, 15, 14, 15, 15, 15, 15, 15, 15, 15, 15,  // row 7 (rank 1)
-};
-
 FLAG MakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv);
 void UnmakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv);

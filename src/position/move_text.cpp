@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "position/board.h"
+#include "position/castle.h"
 #include "position/data.h"
 #include "position/move.h"
 
@@ -27,6 +29,12 @@ int CastleTextLength(const char* sz) {
   if (sz[2] == '\0') return 2;
   if (AsciiLower(sz[2]) == AsciiLower(sz[1]) && sz[3] == '\0') return 3;
   return 0;
+}
+
+// The text begins with the two squares, as in "e1g1" (lower case).
+bool NamesSquares(const char* sz, COOR cFrom, COOR cTo) {
+  const SQUARE_TEXT from = SquareText(cFrom), to = SquareText(cTo);
+  return strncmp(sz, from.sz, 2) == 0 && strncmp(sz + 2, to.sz, 2) == 0;
 }
 
 }  // namespace
@@ -93,20 +101,21 @@ MOVE ParseCoordinateMove(const char* szText, const POSITION* pos) {
   const ULONG uSide = pos->uToMove;
   const bool fInCheck = InCheck(pos, uSide) != 0;
 
-  // Castling: the side to move decides, whichever king's squares were named.
+  // Castling: "OO"/"OOO", or the squares of a king at home and its castling
+  // destination.  The side to move decides, whichever king's squares were
+  // named.
   const int iCastle = CastleTextLength(sz);
-  const bool fKingSide = iCastle == 2 ||
-                         (strncmp(sz, "e1g1", 4) == 0 && pos->rgSquare[E1].pPiece == WHITE_KING) ||
-                         (strncmp(sz, "e8g8", 4) == 0 && pos->rgSquare[E8].pPiece == BLACK_KING);
-  const bool fQueenSide = iCastle == 3 ||
-                          (strncmp(sz, "e1c1", 4) == 0 && pos->rgSquare[E1].pPiece == WHITE_KING) ||
-                          (strncmp(sz, "e8c8", 4) == 0 && pos->rgSquare[E8].pPiece == BLACK_KING);
+  bool fKingSide = iCastle == 2;
+  bool fQueenSide = iCastle == 3;
+  for (const CASTLE_MOVE& castle : g_CastleMoves) {
+    if (!NamesSquares(sz, castle.cKingFrom, castle.cKingTo)) continue;
+    if (pos->rgSquare[castle.cKingFrom].pPiece != MakePiece(KING, castle.uColor)) continue;
+    (IsLongCastle(castle.cKingTo) ? fQueenSide : fKingSide) = true;
+  }
   if (fKingSide || fQueenSide) {
-    const BITV bvRight = fKingSide ? (uSide == WHITE ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT)
-                                   : (uSide == WHITE ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG);
-    if ((pos->bvCastleInfo & bvRight) == 0) return MOVE{};
-    if (fKingSide) return uSide == WHITE ? MOVE_WHITE_OO : MOVE_BLACK_OO;
-    return uSide == WHITE ? MOVE_WHITE_OOO : MOVE_BLACK_OOO;
+    const CASTLE_MOVE& castle = CastleMove(uSide, !fKingSide);
+    if ((pos->bvCastleInfo & castle.bvRight) == 0) return MOVE{};
+    return castle.mv;
   }
 
   if (!IsSquareText(sz) || !IsSquareText(sz + 2)) return MOVE{};

@@ -1,6 +1,7 @@
 #include "position/verify.h"
 
 #include "base/panic.h"
+#include "position/castle.h"
 #include "position/sig.h"
 
 namespace {
@@ -26,7 +27,7 @@ const char* FindFault(const POSITION* pos) {
   INT rgPieceMaterial[2] = {0, 0};
   ULONG rgPieces[2][8] = {};
   for (ULONG c = BLACK; c <= WHITE; c++) {
-    if (pos->fCastled[c] == 1 && (pos->bvCastleInfo & (c == WHITE ? CASTLE_WHITE_ANY : CASTLE_BLACK_ANY))) {
+    if (pos->fCastled[c] == 1 && (pos->bvCastleInfo & CastleRightsOf(c))) {
       return c == WHITE ? "White castled already and can still castle"
                         : "Black castled already and can still castle";
     }
