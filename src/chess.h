@@ -70,6 +70,14 @@ constexpr ULONG FileOf(COOR c) { return c & 0x0F; }   // 0 = file a
 constexpr ULONG RankOf(COOR c) { return 8 - (c >> 4); }  // 1..8
 constexpr COOR MakeSquare(ULONG uRow, ULONG uFile) { return (uRow << 4) | uFile; }
 
+// One row forward for a pawn of this colour: white pawns advance toward
+// rank 8, which is row 0.
+constexpr int PawnForward(ULONG uColor) { return uColor == WHITE ? -16 : 16; }
+// The pawn that an en-passant capture onto cTo takes stands one row behind
+// cTo as the capturer sees it: on the square the enemy pawn's double push
+// ended on.
+constexpr COOR EnPassantVictim(COOR cTo, ULONG uCapturer) { return cTo - PawnForward(uCapturer); }
+
 // clang-format off
 enum : COOR {
   A8 = 0x00, B8, C8, D8, E8, F8, G8, H8,

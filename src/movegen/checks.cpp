@@ -76,7 +76,7 @@ ULONG IsCheckingMove(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
   }
 
   if (mv.IsEnPassant()) {
-    const COOR cCaptured = pos->uToMove == WHITE ? mv.cTo() + 16 : mv.cTo() - 16;
+    const COOR cCaptured = EnPassantVictim(mv.cTo(), pos->uToMove);
     if ((Valid(mv.cFrom()) || Valid(cCaptured)) &&
         FindExposedAttackerEp(pos, cCaptured, mv.cFrom(), mv.cTo(), cKing) != ILLEGAL_COORD) {
       return 8;

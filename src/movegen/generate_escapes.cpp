@@ -118,7 +118,7 @@ MOVE_SLOT* EscapePawns(MOVE_SLOT* pOut, const POSITION* pos, const CHECK_INFO& c
         pOut = AddMove(pOut, MakeMoveValue(cFrom, cTo, kPawn, pChecker));
       }
       // En passant removes a pawn that checks from beside the capturer.
-      if (cTo == cEp && ci.cChecker == cTo - kForward) {
+      if (cTo == cEp && ci.cChecker == EnPassantVictim(cTo, COLOR)) {
         pOut = AddMove(pOut, MakeMoveValue(cFrom, cTo, kPawn, G::ENEMY_PAWN, EMPTY, MOVE_FLAG_SPECIAL));
       }
     }

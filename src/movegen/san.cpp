@@ -66,7 +66,7 @@ MOVE BuildMove(const POSITION* pos, COOR cFrom, COOR cTo, PIECE pPromoted) {
   if (pTarget != EMPTY && PieceColor(pTarget) == PieceColor(pMoved)) return MOVE{0};
   MOVE mv;
   if (IsPawn(pMoved) && cTo == pos->cEpSquare) {
-    const COOR cBehind = PieceColor(pMoved) == WHITE ? cTo + 16 : cTo - 16;
+    const COOR cBehind = EnPassantVictim(cTo, PieceColor(pMoved));
     const PIECE pVictim = pos->rgSquare[cBehind].pPiece;
     if (!IsPawn(pVictim) || PieceColor(pVictim) == PieceColor(pMoved)) return MOVE{0};
     mv = MakeMoveValue(cFrom, cTo, pMoved, pVictim, EMPTY, MOVE_FLAG_SPECIAL);

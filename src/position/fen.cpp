@@ -204,8 +204,8 @@ COOR ReadEnPassant(const POSITION* pos, std::string_view sField) {
   const bool fWhite = pos->uToMove == WHITE;
   const PIECE pCapturer = fWhite ? WHITE_PAWN : BLACK_PAWN;
   const PIECE pPushed = fWhite ? BLACK_PAWN : WHITE_PAWN;
-  const COOR cPushed = fWhite ? cEp + 16 : cEp - 16;
-  const COOR cStart = fWhite ? cEp - 16 : cEp + 16;
+  const COOR cPushed = EnPassantVictim(cEp, pos->uToMove);
+  const COOR cStart = cEp + PawnForward(pos->uToMove);
   const bool fPushShown = iRow == (fWhite ? 2 : 5) && pos->rgSquare[cEp].pPiece == EMPTY &&
                           pos->rgSquare[cPushed].pPiece == pPushed && pos->rgSquare[cStart].pPiece == EMPTY;
   for (const int iOffset : {15, 17}) {

@@ -91,7 +91,7 @@ FLAG MakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
       SetCastleInfo(pos, pos->bvCastleInfo & g_CastleMask[cFrom] & g_CastleMask[cTo]);
     } else if (mv.IsCapture()) {
       // En passant: the captured pawn stands behind the destination.
-      RemovePieceWithSig(pos, uColor == WHITE ? cTo + 16 : cTo - 16);
+      RemovePieceWithSig(pos, EnPassantVictim(cTo, uColor));
       SlidePawn(pos, cFrom, cTo, uColor);
       pos->uFifty = 0;
     } else {
@@ -101,7 +101,7 @@ FLAG MakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
       const PIECE pEnemyPawn = MakePiece(PAWN, FlipColor(uColor));
       if ((IsOnBoard(cTo - 1) && pos->rgSquare[cTo - 1].pPiece == pEnemyPawn) ||
           (IsOnBoard(cTo + 1) && pos->rgSquare[cTo + 1].pPiece == pEnemyPawn)) {
-        const COOR cEp = uColor == WHITE ? cFrom - 16 : cFrom + 16;
+        const COOR cEp = cFrom + PawnForward(uColor);
         pos->u64NonPawnSig ^= g_EpKey[pos->cEpSquare & 0xF] ^ g_EpKey[cEp & 0xF];
         pos->cEpSquare = cEp;
         fKeepEnPassant = true;
@@ -142,7 +142,7 @@ FLAG MakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
   } else {
     fIllegal = UncoversAttack(pos, cKing, cFrom, uColor);
     if (!fIllegal && mv.IsEnPassant()) {
-      const COOR cCaptured = uColor == WHITE ? cTo + 16 : cTo - 16;
+      const COOR cCaptured = EnPassantVictim(cTo, uColor);
       fIllegal = FindExposedAttacker(pos, cCaptured, cKing) != ILLEGAL_COORD;
     }
   }
@@ -171,7 +171,7 @@ void UnmakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
     }
     if (mv.IsCapture()) {
       if (mv.IsEnPassant()) {
-        AddPiece(pos, PieceColor(pMoved) == WHITE ? cTo + 16 : cTo - 16, mv.pCaptured());
+        AddPiece(pos, EnPassantVictim(cTo, PieceColor(pMoved)), mv.pCaptured());
       } else {
         AddPiece(pos, cTo, mv.pCaptured());
       }

@@ -141,7 +141,7 @@ MOVE ParseCoordinateMove(const char* szText, const POSITION* pos) {
     // The captured pawn stands behind the destination, on the mover's side.
     // (A record that was never set up has en-passant square a8, whose
     // "behind" for black lies off the board.)
-    const COOR cBehind = uSide == WHITE ? cTo + 16 : cTo - 16;
+    const COOR cBehind = EnPassantVictim(cTo, uSide);
     const PIECE pCaptured = IsOnBoard(cBehind) ? pos->rgSquare[cBehind].pPiece : EMPTY;
     return MakeMoveValue(cFrom, cTo, pMoved, pCaptured, EMPTY, MOVE_FLAG_SPECIAL);
   }
