@@ -51,7 +51,7 @@ ULONG IsCheckingMove(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
     }
 
     // Direct check by the piece on its destination.
-    if (VectorDelta(cTo, cKing).iVector[PieceColor(pPiece)] & (1u << PieceType(pPiece))) {
+    if (CouldAttack(pPiece, cTo, cKing)) {
       if (IsKnight(pPiece)) return 8;
       if (Valid(cTo)) return 8;
       // A promoted piece may look back through its own origin square.
@@ -63,15 +63,10 @@ ULONG IsCheckingMove(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
   }
 
   if (Valid(cFrom) && VectorDelta(cTo, cKing).iDelta != R[cFrom].iStep) {
-    const int iStep = VectorDelta(cKing, cFrom).iDelta;
-    for (COOR c = cFrom + iStep; IsOnBoard(c); c += iStep) {
+    const COOR c = FirstPieceAlong(pos, cFrom, VectorDelta(cKing, cFrom).iDelta);
+    if (c != ILLEGAL_COORD) {
       const PIECE p = pos->rgSquare[c].pPiece;
-      if (p == EMPTY) continue;
-      if (PieceColor(p) == pos->uToMove &&
-          (VectorDelta(c, cKing).iVector[PieceColor(p)] & (1u << PieceType(p)))) {
-        return 8;
-      }
-      break;
+      if (PieceColor(p) == pos->uToMove && CouldAttack(p, c, cKing)) return 8;
     }
   }
 

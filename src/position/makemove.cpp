@@ -42,17 +42,10 @@ inline void SlidePawn(POSITION* pos, COOR cFrom, COOR cTo, ULONG uColor) {
 // along the pin line, or one capturing the pinner, meets its own piece.
 inline bool UncoversAttack(const POSITION* pos, COOR cKing, COOR cFrom, ULONG uColor) {
   if (!OnSameLine(cKing, cFrom)) return false;
-  const int iStep = VectorDelta(cKing, cFrom).iDelta;
-  COOR c = cKing + iStep;
-  while (IsOnBoard(c)) {
-    const PIECE p = pos->rgSquare[c].pPiece;
-    if (p != EMPTY) {
-      return PieceColor(p) != uColor &&
-             (VectorDelta(c, cKing).iVector[PieceColor(p)] & (1u << PieceType(p))) != 0;
-    }
-    c += iStep;
-  }
-  return false;
+  const COOR c = FirstPieceAlong(pos, cKing, VectorDelta(cKing, cFrom).iDelta);
+  if (c == ILLEGAL_COORD) return false;
+  const PIECE p = pos->rgSquare[c].pPiece;
+  return PieceColor(p) != uColor && CouldAttack(p, c, cKing);
 }
 
 }  // namespace

@@ -70,10 +70,7 @@ FLAG IsMovePlausible(const POSITION* pos, MOVE mv) {
   if (mv.IsSpecial()) return IsKing(pMoved) ? TRUE : FALSE;
 
   const VECTOR_DELTA& vd = VectorDelta(cFrom, cTo);
-  if ((vd.iVector[uSide] & (1u << PieceType(pMoved))) == 0) return FALSE;
+  if (!HasTypeBit(vd, pMoved)) return FALSE;
   if (IsKnightOrKing(pMoved)) return TRUE;
-  for (COOR x = cFrom + vd.iDelta; x != cTo; x += vd.iDelta) {
-    if (pos->rgSquare[x].pPiece != EMPTY) return FALSE;
-  }
-  return TRUE;
+  return PathIsClear(pos, cFrom, cTo, vd.iDelta) ? TRUE : FALSE;
 }

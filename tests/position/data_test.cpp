@@ -235,6 +235,27 @@ TEST(AttackQueries, EdgeCasesOfRaysAndPawns) {
   }
 }
 
+TEST(LineWalks, FirstPieceAndClearPath) {
+  const POSITION pos = PositionFromFen("4k3/8/8/1p6/8/8/4N3/R3K3 w - - 0 1");
+  const struct {
+    COOR cStart;
+    int iStep;
+    COOR cFirst;
+  } walks[] = {
+      {A1, 1, E1},    {E1, -1, A1},  {E1, -16, E2},  {E2, -16, E8},
+      {E8, 16, E2},   {A1, -17, ILLEGAL_COORD}, {E1, -15, ILLEGAL_COORD},
+      {A1, -16, ILLEGAL_COORD}, {E2, -17, B5}, {E1, -17, ILLEGAL_COORD},
+  };
+  for (const auto& w : walks) {
+    EXPECT_EQ(FirstPieceAlong(&pos, w.cStart, w.iStep), w.cFirst)
+        << SquareText(w.cStart).sz << " by " << w.iStep;
+  }
+  EXPECT_TRUE(PathIsClear(&pos, A1, E1, 1));
+  EXPECT_TRUE(PathIsClear(&pos, E2, E8, -16));
+  EXPECT_FALSE(PathIsClear(&pos, E1, E8, -16)) << "the knight on e2 stands between";
+  EXPECT_TRUE(PathIsClear(&pos, E1, E2, -16)) << "neighbours have nothing between them";
+}
+
 TEST(AttackQueries, FindExposedAttacker) {
   const struct {
     const char* szFen;
