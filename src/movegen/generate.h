@@ -13,6 +13,7 @@
 
 #include "chess.h"
 #include "context.h"
+#include "position/makemove.h"
 
 constexpr ULONG GENERATE_NOTHING = 0;
 constexpr ULONG GENERATE_ALL_MOVES = 1;
@@ -46,6 +47,28 @@ ULONG IsCheckingMove(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv);
 // the generator flagged it.  Returns that move, or 0 with nothing made when
 // mv is not a legal move of the position.
 MOVE MakeGeneratedMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv);
+
+// The legal moves of the list generated at ctx's current ply: every entry
+// that admit(mv) lets through is made and taken back, and visit(entry) runs
+// for each that make accepted, in list order, until visit returns false.
+// The position is as before afterwards.  (admit spares the make of moves
+// the caller does not want.)
+template <typename ADMIT, typename VISIT>
+void VisitLegalMoves(SEARCHER_THREAD_CONTEXT* ctx, ADMIT admit, VISIT visit) {
+  const MOVE_STACK* ms = &ctx->sMoveStack;
+  const ULONG uPly = ctx->uPly;
+  for (ULONG i = ms->uBegin[uPly]; i < ms->uEnd[uPly]; i++) {
+    const MOVE_STACK_MOVE_VALUE_FLAGS& entry = ms->mvf[i];
+    if (!admit(entry.mv) || !MakeMove(ctx, entry.mv)) continue;
+    UnmakeMove(ctx, entry.mv);
+    if (!visit(entry)) return;
+  }
+}
+
+template <typename VISIT>
+void VisitLegalMoves(SEARCHER_THREAD_CONTEXT* ctx, VISIT visit) {
+  VisitLegalMoves(ctx, [](MOVE) { return true; }, visit);
+}
 
 // Placement value of a quiet move: [moving piece code - 2][destination].
 // Constant.

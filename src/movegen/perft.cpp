@@ -74,16 +74,13 @@ void TestGenerate(POSITION* pos) {
   ctx->sPosition = *pos;
   const bool fInCheck = InCheck(pos, pos->uToMove) != 0;
   GenerateMoves(ctx.get(), MOVE{0}, fInCheck ? GENERATE_ESCAPES : GENERATE_ALL_MOVES);
-  const MOVE_STACK* ms = &ctx->sMoveStack;
   ULONG uLegal = 0;
-  for (ULONG i = ms->uBegin[0]; i < ms->uEnd[0]; i++) {
-    const MOVE mv = ms->mvf[i].mv;
-    if (!MakeMove(ctx.get(), mv)) continue;
-    UnmakeMove(ctx.get(), mv);
+  VisitLegalMoves(ctx.get(), [&](const MOVE_STACK_MOVE_VALUE_FLAGS& entry) {
     uLegal++;
-    Trace("%2u. %s (%d)\t", uLegal, MoveToSan(mv, &ctx->sPosition).sz, ms->mvf[i].iValue);
+    Trace("%2u. %s (%d)\t", uLegal, MoveToSan(entry.mv, &ctx->sPosition).sz, entry.iValue);
     if (uLegal % 3 == 0) Trace("\n");
-  }
+    return true;
+  });
   Trace("\n%u legal move(s).\n", uLegal);
 }
 

@@ -33,19 +33,18 @@ COOR FindUniqueOrigin(const POSITION* pos, PIECE uType, COOR cTo, PIECE pPromote
                       int iRankHint) {
   SEARCHER_THREAD_CONTEXT* ctx = ScratchSearcherContext(pos);
   GenerateMoves(ctx, MOVE{0}, GENERATE_FOR_PERFT);
-  const MOVE_STACK* ms = &ctx->sMoveStack;
   COOR cOrigin = ILLEGAL_COORD;
   ULONG uLegal = 0;
-  for (ULONG i = ms->uBegin[0]; i < ms->uEnd[0]; i++) {
-    const MOVE mv = ms->mvf[i].mv;
-    if (PieceType(mv.pMoved()) != uType || mv.cTo() != cTo || mv.pPromoted() != pPromoted) continue;
-    if (iFileHint >= 0 && static_cast<int>(FileOf(mv.cFrom())) != iFileHint) continue;
-    if (iRankHint >= 0 && static_cast<int>(RowOf(mv.cFrom())) != iRankHint) continue;
-    if (!MakeMove(ctx, mv)) continue;
-    UnmakeMove(ctx, mv);
+  auto Fits = [&](MOVE mv) {
+    return PieceType(mv.pMoved()) == uType && mv.cTo() == cTo && mv.pPromoted() == pPromoted &&
+           (iFileHint < 0 || static_cast<int>(FileOf(mv.cFrom())) == iFileHint) &&
+           (iRankHint < 0 || static_cast<int>(RowOf(mv.cFrom())) == iRankHint);
+  };
+  VisitLegalMoves(ctx, Fits, [&](const MOVE_STACK_MOVE_VALUE_FLAGS& entry) {
     uLegal++;
-    cOrigin = mv.cFrom();
-  }
+    cOrigin = entry.mv.cFrom();
+    return true;
+  });
   return uLegal == 1 ? cOrigin : ILLEGAL_COORD;
 }
 

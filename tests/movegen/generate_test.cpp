@@ -81,11 +81,10 @@ std::set<ULONG> LegalByBruteForce(SEARCHER_THREAD_CONTEXT* ctx) {
 
 std::set<ULONG> LegalOfList(SEARCHER_THREAD_CONTEXT* ctx) {
   std::set<ULONG> legal;
-  for (const auto& e : ListOf(ctx)) {
-    if (!MakeMove(ctx, e.mv)) continue;
-    UnmakeMove(ctx, e.mv);
+  VisitLegalMoves(ctx, [&](const MOVE_STACK_MOVE_VALUE_FLAGS& e) {
     legal.insert(e.mv.uMove & MOVE_IDENTITY_MASK);
-  }
+    return true;
+  });
   return legal;
 }
 

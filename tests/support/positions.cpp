@@ -19,15 +19,11 @@ SEARCHER_CONTEXT_PTR ContextFor(const POSITION& pos) {
 
 std::vector<MOVE> LegalMoves(SEARCHER_THREAD_CONTEXT* ctx) {
   GenerateMoves(ctx, MOVE{0}, GENERATE_FOR_PERFT);
-  const ULONG uPly = ctx->uPly;
   std::vector<MOVE> moves;
-  for (ULONG i = ctx->sMoveStack.uBegin[uPly]; i < ctx->sMoveStack.uEnd[uPly]; i++) {
-    const MOVE mv = ctx->sMoveStack.mvf[i].mv;
-    if (MakeMove(ctx, mv)) {
-      UnmakeMove(ctx, mv);
-      moves.push_back(mv);
-    }
-  }
+  VisitLegalMoves(ctx, [&](const MOVE_STACK_MOVE_VALUE_FLAGS& entry) {
+    moves.push_back(entry.mv);
+    return true;
+  });
   return moves;
 }
 
