@@ -70,6 +70,47 @@ void VisitLegalMoves(SEARCHER_THREAD_CONTEXT* ctx, VISIT visit) {
   VisitLegalMoves(ctx, [](MOVE) { return true; }, visit);
 }
 
+// Ordering classes.  The high bits of an ordering value say what kind of
+// move it is, the low bits order the moves within the class; the search
+// takes the highest value first.  Values are built by OR (a quiet move can
+// be a killer and a move of a threatened piece at once) or by adding to the
+// class.
+//
+// All moves (mode 1): captures and promotions that do not lose material,
+// ORDER_CAPTURE + ORDER_CAPTURE_BASE + the gain + the captured and promoted
+// pieces in pawns - the mover in pawns (a losing one keeps its negative
+// exchange value); quiet moves the placement value, OR the killer classes
+// they match, OR ORDER_THREATENED + half the mover's value when the piece
+// moves off the square the evaluation found threatened.
+constexpr INT ORDER_CAPTURE = 0x40000000;
+constexpr INT ORDER_CAPTURE_BASE = 120;
+constexpr INT ORDER_MATE_KILLER = 0x40000000;  // raises any killer class
+constexpr INT ORDER_KILLER_1 = 0x20000000;     // first killer of this ply
+constexpr INT ORDER_KILLER_3 = 0x10000000;     // first killer of two plies up
+constexpr INT ORDER_KILLER_2 = 0x08000000;     // second killer of this ply
+constexpr INT ORDER_KILLER_4 = 0x04000000;     // second killer of two plies up
+constexpr INT ORDER_THREATENED = 0x02000000;
+// Evasions (mode 2): winning captures ORDER_CAPTURE OR their gain; captures
+// that break even ORDER_EVEN_EVASION OR a small in-class value; quiet moves
+// matching an evasion killer ORDER_EVASION_KILLER; other quiet moves of a
+// piece ORDER_SAFE_EVASION OR their value when the exchange evaluator finds
+// the square safe, else their value + ORDER_UNSAFE_EVASION (below zero);
+// king moves their value alone.
+constexpr INT ORDER_EVEN_EVASION = 0x20000000;
+constexpr INT ORDER_EVASION_KILLER = 0x10000000;
+constexpr INT ORDER_SAFE_EVASION = 0x08000000;
+constexpr INT ORDER_UNSAFE_EVASION = -0x7FFF;
+// Captures and checks (mode 3): captures that do not lose material as in
+// mode 1, + ORDER_CHECK_BONUS when they give check, + ORDER_RECAPTURE_BONUS
+// when they take on the square of the opponent's last move; quiet checks
+// ORDER_QUIET_CHECK; losing captures that check ORDER_LOSING_CHECK; both
+// + a quarter of the mover's value when it leaves the threatened square.
+// Everything else 0.
+constexpr INT ORDER_QUIET_CHECK = 16;
+constexpr INT ORDER_LOSING_CHECK = 8;
+constexpr INT ORDER_CHECK_BONUS = 32;
+constexpr INT ORDER_RECAPTURE_BONUS = 64;
+
 // Placement value of a quiet move: [moving piece code - 2][destination].
 // Constant.
 extern const ULONG g_PSQT[12][128];

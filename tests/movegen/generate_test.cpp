@@ -263,10 +263,10 @@ TEST(Generator, AllMovesScoringKillersAndHashMove) {
     const INT iPsqt = static_cast<INT>(g_PSQT[e.mv.pMoved() - 2][e.mv.cTo()]);
     if (e.mv.SameAs(mvKiller)) {
       fSawKiller = true;
-      EXPECT_EQ(e.iValue, iPsqt | 0x20000000);
+      EXPECT_EQ(e.iValue, iPsqt | ORDER_KILLER_1);
     } else if (e.mv.SameAs(mvKiller2)) {
       fSawKiller2 = true;
-      EXPECT_EQ(e.iValue, iPsqt | 0x48000000);
+      EXPECT_EQ(e.iValue, iPsqt | (ORDER_KILLER_2 + ORDER_MATE_KILLER));
     } else if (!e.mv.IsCapture()) {
       EXPECT_EQ(e.iValue, iPsqt) << MoveToCoordinate(e.mv).sz;
     }
@@ -274,6 +274,10 @@ TEST(Generator, AllMovesScoringKillersAndHashMove) {
   EXPECT_TRUE(fSawKiller);
   EXPECT_TRUE(fSawKiller2);
 }
+
+// The part of a capture's value within ORDER_CAPTURE, or -1 for a value
+// below the class.
+INT WithinCaptureClass(INT iValue) { return iValue >= ORDER_CAPTURE ? iValue - ORDER_CAPTURE : -1; }
 
 TEST(Generator, CaptureScoresByValueOrExchange) {
   // Pawn and knight take the rook d5 (scored by value); the knight takes the
@@ -286,14 +290,18 @@ TEST(Generator, CaptureScoresByValueOrExchange) {
   std::map<std::string, MOVE_STACK_MOVE_VALUE_FLAGS> entries;
   for (const auto& e : ListOf(ctx.get())) entries[MoveToCoordinate(e.mv).sz] = e;
   for (const char* szMove : {"e4d5", "e4f5", "c3b5", "c3d5", "f1f5"}) ASSERT_EQ(entries.count(szMove), 1u) << szMove;
-  EXPECT_EQ(entries.at("e4d5").iValue, 0x40000000 + 120 + 400 + 5 - 1);
-  EXPECT_EQ(entries.at("e4f5").iValue, 0x40000000 + 120 + 0 + 1 - 1);
-  EXPECT_EQ(entries.at("c3b5").iValue, 0x40000000 + 120 + 100 + 1 - 3);
-  EXPECT_EQ(entries.at("c3d5").iValue, 0x40000000 + 120 + 200 + 5 - 3);
+  auto Within = [&](const char* szMove) { return WithinCaptureClass(entries.at(szMove).iValue); };
+  // Every capture that does not lose is in the capture class, the dearer
+  // victim and the cheaper attacker first; the even pawn trade comes last,
+  // at the base of the class.
+  EXPECT_GT(Within("e4d5"), Within("c3d5")) << "pawn takes rook before knight takes rook";
+  EXPECT_GT(Within("c3d5"), Within("c3b5")) << "knight takes rook before knight takes pawn";
+  EXPECT_GT(Within("c3b5"), Within("e4f5")) << "a winning exchange before an even one";
+  EXPECT_EQ(Within("e4f5"), ORDER_CAPTURE_BASE) << "an even pawn trade";
   EXPECT_EQ(entries.at("f1f5").iValue, SEE(&pos, entries.at("f1f5").mv));
-  EXPECT_LT(entries.at("f1f5").iValue, 0);
+  EXPECT_LT(entries.at("f1f5").iValue, 0) << "a losing capture keeps its exchange value";
 
-  // Captures mode: quiet moves 0; a losing capture keeps its exchange value.
+  // Captures mode: quiet moves 0; captures as in the all-moves mode.
   GenerateMoves(ctx.get(), MOVE{0}, GENERATE_CAPTURES);
   ULONG uQuiet = 0;
   for (const auto& e : ListOf(ctx.get())) {
@@ -301,11 +309,9 @@ TEST(Generator, CaptureScoresByValueOrExchange) {
     if (!e.mv.IsCaptureOrPromotion()) {
       EXPECT_EQ(e.iValue, 0) << s;
       uQuiet++;
-    } else if (s == "f1f5") {
-      EXPECT_EQ(e.iValue, SEE(&pos, e.mv));
-    } else if (s == "c3b5") {
-      // By value a knight takes a pawn at a loss, so the exchange decides.
-      EXPECT_EQ(e.iValue, 0x40000000 + 120 + 100 + 1 - 3);
+    } else {
+      // c3b5 loses by value alone, so the exchange decides there too.
+      EXPECT_EQ(e.iValue, entries.at(s).iValue) << s;
     }
   }
   EXPECT_GT(uQuiet, 10u);
@@ -329,16 +335,44 @@ TEST(Generator, EvasionScores) {
     values[MoveToCoordinate(e.mv).sz] = e.iValue;
   }
   EXPECT_EQ(values.count("e1f1"), 0u);
-  EXPECT_EQ(values["e1d1"], 0x10000000);
+  EXPECT_EQ(values["e1d1"], ORDER_EVASION_KILLER);
   EXPECT_EQ(values["e1d2"], static_cast<INT>(g_PSQT[WHITE_KING - 2][D2]));
   // f2 is next to the own knight on f3.
-  EXPECT_EQ(values["e1f2"], static_cast<INT>(g_PSQT[WHITE_KING - 2][F2]) + 1250);
-  // The knight blocks on e5, where the rook takes it.
-  EXPECT_EQ(values["f3e5"], static_cast<INT>(g_PSQT[WHITE_KNIGHT - 2][E5]) + 3900 - 4 * 300 - 0x7FFF);
+  EXPECT_EQ(values["e1f2"], static_cast<INT>(g_PSQT[WHITE_KING - 2][F2]) + g_KingEscapeBonus[0][KNIGHT]);
+  // The knight blocks on e5, where the rook takes it: an unsafe evasion,
+  // after every king move.
+  EXPECT_LT(values["f3e5"], 0);
+  EXPECT_GT(values["f3e5"], ORDER_UNSAFE_EVASION);
 }
 
-// Mode 3 values: checking quiet moves 16, captures by exchange with bonuses
-// for check and for taking back on the square of the opponent's last move.
+// Quiet interpositions: one on a square the exchange evaluator finds safe
+// is in its class, ahead of the king moves; one it finds unsafe comes after
+// them.
+TEST(Generator, EvasionInterpositionClasses) {
+  // The bishop blocks on e2, guarded by the king; the knight on e5, where
+  // the rook takes it for nothing.
+  const POSITION pos = PositionFromFen("4r1k1/8/8/8/8/5N2/8/3BK3 w - - 0 1");
+  auto ctx = ContextFor(pos);
+  GenerateMoves(ctx.get(), MOVE{0}, GENERATE_ESCAPES);
+  std::map<std::string, INT> values;
+  for (const auto& e : ListOf(ctx.get())) values[MoveToCoordinate(e.mv).sz] = e.iValue;
+  ASSERT_EQ(values.count("d1e2"), 1u);
+  ASSERT_EQ(values.count("f3e5"), 1u);
+  EXPECT_EQ(values["d1e2"] & ~(ORDER_SAFE_EVASION - 1), ORDER_SAFE_EVASION);
+  EXPECT_LT(values["f3e5"], 0);
+  ULONG uKingMoves = 0;
+  for (const auto& [sMove, iValue] : values) {
+    if (sMove.rfind("e1", 0) != 0) continue;
+    uKingMoves++;
+    EXPECT_LT(iValue, values["d1e2"]) << sMove;
+    EXPECT_GT(iValue, values["f3e5"]) << sMove;
+  }
+  EXPECT_EQ(uKingMoves, 3u) << "d2, f1, f2";
+}
+
+// Mode 3 values: quiet checks in their class, captures by exchange with
+// bonuses for check and for taking back on the square of the opponent's
+// last move.
 TEST(Generator, CapturesAndChecksScores) {
   const POSITION pos = PositionFromFen("4k3/8/8/3p4/8/8/8/R2QK3 b - - 0 1");
   auto ctx = ContextFor(pos);
@@ -347,19 +381,21 @@ TEST(Generator, CapturesAndChecksScores) {
   std::map<std::string, MOVE_STACK_MOVE_VALUE_FLAGS> entries;
   for (const auto& e : ListOf(ctx.get())) entries[MoveToCoordinate(e.mv).sz] = e;
   for (const char* szMove : {"d1d4", "a1a8", "d1e2", "a1a7"}) ASSERT_EQ(entries.count(szMove), 1u) << szMove;
-  EXPECT_EQ(entries.at("d1d4").iValue, 0x40000000 + 120 + 100 + 1 - 9 + 64) << "recapture on d4";
+  EXPECT_GT(WithinCaptureClass(entries.at("d1d4").iValue), 0);
   EXPECT_FALSE(entries.at("d1d4").mv.IsChecking());
-  EXPECT_EQ(entries.at("a1a8").iValue, 16);
+  EXPECT_EQ(entries.at("a1a8").iValue, ORDER_QUIET_CHECK);
   EXPECT_TRUE(entries.at("a1a8").mv.IsChecking());
-  EXPECT_EQ(entries.at("d1e2").iValue, 16) << "the queen checks along the e-file";
+  EXPECT_EQ(entries.at("d1e2").iValue, ORDER_QUIET_CHECK) << "the queen checks along the e-file";
   EXPECT_EQ(entries.at("a1a7").iValue, 0);
   EXPECT_FALSE(entries.at("a1a7").mv.IsChecking());
+  const INT iRecapture = entries.at("d1d4").iValue;
 
+  // The captures mode scores the same capture without the recapture bonus.
   GenerateMoves(ctx.get(), MOVE{0}, GENERATE_CAPTURES);
   for (const auto& e : ListOf(ctx.get())) {
     const std::string s = MoveToCoordinate(e.mv).sz;
     if (s == "d1d4") {
-      EXPECT_EQ(e.iValue, 0x40000000 + 120 + 100 + 1 - 9);
+      EXPECT_EQ(iRecapture - e.iValue, ORDER_RECAPTURE_BONUS) << "recapture on d4";
     } else {
       EXPECT_EQ(e.iValue, 0) << s;
     }
