@@ -103,7 +103,7 @@ double SystemTimeStamp() {
 void* SystemAllocMemory(size_t uBytes) {
   void* pMemory = calloc(1, uBytes ? uBytes : 1);
   if (pMemory == nullptr) {
-    PanicWith(PANIC_SYSTEM_SERVICE, nullptr, "HeapAlloc", errno, uBytes, "Os-dependant", 2072);
+    PanicAt(SITE_HEAP_ALLOC, nullptr, "HeapAlloc", errno, uBytes);
   }
   return pMemory;
 }
@@ -114,7 +114,7 @@ void SystemFreeMemory(void* pMemory) { free(pMemory); }
 void* SystemAllocPages(size_t uBytes) {
   void* pMemory = mmap(nullptr, uBytes ? uBytes : 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (pMemory == MAP_FAILED) {
-    PanicWith(PANIC_SYSTEM_SERVICE, nullptr, "HeapAlloc", errno, uBytes, "Os-dependant", 2072);
+    PanicAt(SITE_HEAP_ALLOC, nullptr, "HeapAlloc", errno, uBytes);
   }
   return pMemory;
 }
@@ -122,7 +122,7 @@ void* SystemAllocPages(size_t uBytes) {
 void SystemFreePages(void* pMemory, size_t uBytes) {
   if (pMemory == nullptr) return;
   if (munmap(pMemory, uBytes ? uBytes : 1) != 0) {
-    PanicWith(PANIC_SYSTEM_SERVICE, nullptr, "HeapFree", errno, pMemory, "Os-dependant", 2101);
+    PanicAt(SITE_HEAP_FREE, nullptr, "HeapFree", errno, pMemory);
   }
 }
 

@@ -195,8 +195,7 @@ void ShutdownInputSystem() {
 
 void InitInputSystemInBatchMode() {
   if (szInitialCommand[0] == '\0') {
-    PanicWith(PANIC_GAME_OR_INPUT, nullptr, "Batch mode specified with no initial command", 0, 0,
-              "input", 254);
+    PanicAt(SITE_BATCH_NO_COMMAND, nullptr, "Batch mode specified with no initial command", 0, 0);
   }
   _InitInputSystemCommonCode();
 }

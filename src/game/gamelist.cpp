@@ -189,7 +189,7 @@ FLAG GameListUndoMove() {
     g_GameData.pFirstMove = nullptr;
   }
   if (!FenToPosition(&g_GamePosition, pRecord->szUndoPositionFen)) {
-    PanicWith(PANIC_GAME_OR_INPUT, &g_GamePosition, pRecord->szUndoPositionFen, 0, 0, "gamelist", 715);
+    PanicAt(SITE_TAKEBACK_POSITION, &g_GamePosition, pRecord->szUndoPositionFen, 0, 0);
   }
   ReleaseMoveRecord(pRecord);
   VerifyPosition(&g_GamePosition, FALSE);

@@ -12,7 +12,7 @@ namespace {
 inline bool IsEnemyOrEmpty(PIECE q, ULONG uColor) { return q == EMPTY || PieceColor(q) != uColor; }
 
 MOVE_SLOT* GenerateNoPiece(MOVE_SLOT*, const POSITION* pos, COOR c) {
-  PanicWith(PANIC_IMPOSSIBLE_STATE, pos, c, pos->rgSquare[c].pPiece, 0, "generate", 2067);
+  PanicAt(SITE_GENERATOR_PIECE, pos, c, pos->rgSquare[c].pPiece, 0);
 }
 
 template <const int* DIRS, size_t COUNT>

@@ -31,7 +31,7 @@ inline bool IsPinned(const POSITION* pos, const CHECK_INFO& ci, COOR c) {
 }
 
 MOVE_SLOT* EscapeNoPiece(MOVE_SLOT*, const POSITION* pos, COOR c, const CHECK_INFO&) {
-  PanicWith(PANIC_IMPOSSIBLE_STATE, pos, c, pos->rgSquare[c].pPiece, 0, "generate", 2099);
+  PanicAt(SITE_EVASION_PIECE, pos, c, pos->rgSquare[c].pPiece, 0);
 }
 
 MOVE_SLOT* EscapeKnight(MOVE_SLOT* pOut, const POSITION* pos, COOR cFrom, const CHECK_INFO& ci) {

@@ -50,8 +50,7 @@ ULONG InitializeSignatures() {
   for (UINT64& u64Key : g_CastleKey) u64Key = DrawKey(&uCheck);
 
   if (uCheck != SIGNATURE_SELF_CHECK) {
-    PanicWith(PANIC_SELF_CHECK, nullptr, "signature system", uCheck, SIGNATURE_SELF_CHECK, "sig",
-              147);
+    PanicAt(SITE_SIGNATURE_KEYS, nullptr, "signature system", uCheck, SIGNATURE_SELF_CHECK);
   }
   return uCheck;
 }

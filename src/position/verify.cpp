@@ -98,5 +98,5 @@ FLAG VerifyPosition(const POSITION* pos, FLAG fQuiet, const char** pszFailure) {
   if (pszFailure) *pszFailure = szFault;
   if (szFault == nullptr) return TRUE;
   if (fQuiet) return FALSE;
-  PanicWith(PANIC_POSITION_CHECK, pos, szFault, 0, 0, "board", 443);
+  PanicAt(SITE_POSITION_CHECK, pos, szFault, 0, 0);
 }
