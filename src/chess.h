@@ -70,6 +70,10 @@ constexpr ULONG FileOf(COOR c) { return c & 0x0F; }   // 0 = file a
 constexpr ULONG RankOf(COOR c) { return 8 - (c >> 4); }  // 1..8
 constexpr COOR MakeSquare(ULONG uRow, ULONG uFile) { return (uRow << 4) | uFile; }
 
+// The bit of an on-board square in a 64-bit set of squares (a8 = bit 0,
+// h1 = bit 63).
+constexpr UINT64 SquareBit(COOR c) { return UINT64{1} << ((c + (c & 7)) >> 1); }
+
 // One row forward for a pawn of this colour: white pawns advance toward
 // rank 8, which is row 0.
 constexpr int PawnForward(ULONG uColor) { return uColor == WHITE ? -16 : 16; }

@@ -42,6 +42,18 @@ struct MOVE_STACK {
   MOVE_STACK_MOVE_VALUE_FLAGS mvf[MOVE_STACK_CAPACITY];
 };
 
+// What make needs to know of the position at a ply before any move is made
+// from it: whether the side to move is in check, and which of its pieces
+// alone shield its king from an enemy slider (they are pinned).  Found once
+// per position, on the first make from it or when the generator asks, and
+// trusted only while the position's full signature is u64Sig.
+struct LEGALITY_INFO {
+  UINT64 u64Sig;
+  FLAG fKnown;
+  FLAG fInCheck;
+  UINT64 bvPinned;  // SquareBit of each pinned piece
+};
+
 struct PLY_INFO {
   INT iExtension;
   FLAG fInCheck;
@@ -60,6 +72,8 @@ struct PLY_INFO {
   ULONG uTotalNonPawns;
   BITV bvCastleInfo;
   COOR cEpSquare;
+
+  LEGALITY_INFO sLegality;  // of the position at this ply (make's own)
 };
 
 struct COUNTERS {

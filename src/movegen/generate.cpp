@@ -222,7 +222,9 @@ void GenerateMoves(SEARCHER_THREAD_CONTEXT* ctx, MOVE mvExclude, ULONG uMode) {
       ScoreCaptures(ctx);
       break;
     case GENERATE_FOR_PERFT:
-      if (InCheck(pos, pos->uToMove)) {
+      // Make asks the same question of the same position: it is answered
+      // once.
+      if (PlyLegality(ctx).fInCheck) {
         GenerateEscapes(ms, pos);
         for (ULONG i = ms->uBegin[uPly]; i < ms->uEnd[uPly]; i++) {
           ms->mvf[i].mv.uMove |= MOVE_FLAG_ESCAPE;

@@ -55,6 +55,39 @@ FLAG IsAttacked(COOR cTarget, const POSITION* pos, ULONG uSide) {
   return IsOnBoard(y) && pos->rgSquare[y].pPiece == pPawn;
 }
 
+void FindChecksAndPins(const POSITION* pos, FLAG* pfInCheck, UINT64* pbvPinned) {
+  const ULONG uSide = pos->uToMove;
+  const ULONG uOther = FlipColor(uSide);
+  const COOR cKing = pos->cNonPawns[uSide][0];
+  FLAG fInCheck = FALSE;
+  UINT64 bvPinned = 0;
+  for (ULONG u = pos->uNonPawnCount[uOther][0]; u-- > 0;) {
+    const COOR s = pos->cNonPawns[uOther][u];
+    const PIECE p = pos->rgSquare[s].pPiece;
+    const VECTOR_DELTA& vd = VectorDelta(s, cKing);
+    if (!HasTypeBit(vd, p)) continue;
+    if (IsKnightOrKing(p)) {
+      fInCheck = TRUE;
+      continue;
+    }
+    // A slider on a line with the king: nothing between is a check, one
+    // piece of the king's side between is a pin.
+    const COOR x = FirstPieceAlong(pos, cKing, vd.iNegDelta);
+    if (x == s) {
+      fInCheck = TRUE;
+    } else if (PieceColor(pos->rgSquare[x].pPiece) == uSide && FirstPieceAlong(pos, x, vd.iNegDelta) == s) {
+      bvPinned |= SquareBit(x);
+    }
+  }
+  const PIECE pPawn = g_PawnOfColor[uOther];
+  const COOR x = PawnOrigin(cKing, uOther);
+  if ((IsOnBoard(x) && pos->rgSquare[x].pPiece == pPawn) || (IsOnBoard(x + 2) && pos->rgSquare[x + 2].pPiece == pPawn)) {
+    fInCheck = TRUE;
+  }
+  *pfInCheck = fInCheck;
+  *pbvPinned = bvPinned;
+}
+
 FLAG InCheck(const POSITION* pos, ULONG uSide) {
   return IsAttacked(pos->cNonPawns[uSide][0], pos, FlipColor(uSide));
 }

@@ -67,6 +67,12 @@ void InitializeDistanceTable();
 FLAG IsAttacked(COOR cTarget, const POSITION* pos, ULONG uSide);
 FLAG InCheck(const POSITION* pos, ULONG uSide);
 
+// For the side to move: *pfInCheck as InCheck gives it, and in *pbvPinned
+// the SquareBit of every piece of its that stands alone between its king
+// and an enemy bishop, rook or queen on their line.  Such a piece is the
+// only one whose move (the king's aside) can uncover an attack on the king.
+void FindChecksAndPins(const POSITION* pos, FLAG* pfInCheck, UINT64* pbvPinned);
+
 // Every piece of uSide attacking cTarget: pawns first (the origin at
 // t + g_iPawnAttackOrigin[c] before the other), then the non-pawn pieces
 // from the last list slot down, the king last.  Sixteen entries always

@@ -4,8 +4,28 @@
 #include "position/castle.h"
 #include "position/data.h"
 #include "position/sig.h"
+#include "position/verify.h"
 
 namespace {
+
+inline const LEGALITY_INFO& LegalityOf(const POSITION* pos, PLY_INFO* pi) {
+  LEGALITY_INFO* pInfo = &pi->sLegality;
+  const UINT64 u64Sig = PositionSig(pos);
+  if (!pInfo->fKnown || pInfo->u64Sig != u64Sig) {
+    FindChecksAndPins(pos, &pInfo->fInCheck, &pInfo->bvPinned);
+    pInfo->u64Sig = u64Sig;
+    pInfo->fKnown = TRUE;
+  }
+  return *pInfo;
+}
+
+// The Debug build checks the whole position after every make and unmake,
+// so a fault shows at the move that made it.
+inline void CheckPositionInDebugBuild([[maybe_unused]] const POSITION* pos) {
+#ifndef NDEBUG
+  VerifyPosition(pos, FALSE);
+#endif
+}
 
 inline void SaveUndoState(const POSITION* pos, PLY_INFO* pi) {
   pi->u64NonPawnSig = pos->u64NonPawnSig;
@@ -36,10 +56,10 @@ inline void SlidePawn(POSITION* pos, COOR cFrom, COOR cTo, ULONG uColor) {
   pos->u64PawnSig ^= g_PawnKey[cFrom][uColor] ^ g_PawnKey[cTo][uColor];
 }
 
-// The pin test of a move that is neither a king move nor an evasion: only
-// a piece standing on the line through the king and the vacated origin can
-// have been uncovered.  The board already shows the moved piece, so a move
-// along the pin line, or one capturing the pinner, meets its own piece.
+// The test of a pinned piece's move: walking from the king through the
+// vacated origin meets an enemy slider unless the piece stayed on the line.
+// The board already shows the moved piece, so a move along the pin line, or
+// one capturing the pinner, meets its own piece.
 inline bool UncoversAttack(const POSITION* pos, COOR cKing, COOR cFrom, ULONG uColor) {
   if (!OnSameLine(cKing, cFrom)) return false;
   const COOR c = FirstPieceAlong(pos, cKing, VectorDelta(cKing, cFrom).iDelta);
@@ -50,10 +70,16 @@ inline bool UncoversAttack(const POSITION* pos, COOR cKing, COOR cFrom, ULONG uC
 
 }  // namespace
 
+const LEGALITY_INFO& PlyLegality(SEARCHER_THREAD_CONTEXT* ctx) {
+  return LegalityOf(&ctx->sPosition, &ctx->sPlyInfo[ctx->uPly]);
+}
+
 FLAG MakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
   POSITION* pos = &ctx->sPosition;
   PLY_INFO* pi = &ctx->sPlyInfo[ctx->uPly];
   const ULONG uColor = pos->uToMove;
+  // Known before anything changes; the null move needs none.
+  const LEGALITY_INFO* pLegal = mv.IsNull() ? nullptr : &LegalityOf(pos, pi);
 
   SaveUndoState(pos, pi);
   ctx->sPlyInfo[ctx->uPly + 1].fInQsearch = pi->fInQsearch;
@@ -68,9 +94,13 @@ FLAG MakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
   } else if (mv.IsSpecial()) {
     if (IsKing(pMoved)) {
       // Castling: the squares the king crosses and lands on must be safe.
+      // Castling: the king may not be in check, nor cross or land on an
+      // attacked square.
       const CASTLE_MOVE& castle = CastleByKingTarget(cTo);
       const ULONG uOther = FlipColor(uColor);
-      if (IsAttacked(castle.cRookTo, pos, uOther) || IsAttacked(cTo, pos, uOther)) return FALSE;
+      if (pLegal->fInCheck || IsAttacked(castle.cRookTo, pos, uOther) || IsAttacked(cTo, pos, uOther)) {
+        return FALSE;
+      }
       SetCastleInfo(pos, pos->bvCastleInfo & ~CastleRightsOf(uColor));
       pos->fCastled[uColor] = TRUE;
       SlidePiece(pos, cFrom, cTo);
@@ -125,16 +155,23 @@ FLAG MakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
   pos->u64NonPawnSig ^= 1;
   pi->mv = mv;
   ctx->uPly++;
-  if (mv.IsNull()) return TRUE;
+  if (mv.IsNull()) {
+    CheckPositionInDebugBuild(pos);
+    return TRUE;
+  }
 
-  // Legality: was the mover's king left attacked?
+  // Legality: was the mover's king left attacked?  Out of check only a
+  // pinned piece can have uncovered an attack, or en passant, which takes a
+  // second piece off the king's lines.
   const COOR cKing = pos->cNonPawns[uColor][0];
   bool fIllegal;
-  if (IsKing(pMoved) || mv.IsEscape()) {
+  if (IsKing(pMoved) || pLegal->fInCheck) {
     fIllegal = IsAttacked(cKing, pos, FlipColor(uColor)) != 0;
   } else {
-    fIllegal = UncoversAttack(pos, cKing, cFrom, uColor);
+    fIllegal = (pLegal->bvPinned & SquareBit(cFrom)) != 0 && UncoversAttack(pos, cKing, cFrom, uColor);
     if (!fIllegal && mv.IsEnPassant()) {
+      // The captured pawn's square seen from the king, past the square the
+      // capturer left: this also finds the rank that both pawns leave.
       const COOR cCaptured = EnPassantVictim(cTo, uColor);
       fIllegal = FindExposedAttacker(pos, cCaptured, cKing) != ILLEGAL_COORD;
     }
@@ -143,6 +180,7 @@ FLAG MakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
     UnmakeMove(ctx, mv);
     return FALSE;
   }
+  CheckPositionInDebugBuild(pos);
   return TRUE;
 }
 
@@ -180,4 +218,5 @@ void UnmakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
   pos->bvCastleInfo = pi->bvCastleInfo;
   pos->cEpSquare = pi->cEpSquare;
   pos->uToMove ^= 1;
+  CheckPositionInDebugBuild(pos);
 }

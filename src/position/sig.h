@@ -28,5 +28,6 @@ void SeedRandom(ULONG uSeed);
 
 UINT64 ComputeSig(const POSITION* pos);      // u64NonPawnSig from scratch
 UINT64 ComputePawnSig(const POSITION* pos);  // u64PawnSig from scratch
+void ComputeSigs(const POSITION* pos, UINT64* pu64NonPawnSig, UINT64* pu64PawnSig);  // both, in one pass
 
 inline UINT64 PositionSig(const POSITION* pos) { return pos->u64NonPawnSig ^ pos->u64PawnSig; }
