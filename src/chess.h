@@ -220,6 +220,28 @@ struct POSITION {
   INT iMaterialBalance[2];
 };
 
+// The part of a position that make saves before a move and unmake puts back
+// as one block: the fields of POSITION from u64NonPawnSig to cEpSquare,
+// which lie together there in this order (everything else unmake recomputes
+// from the move).
+struct POSITION_STATE {
+  UINT64 u64NonPawnSig;
+  UINT64 u64PawnSig;
+  ULONG uToMove;
+  ULONG uFifty;
+  FLAG fCastled[2];
+  BITV bvCastleInfo;
+  COOR cEpSquare;
+};
+static_assert(offsetof(POSITION, u64PawnSig) - offsetof(POSITION, u64NonPawnSig) == offsetof(POSITION_STATE, u64PawnSig));
+static_assert(offsetof(POSITION, uToMove) - offsetof(POSITION, u64NonPawnSig) == offsetof(POSITION_STATE, uToMove));
+static_assert(offsetof(POSITION, uFifty) - offsetof(POSITION, u64NonPawnSig) == offsetof(POSITION_STATE, uFifty));
+static_assert(offsetof(POSITION, fCastled) - offsetof(POSITION, u64NonPawnSig) == offsetof(POSITION_STATE, fCastled));
+static_assert(offsetof(POSITION, bvCastleInfo) - offsetof(POSITION, u64NonPawnSig) ==
+              offsetof(POSITION_STATE, bvCastleInfo));
+static_assert(offsetof(POSITION, cEpSquare) - offsetof(POSITION, u64NonPawnSig) == offsetof(POSITION_STATE, cEpSquare));
+static_assert(offsetof(POSITION, cPawns) - offsetof(POSITION, u64NonPawnSig) == sizeof(POSITION_STATE));
+
 // ------------------------------------------------------- square relations
 
 struct VECTOR_DELTA {

@@ -62,16 +62,12 @@ struct PLY_INFO {
   MOVE mvBest;
   MOVE PV[MAX_PLY_PER_SEARCH];
 
-  // Position state before mv, saved by MakeMove and restored by UnmakeMove
-  // (u64Sig and uTotalNonPawns are read by the search, not restored).
-  UINT64 u64NonPawnSig;
-  UINT64 u64PawnSig;
+  // Position state before mv, saved by MakeMove and restored by UnmakeMove,
+  // and what the search reads of it: the full signature and the number of
+  // pieces other than pawns, both colours together.
+  POSITION_STATE sUndo;
   UINT64 u64Sig;
-  ULONG uFifty;
-  FLAG fCastled[2];
   ULONG uTotalNonPawns;
-  BITV bvCastleInfo;
-  COOR cEpSquare;
 
   LEGALITY_INFO sLegality;  // of the position at this ply (make's own)
 };

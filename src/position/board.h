@@ -10,6 +10,9 @@
 // the move generator (which walks the lists) sees that order.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
 #include "base/text.h"
 #include "chess.h"
 #include "position/sig.h"
@@ -88,6 +91,14 @@ inline PIECE RemovePieceWithSig(POSITION* pos, COOR c) {
     pos->u64NonPawnSig ^= g_PieceKey[c][p];
   }
   return p;
+}
+
+// Make saves the position's state block before a move; unmake puts it back.
+inline void SavePositionState(const POSITION* pos, POSITION_STATE* pState) {
+  memcpy(pState, reinterpret_cast<const char*>(pos) + offsetof(POSITION, u64NonPawnSig), sizeof(*pState));
+}
+inline void RestorePositionState(POSITION* pos, const POSITION_STATE* pState) {
+  memcpy(reinterpret_cast<char*>(pos) + offsetof(POSITION, u64NonPawnSig), pState, sizeof(*pState));
 }
 
 // Moves the piece on cFrom to the empty square cTo, keeping its list slot.

@@ -28,15 +28,9 @@ inline void CheckPositionInDebugBuild([[maybe_unused]] const POSITION* pos) {
 }
 
 inline void SaveUndoState(const POSITION* pos, PLY_INFO* pi) {
-  pi->u64NonPawnSig = pos->u64NonPawnSig;
-  pi->u64PawnSig = pos->u64PawnSig;
+  SavePositionState(pos, &pi->sUndo);
   pi->u64Sig = pos->u64NonPawnSig ^ pos->u64PawnSig;
-  pi->uFifty = pos->uFifty;
-  pi->fCastled[BLACK] = pos->fCastled[BLACK];
-  pi->fCastled[WHITE] = pos->fCastled[WHITE];
   pi->uTotalNonPawns = pos->uNonPawnCount[BLACK][0] + pos->uNonPawnCount[WHITE][0];
-  pi->bvCastleInfo = pos->bvCastleInfo;
-  pi->cEpSquare = pos->cEpSquare;
 }
 
 inline void SetCastleInfo(POSITION* pos, BITV bvNew) {
@@ -209,14 +203,6 @@ void UnmakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
     }
   }
   ctx->uPly--;
-  const PLY_INFO* pi = &ctx->sPlyInfo[ctx->uPly];
-  pos->u64NonPawnSig = pi->u64NonPawnSig;
-  pos->u64PawnSig = pi->u64PawnSig;
-  pos->uFifty = pi->uFifty;
-  pos->fCastled[BLACK] = pi->fCastled[BLACK];
-  pos->fCastled[WHITE] = pi->fCastled[WHITE];
-  pos->bvCastleInfo = pi->bvCastleInfo;
-  pos->cEpSquare = pi->cEpSquare;
-  pos->uToMove ^= 1;
+  RestorePositionState(pos, &ctx->sPlyInfo[ctx->uPly].sUndo);
   CheckPositionInDebugBuild(pos);
 }

@@ -356,10 +356,13 @@ TEST(MakeUnmake, PlyRecordKeepsTheUndoStateAndTheMove) {
   ASSERT_EQ(MakeMove(ctx.get(), mv), TRUE);
   const PLY_INFO& pi = ctx->sPlyInfo[0];
   EXPECT_EQ(pi.mv.uMove, mv.uMove);
-  EXPECT_EQ(pi.u64NonPawnSig, pos.u64NonPawnSig);
+  EXPECT_EQ(pi.sUndo.u64NonPawnSig, pos.u64NonPawnSig);
+  EXPECT_EQ(pi.sUndo.u64PawnSig, pos.u64PawnSig);
+  EXPECT_EQ(pi.sUndo.uToMove, WHITE);
   EXPECT_EQ(pi.u64Sig, pos.u64NonPawnSig ^ pos.u64PawnSig);
-  EXPECT_EQ(pi.uFifty, 3u);
-  EXPECT_EQ(pi.bvCastleInfo, 15u);
+  EXPECT_EQ(pi.sUndo.uFifty, 3u);
+  EXPECT_EQ(pi.sUndo.bvCastleInfo, 15u);
+  EXPECT_EQ(pi.sUndo.cEpSquare, ILLEGAL_COORD);
   EXPECT_EQ(pi.uTotalNonPawns, 6u);
   EXPECT_EQ(ctx->sPlyInfo[1].fInQsearch, TRUE) << "the quiescence marker is carried one ply down";
 }
