@@ -13,6 +13,8 @@
 
 #include "chess.h"
 #include "context.h"
+#include "movegen/generate_all.h"
+#include "movegen/generate_escapes.h"
 #include "position/makemove.h"
 
 constexpr ULONG GENERATE_NOTHING = 0;
@@ -24,10 +26,6 @@ constexpr ULONG GENERATE_FOR_PERFT = 5;
 
 void GenerateMoves(SEARCHER_THREAD_CONTEXT* ctx, MOVE mvExclude, ULONG uMode);
 
-// Append to the list of ms->uGenPly, unscored.
-void GenerateAllMoves(MOVE_STACK* ms, const POSITION* pos);
-// Returns (number of king moves << 16) + number of pieces giving check.
-ULONG GenerateEscapes(MOVE_STACK* ms, const POSITION* pos);
 
 // Builds the check rays of the current ply around the king of the side not
 // to move (with a fresh key), as every scoring mode does.
