@@ -18,7 +18,11 @@ const char* Plural(UINT64 u64Count) { return u64Count == 0 || u64Count == 1 ? ""
 
 }  // namespace
 
-void PerftCount(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, PERFT_COUNTS* pCounts) {
+// The generator, make and unmake are inlined here (the optimised build sees
+// their code across files), as they will be in the search's node routine:
+// perft measures them as the search runs them.  The rare cases stay out of
+// line on their own.
+[[gnu::flatten]] void PerftCount(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, PERFT_COUNTS* pCounts) {
   pCounts->u64Calls++;
   if (uDepth == 0) {
     pCounts->u64Leaves++;

@@ -8,9 +8,8 @@
 
 namespace {
 
-inline const LEGALITY_INFO& LegalityOf(const POSITION* pos, PLY_INFO* pi) {
+inline const LEGALITY_INFO& LegalityOf(const POSITION* pos, PLY_INFO* pi, UINT64 u64Sig) {
   LEGALITY_INFO* pInfo = &pi->sLegality;
-  const UINT64 u64Sig = PositionSig(pos);
   if (!pInfo->fKnown || pInfo->u64Sig != u64Sig) {
     FindChecksAndPins(pos, &pInfo->fInCheck, &pInfo->bvPinned);
     pInfo->u64Sig = u64Sig;
@@ -27,10 +26,13 @@ inline void CheckPositionInDebugBuild([[maybe_unused]] const POSITION* pos) {
 #endif
 }
 
-inline void SaveUndoState(const POSITION* pos, PLY_INFO* pi) {
+// What make saves before anything changes, and the ply record of the
+// next ply inherits.
+inline void SaveUndoState(const POSITION* pos, PLY_INFO* pi, UINT64 u64Sig) {
   SavePositionState(pos, &pi->sUndo);
-  pi->u64Sig = pos->u64NonPawnSig ^ pos->u64PawnSig;
+  pi->u64Sig = u64Sig;
   pi->uTotalNonPawns = pos->uNonPawnCount[BLACK][0] + pos->uNonPawnCount[WHITE][0];
+  pi[1].fInQsearch = pi->fInQsearch;
 }
 
 inline void SetCastleInfo(POSITION* pos, BITV bvNew) {
@@ -38,16 +40,30 @@ inline void SetCastleInfo(POSITION* pos, BITV bvNew) {
   pos->bvCastleInfo = bvNew;
 }
 
-// Moves a non-pawn piece, keeping its list slot, with its key moved too.
-inline void SlidePiece(POSITION* pos, COOR cFrom, COOR cTo) {
-  const PIECE p = pos->rgSquare[cFrom].pPiece;
-  MovePieceKeepSlot(pos, cFrom, cTo);
+// After an ordinary move or a promotion: a king or rook leaving home, or a
+// capture on a rook's home, takes rights away.
+inline void UpdateCastleRights(POSITION* pos, COOR cFrom, COOR cTo) {
+  const BITV bvCastle = pos->bvCastleInfo & g_CastleMask[cFrom] & g_CastleMask[cTo];
+  if (bvCastle != pos->bvCastleInfo) SetCastleInfo(pos, bvCastle);
+}
+
+// Moves a non-pawn piece p, keeping its list slot, with its key moved too.
+inline void SlidePiece(POSITION* pos, COOR cFrom, COOR cTo, PIECE p) {
+  MoveKnownPieceKeepSlot(pos, cFrom, cTo, p);
   pos->u64NonPawnSig ^= g_PieceKey[cFrom][p] ^ g_PieceKey[cTo][p];
 }
 
 inline void SlidePawn(POSITION* pos, COOR cFrom, COOR cTo, ULONG uColor) {
-  MovePieceKeepSlot(pos, cFrom, cTo);
+  MoveKnownPieceKeepSlot(pos, cFrom, cTo, MakePiece(PAWN, uColor));
   pos->u64PawnSig ^= g_PawnKey[cFrom][uColor] ^ g_PawnKey[cTo][uColor];
+}
+
+// The en-passant square after a move: only a double push next to an enemy
+// pawn makes one.
+inline void SetEnPassant(POSITION* pos, COOR cEp) {
+  if (pos->cEpSquare == cEp) return;
+  pos->u64NonPawnSig ^= g_EpKey[pos->cEpSquare & 0xF] ^ g_EpKey[cEp & 0xF];
+  pos->cEpSquare = cEp;
 }
 
 // The test of a pinned piece's move: walking from the king through the
@@ -62,107 +78,131 @@ inline bool UncoversAttack(const POSITION* pos, COOR cKing, COOR cFrom, ULONG uC
   return PieceColor(p) != uColor && CouldAttack(p, c, cKing);
 }
 
-}  // namespace
-
-const LEGALITY_INFO& PlyLegality(SEARCHER_THREAD_CONTEXT* ctx) {
-  return LegalityOf(&ctx->sPosition, &ctx->sPlyInfo[ctx->uPly]);
+// Castling, promotions and en passant, kept out of the path of ordinary
+// moves.  FALSE refuses a castling, before anything on the board changed.
+[[gnu::noinline]] bool MakeRareMove(POSITION* pos, MOVE mv, FLAG fInCheck) {
+  const ULONG uColor = pos->uToMove;
+  const COOR cFrom = mv.cFrom();
+  const COOR cTo = mv.cTo();
+  if (IsKing(mv.pMoved())) {
+    // The king may not be in check, nor cross or land on an attacked square.
+    const CASTLE_MOVE& castle = CastleByKingTarget(cTo);
+    const ULONG uOther = FlipColor(uColor);
+    if (fInCheck || IsAttacked(castle.cRookTo, pos, uOther) || IsAttacked(cTo, pos, uOther)) return false;
+    SetCastleInfo(pos, pos->bvCastleInfo & ~CastleRightsOf(uColor));
+    pos->fCastled[uColor] = TRUE;
+    SlidePiece(pos, cFrom, cTo, mv.pMoved());
+    SlidePiece(pos, castle.cRookFrom, castle.cRookTo, MakePiece(ROOK, uColor));
+  } else if (mv.IsPromotion()) {
+    RemoveKnownPieceWithSig(pos, cFrom, mv.pMoved());
+    if (mv.IsCapture()) RemoveKnownPieceWithSig(pos, cTo, mv.pCaptured());
+    AddPieceWithSig(pos, cTo, mv.pPromoted());
+    UpdateCastleRights(pos, cFrom, cTo);
+  } else {
+    // En passant: the captured pawn stands behind the destination.
+    RemoveKnownPieceWithSig(pos, EnPassantVictim(cTo, uColor), mv.pCaptured());
+    SlidePawn(pos, cFrom, cTo, uColor);
+  }
+  pos->uFifty = 0;
+  SetEnPassant(pos, ILLEGAL_COORD);
+  return true;
 }
 
-FLAG MakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
+[[gnu::noinline]] FLAG MakeNullMove(SEARCHER_THREAD_CONTEXT* ctx) {
   POSITION* pos = &ctx->sPosition;
   PLY_INFO* pi = &ctx->sPlyInfo[ctx->uPly];
-  const ULONG uColor = pos->uToMove;
-  // Known before anything changes; the null move needs none.
-  const LEGALITY_INFO* pLegal = mv.IsNull() ? nullptr : &LegalityOf(pos, pi);
+  SaveUndoState(pos, pi, PositionSig(pos));
+  pos->uFifty++;
+  SetEnPassant(pos, ILLEGAL_COORD);
+  pos->uToMove ^= 1;
+  pos->u64NonPawnSig ^= 1;
+  pi->mv = MOVE{0};
+  ctx->uPly++;
+  CheckPositionInDebugBuild(pos);
+  return TRUE;
+}
 
-  SaveUndoState(pos, pi);
-  ctx->sPlyInfo[ctx->uPly + 1].fInQsearch = pi->fInQsearch;
-
+// Castling, promotions and en passant taken back.
+[[gnu::noinline]] void UnmakeRareMove(POSITION* pos, MOVE mv) {
   const COOR cFrom = mv.cFrom();
   const COOR cTo = mv.cTo();
   const PIECE pMoved = mv.pMoved();
-  bool fKeepEnPassant = false;
-
-  if (mv.IsNull()) {
-    pos->uFifty++;
-  } else if (mv.IsSpecial()) {
-    if (IsKing(pMoved)) {
-      // Castling: the squares the king crosses and lands on must be safe.
-      // Castling: the king may not be in check, nor cross or land on an
-      // attacked square.
-      const CASTLE_MOVE& castle = CastleByKingTarget(cTo);
-      const ULONG uOther = FlipColor(uColor);
-      if (pLegal->fInCheck || IsAttacked(castle.cRookTo, pos, uOther) || IsAttacked(cTo, pos, uOther)) {
-        return FALSE;
-      }
-      SetCastleInfo(pos, pos->bvCastleInfo & ~CastleRightsOf(uColor));
-      pos->fCastled[uColor] = TRUE;
-      SlidePiece(pos, cFrom, cTo);
-      SlidePiece(pos, castle.cRookFrom, castle.cRookTo);
-      pos->uFifty = 0;
-    } else if (mv.IsPromotion()) {
-      RemovePieceWithSig(pos, cFrom);
-      if (mv.IsCapture()) RemovePieceWithSig(pos, cTo);
-      AddPieceWithSig(pos, cTo, mv.pPromoted());
-      pos->uFifty = 0;
-      SetCastleInfo(pos, pos->bvCastleInfo & g_CastleMask[cFrom] & g_CastleMask[cTo]);
-    } else if (mv.IsCapture()) {
-      // En passant: the captured pawn stands behind the destination.
-      RemovePieceWithSig(pos, EnPassantVictim(cTo, uColor));
-      SlidePawn(pos, cFrom, cTo, uColor);
-      pos->uFifty = 0;
-    } else {
-      // Double push: an en-passant square only when an enemy pawn can use it.
-      SlidePawn(pos, cFrom, cTo, uColor);
-      pos->uFifty = 0;
-      const PIECE pEnemyPawn = MakePiece(PAWN, FlipColor(uColor));
-      if ((IsOnBoard(cTo - 1) && pos->rgSquare[cTo - 1].pPiece == pEnemyPawn) ||
-          (IsOnBoard(cTo + 1) && pos->rgSquare[cTo + 1].pPiece == pEnemyPawn)) {
-        const COOR cEp = cFrom + PawnForward(uColor);
-        pos->u64NonPawnSig ^= g_EpKey[pos->cEpSquare & 0xF] ^ g_EpKey[cEp & 0xF];
-        pos->cEpSquare = cEp;
-        fKeepEnPassant = true;
-      }
-    }
+  const ULONG uColor = PieceColor(pMoved);
+  if (IsKing(pMoved)) {
+    const CASTLE_MOVE& castle = CastleByKingTarget(cTo);
+    MoveKnownPieceKeepSlot(pos, cTo, cFrom, pMoved);
+    MoveKnownPieceKeepSlot(pos, castle.cRookTo, castle.cRookFrom, MakePiece(ROOK, uColor));
+  } else if (mv.IsPromotion()) {
+    RemoveKnownPiece(pos, cTo, mv.pPromoted());
+    AddPiece(pos, cFrom, pMoved);
+    if (mv.IsCapture()) AddPiece(pos, cTo, mv.pCaptured());
   } else {
-    pos->uFifty++;
-    if (mv.IsCapture()) {
-      RemovePieceWithSig(pos, cTo);
-      pos->uFifty = 0;
-    }
-    if (IsPawn(pMoved)) {
-      pos->uFifty = 0;
-      SlidePawn(pos, cFrom, cTo, uColor);
-    } else {
-      SlidePiece(pos, cFrom, cTo);
-    }
-    const BITV bvCastle = pos->bvCastleInfo & g_CastleMask[cFrom] & g_CastleMask[cTo];
-    if (bvCastle != pos->bvCastleInfo) SetCastleInfo(pos, bvCastle);
+    MoveKnownPieceKeepSlot(pos, cTo, cFrom, pMoved);
+    AddPiece(pos, EnPassantVictim(cTo, uColor), mv.pCaptured());
   }
+}
 
-  if (!fKeepEnPassant && pos->cEpSquare != ILLEGAL_COORD) {
-    pos->u64NonPawnSig ^= g_EpKey[pos->cEpSquare & 0xF] ^ g_EpKey[8];
-    pos->cEpSquare = ILLEGAL_COORD;
+}  // namespace
+
+const LEGALITY_INFO& PlyLegality(SEARCHER_THREAD_CONTEXT* ctx) {
+  return LegalityOf(&ctx->sPosition, &ctx->sPlyInfo[ctx->uPly], PositionSig(&ctx->sPosition));
+}
+
+FLAG MakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
+  if (mv.IsNull()) return MakeNullMove(ctx);
+  POSITION* pos = &ctx->sPosition;
+  PLY_INFO* pi = &ctx->sPlyInfo[ctx->uPly];
+  const UINT64 u64Sig = PositionSig(pos);
+  // Learnt before anything changes.
+  const LEGALITY_INFO& legal = LegalityOf(pos, pi, u64Sig);
+  SaveUndoState(pos, pi, u64Sig);
+
+  const ULONG uColor = pos->uToMove;
+  const COOR cFrom = mv.cFrom();
+  const COOR cTo = mv.cTo();
+  const PIECE pMoved = mv.pMoved();
+  const bool fPawn = IsPawn(pMoved);
+
+  if (!mv.IsSpecial()) {
+    if (mv.IsCapture()) RemoveKnownPieceWithSig(pos, cTo, mv.pCaptured());
+    if (fPawn) {
+      SlidePawn(pos, cFrom, cTo, uColor);
+      pos->uFifty = 0;
+    } else {
+      SlidePiece(pos, cFrom, cTo, pMoved);
+      pos->uFifty = mv.IsCapture() ? 0 : pos->uFifty + 1;
+    }
+    UpdateCastleRights(pos, cFrom, cTo);
+    SetEnPassant(pos, ILLEGAL_COORD);
+  } else if (fPawn && !mv.IsCaptureOrPromotion()) {
+    // A double push makes an en-passant square only when an enemy pawn
+    // stands beside the pawn's new square to use it.
+    SlidePawn(pos, cFrom, cTo, uColor);
+    pos->uFifty = 0;
+    const PIECE pEnemyPawn = MakePiece(PAWN, FlipColor(uColor));
+    const bool fUsable = (IsOnBoard(cTo - 1) && pos->rgSquare[cTo - 1].pPiece == pEnemyPawn) ||
+                         (IsOnBoard(cTo + 1) && pos->rgSquare[cTo + 1].pPiece == pEnemyPawn);
+    SetEnPassant(pos, fUsable ? cFrom + PawnForward(uColor) : ILLEGAL_COORD);
+  } else if (!MakeRareMove(pos, mv, legal.fInCheck)) {
+    return FALSE;
   }
 
   pos->uToMove ^= 1;
   pos->u64NonPawnSig ^= 1;
   pi->mv = mv;
   ctx->uPly++;
-  if (mv.IsNull()) {
-    CheckPositionInDebugBuild(pos);
-    return TRUE;
-  }
 
   // Legality: was the mover's king left attacked?  Out of check only a
   // pinned piece can have uncovered an attack, or en passant, which takes a
   // second piece off the king's lines.
   const COOR cKing = pos->cNonPawns[uColor][0];
   bool fIllegal;
-  if (IsKing(pMoved) || pLegal->fInCheck) {
+  if (IsKing(pMoved) || legal.fInCheck) {
     fIllegal = IsAttacked(cKing, pos, FlipColor(uColor)) != 0;
   } else {
-    fIllegal = (pLegal->bvPinned & SquareBit(cFrom)) != 0 && UncoversAttack(pos, cKing, cFrom, uColor);
+    // Most positions have no pin at all.
+    fIllegal = legal.bvPinned != 0 && (legal.bvPinned & SquareBit(cFrom)) != 0 &&
+               UncoversAttack(pos, cKing, cFrom, uColor);
     if (!fIllegal && mv.IsEnPassant()) {
       // The captured pawn's square seen from the king, past the square the
       // capturer left: this also finds the rank that both pawns leave.
@@ -180,27 +220,14 @@ FLAG MakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
 
 void UnmakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
   POSITION* pos = &ctx->sPosition;
-  if (!mv.IsNull()) {
-    const COOR cFrom = mv.cFrom();
+  // A double push goes back like an ordinary move.
+  if (mv.IsSpecial() && (IsKing(mv.pMoved()) || mv.IsCaptureOrPromotion())) {
+    UnmakeRareMove(pos, mv);
+  } else if (!mv.IsNull()) {
     const COOR cTo = mv.cTo();
     const PIECE pMoved = mv.pMoved();
-    if (mv.IsSpecial() && IsKing(pMoved)) {
-      const CASTLE_MOVE& castle = CastleByKingTarget(cTo);
-      MovePieceKeepSlot(pos, cTo, cFrom);
-      MovePieceKeepSlot(pos, castle.cRookTo, castle.cRookFrom);
-    } else if (mv.IsPromotion()) {
-      RemovePiece(pos, cTo);
-      AddPiece(pos, cFrom, pMoved);
-    } else {
-      MovePieceKeepSlot(pos, cTo, cFrom);
-    }
-    if (mv.IsCapture()) {
-      if (mv.IsEnPassant()) {
-        AddPiece(pos, EnPassantVictim(cTo, PieceColor(pMoved)), mv.pCaptured());
-      } else {
-        AddPiece(pos, cTo, mv.pCaptured());
-      }
-    }
+    MoveKnownPieceKeepSlot(pos, cTo, mv.cFrom(), pMoved);
+    if (mv.IsCapture()) AddPiece(pos, cTo, mv.pCaptured());
   }
   ctx->uPly--;
   RestorePositionState(pos, &ctx->sPlyInfo[ctx->uPly].sUndo);
