@@ -26,7 +26,6 @@ constexpr ULONG GENERATE_FOR_PERFT = 5;
 
 void GenerateMoves(SEARCHER_THREAD_CONTEXT* ctx, MOVE mvExclude, ULONG uMode);
 
-
 // Builds the check rays of the current ply around the king of the side not
 // to move (with a fresh key), as every scoring mode does.
 void BuildCheckRays(SEARCHER_THREAD_CONTEXT* ctx);
