@@ -32,7 +32,8 @@ const char* Plural(UINT64 u64Count) { return u64Count == 0 || u64Count == 1 ? ""
   GenerateMoves(ctx, MOVE{0}, GENERATE_FOR_PERFT);
   const ULONG uPly = ctx->uPly;
   const MOVE_STACK* ms = &ctx->sMoveStack;
-  for (ULONG i = ms->uBegin[uPly]; i < ms->uEnd[uPly]; i++) {
+  const ULONG uEnd = ms->uEnd[uPly];  // the plies below leave this list alone
+  for (ULONG i = ms->uBegin[uPly]; i < uEnd; i++) {
     const MOVE mv = ms->mvf[i].mv;
     if (MakeMove(ctx, mv)) {
       PerftCount(ctx, uDepth - 1, pCounts);
