@@ -14,8 +14,6 @@
 constexpr ULONG BitIndex(COOR c) { return RowOf(c) * 8 + FileOf(c); }
 constexpr COOR SquareOfBit(ULONG uBit) { return MakeSquare(uBit >> 3, uBit & 7); }
 
-constexpr UINT64 SquareBit(COOR c) { return UINT64{1} << BitIndex(c); }
-
 // The lowest square of a non-empty bitboard, removed from it.
 inline COOR PopLowestSquare(UINT64* pu64) {
   const ULONG uBit = static_cast<ULONG>(std::countr_zero(*pu64));

@@ -314,7 +314,7 @@ SCORE Eval(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta) {
 
   // 20.
   pCounters->u64FullEvals++;
-  g_Options.LastEval.store(iResult, std::memory_order_relaxed);
+  g_Options.LastEval.Store(iResult);
   pEntry->u64Key = u64Key;
   pEntry->iScore = iResult;
   pEntry->iPositionalMargin = ctx->iPositionalMargin;

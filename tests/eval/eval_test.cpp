@@ -167,7 +167,7 @@ TEST_F(EvalFrame, EvaluationHashHitRestoresTheMargin) {
   const char* szFen = "4k3/pppppppp/8/8/8/8/PPPPPPPP/1N2K3 w - - 0 1";
   SEARCHER_THREAD_CONTEXT* ctx = Load(szFen);
   ASSERT_EQ(Eval(ctx, -32767, 32767), 486);
-  EXPECT_EQ(g_Options.LastEval.load(), 486);
+  EXPECT_EQ(g_Options.LastEval.Load(), 486);
   const INT iMargin = ctx->iPositionalMargin;
   ctx->iPositionalMargin = 999;
   g_Options.LastEval = 0;
@@ -176,7 +176,7 @@ TEST_F(EvalFrame, EvaluationHashHitRestoresTheMargin) {
   EXPECT_EQ(ctx->sCounters.u64FullEvals, 1u);
   EXPECT_EQ(ctx->sCounters.u64PawnProbes, 1u) << "a hash hit probes no pawns";
   EXPECT_EQ(ctx->iPositionalMargin, iMargin);
-  EXPECT_EQ(g_Options.LastEval.load(), 0) << "only full evaluations store LastEval";
+  EXPECT_EQ(g_Options.LastEval.Load(), 0) << "only full evaluations store LastEval";
 
   // The search's probe sees the same entry.
   ctx->iPositionalMargin = 999;
@@ -194,7 +194,7 @@ TEST_F(EvalFrame, LazyReturnStoresNothing) {
   EXPECT_EQ(ctx->sCounters.u64LazyEvals, 1u);
   SCORE iScore = 0;
   EXPECT_FALSE(ProbeEvalHash(ctx, &iScore));
-  EXPECT_EQ(g_Options.LastEval.load(), 7);
+  EXPECT_EQ(g_Options.LastEval.Load(), 7);
   EXPECT_EQ(Eval(ctx, -32767, 32767), 486);
   EXPECT_EQ(ctx->sCounters.u64FullEvals, 1u);
 }
