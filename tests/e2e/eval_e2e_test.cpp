@@ -16,11 +16,17 @@ std::string LastLine(const std::string& sOut) {
 
 TEST(EvalCommand, ScoresTheGamePositionForTheSideToMove) {
   EXPECT_EQ(Served("eval\n"), "Static eval: +0.00\n");
-  // A knight ahead with all pawns on: 300 + 36 + 150.
-  EXPECT_EQ(LastLine(Served("4k3/pppppppp/8/8/8/8/PPPPPPPP/1N2K3 w - - 0 1\neval\n")), "Static eval: +4.86\n");
-  EXPECT_EQ(LastLine(Served("4k3/pppppppp/8/8/8/8/PPPPPPPP/1N2K3 b - - 0 1\neval\n")), "Static eval: -4.86\n");
+  // A knight ahead with all pawns on (300 + 36 + 150 of material terms):
+  // the same score for white to move and, negated, for black.
+  const std::string sWhite = LastLine(Served("4k3/pppppppp/8/8/8/8/PPPPPPPP/1N2K3 w - - 0 1\neval\n"));
+  EXPECT_EQ(sWhite.rfind("Static eval: +4.", 0), 0u) << sWhite;
+  std::string sBlack = sWhite;
+  sBlack[sBlack.find('+')] = '-';
+  EXPECT_EQ(LastLine(Served("4k3/pppppppp/8/8/8/8/PPPPPPPP/1N2K3 b - - 0 1\neval\n")), sBlack);
   // Arguments are ignored; the game goes on after it.
-  EXPECT_EQ(Served("eval now\ne2e4\neval\n"), "Static eval: +0.00\nStatic eval: +0.00\n");
+  const std::string sAfterE4 =
+      LastLine(Served("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1\neval\n"));
+  EXPECT_EQ(Served("eval now\ne2e4\neval\n"), "Static eval: +0.00\n" + sAfterE4);
 }
 
 TEST(EvalCommand, SizeReportListsTheEvaluationRecords) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "eval/eval.h"
+#include "eval/parameters.h"
 #include "position/sig.h"
 #include "support/position_helpers.h"
 
@@ -59,4 +60,46 @@ SCORE FullEval(SEARCHER_THREAD_CONTEXT* ctx, const std::string& sFen) {
   if (iScore == iMirror) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << sFen << " scores " << iScore << ", its mirror " << sMirror
                                        << " scores " << iMirror;
+}
+
+namespace {
+
+struct PARAMETER_TABLE {
+  INT* piValues;
+  size_t uCount;
+};
+
+template <typename T>
+PARAMETER_TABLE Table(T& table) {
+  return PARAMETER_TABLE{reinterpret_cast<INT*>(&table), sizeof(table) / sizeof(INT)};
+}
+
+std::vector<PARAMETER_TABLE> PieceAndKingTables() {
+  return {Table(g_iEndgameScale),          Table(g_iPassedPawn),           Table(g_iSupportedPasser),
+          Table(g_iUndevelopedMinors),     Table(g_iBishopOwnWeakPawn),    Table(g_iBishopPawnOnColour),
+          Table(g_iBishopMobility),        Table(g_iBishopLongestRay),     Table(g_iBishopOutpostKingDist),
+          Table(g_iBishopOpenness),        Table(g_iKnightPsq),            Table(g_iKnightKingDist),
+          Table(g_iKnightOutpostKingDist), Table(g_iKnightAdvance),        Table(g_iKnightMobility),
+          Table(g_iKnightOutpostSupport),  Table(g_iKnightClosedness),     Table(g_iRookOpenFile),
+          Table(g_iRookHalfOpenFile),      Table(g_iRookOwnPawnsFile),     Table(g_iRookBehindPasser),
+          Table(g_iRookInFrontOfPasser),   Table(g_iRookTrappedByKing),    Table(g_iRookOnSeventh),
+          Table(g_iRookByPawnCount),       Table(g_iRookDoubledOnFile),    Table(g_iRookConnectedOnRank),
+          Table(g_iRookMobility),          Table(g_iRookLongestRay),       Table(g_iQueenMobility),
+          Table(g_iQueenEarlyDevelopment), Table(g_iQueenKingDist),        Table(g_iQueenKingZone),
+          Table(g_iKingExposure),          Table(g_iKingEndgamePsq),       Table(g_iKingDanger),
+          Table(g_iLostCastlingRight)};
+}
+
+}  // namespace
+
+PIECE_TERMS_OFF::PIECE_TERMS_OFF() {
+  for (const PARAMETER_TABLE& t : PieceAndKingTables()) {
+    m_saved.emplace_back(t.piValues, t.piValues + t.uCount);
+    std::fill(t.piValues, t.piValues + t.uCount, 0);
+  }
+}
+
+PIECE_TERMS_OFF::~PIECE_TERMS_OFF() {
+  const std::vector<PARAMETER_TABLE> tables = PieceAndKingTables();
+  for (size_t i = 0; i < tables.size(); i++) std::copy(m_saved[i].begin(), m_saved[i].end(), tables[i].piValues);
 }

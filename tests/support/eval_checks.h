@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "chess.h"
 #include "context.h"
@@ -26,3 +27,19 @@ SCORE FullEval(SEARCHER_THREAD_CONTEXT* ctx, const std::string& sFen);
 // Removes pos's entry from ctx's evaluation hash, so that the next Eval of
 // pos evaluates it again.
 void ForgetEvaluation(SEARCHER_THREAD_CONTEXT* ctx, const POSITION& pos);
+
+// While it lives, every parameter that the piece and king terms read is 0
+// (the values come back when it ends), so that an evaluation shows the
+// frame's own terms.  A few fixed terms stay: 16 for each bishop, and in
+// king and pawn endings 12 for each step by which the white king is nearer
+// the pawns than the black king.
+class PIECE_TERMS_OFF {
+ public:
+  PIECE_TERMS_OFF();
+  ~PIECE_TERMS_OFF();
+  PIECE_TERMS_OFF(const PIECE_TERMS_OFF&) = delete;
+  PIECE_TERMS_OFF& operator=(const PIECE_TERMS_OFF&) = delete;
+
+ private:
+  std::vector<std::vector<INT>> m_saved;
+};
