@@ -103,7 +103,7 @@ struct COUNTERS {
 // One pawn structure's analysis, read by every evaluation with these pawns.
 // Bitboards: the bit of square s is row * 8 + file (bit 0 = a8).
 struct PAWN_HASH_ENTRY {
-  UINT64 u64Key;          // u64PawnSig of the position
+  UINT64 u64Key;          // PawnHashKey: u64PawnSig with the piece facts the analysis reads
   UINT64 u64Pawns[2];
   UINT64 u64Passers[2];
   UINT64 u64Weak[2];      // pawns with a pawn directly in front, and backward pawns
@@ -120,8 +120,8 @@ struct EVAL_HASH_ENTRY {
   COOR cTrapped[2];        // the position's cTrapped after that evaluation
 };
 
-// Direct-mapped: a pawn structure's entry is [u64PawnSig mod PAWN_HASH_ENTRIES],
-// a position's [full signature mod EVAL_HASH_ENTRIES].
+// Direct-mapped: a pawn structure's entry is [(key >> 1) mod PAWN_HASH_ENTRIES]
+// (eval/pawn_hash.h), a position's [full signature mod EVAL_HASH_ENTRIES].
 constexpr ULONG PAWN_HASH_ENTRIES = 1u << 17;
 constexpr ULONG EVAL_HASH_ENTRIES = 1u << 21;
 

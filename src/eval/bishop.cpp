@@ -1,7 +1,5 @@
 // Bishop terms: pawns on the bishop's colour, openness, outposts and safe
 // mobility.
-#include <bit>
-
 #include "eval/parameters.h"
 #include "eval/piece_moves.h"
 #include "eval/terms.h"
@@ -16,15 +14,11 @@ void EvalBishop(POSITION* pos, COOR c, const PAWN_HASH_ENTRY* pPawns) {
   // ones most, then its other own pawns, then enemy pawns that pawns defend.
   const UINT64 u64Colour = SquaresOfColourOf(c);
   INT iScore = 16;
-  for (UINT64 u = pPawns->u64Weak[uColor] & u64Colour; u != 0; u &= u - 1) {
-    iScore += g_iBishopOwnWeakPawn[BitSquare(std::countr_zero(u))];
-  }
+  for (UINT64 u = pPawns->u64Weak[uColor] & u64Colour; u != 0;) iScore += g_iBishopOwnWeakPawn[PopLowestSquare(&u)];
   const UINT64 u64Mask = u64Colour & ~(pPawns->u64Weak[BLACK] | pPawns->u64Weak[WHITE]);
-  for (UINT64 u = pPawns->u64Pawns[uColor] & u64Mask; u != 0; u &= u - 1) {
-    iScore += g_iBishopPawnOnColour[BitSquare(std::countr_zero(u))];
-  }
-  for (UINT64 u = pPawns->u64Pawns[uEnemy] & u64Mask; u != 0; u &= u - 1) {
-    const COOR p = BitSquare(std::countr_zero(u));
+  for (UINT64 u = pPawns->u64Pawns[uColor] & u64Mask; u != 0;) iScore += g_iBishopPawnOnColour[PopLowestSquare(&u)];
+  for (UINT64 u = pPawns->u64Pawns[uEnemy] & u64Mask; u != 0;) {
+    const COOR p = PopLowestSquare(&u);
     if ((AttackWord(pos, uEnemy, p) & ATTACK_PAWN) != 0) iScore += g_iBishopPawnOnColour[p] / 2;
   }
   iScore += g_iBishopOpenness[pos->uClosedness];

@@ -8,6 +8,7 @@
 #include "eval/attacks.h"
 #include "eval/exchange.h"
 #include "eval/parameters.h"
+#include "eval/pawn_hash.h"
 #include "eval/terms.h"
 #include "eval/threat.h"
 #include "base/options.h"
@@ -222,15 +223,17 @@ SCORE Eval(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta) {
   }
   pCounters->u64PawnProbes++;
 
-  // 4. The pawn hash: the pawn analysis runs only for new pawn structures,
-  // right after the pawns' attacks are marked.
-  PAWN_HASH_ENTRY* pPawns = &ctx->rgPawnHash[pos->u64PawnSig & (PAWN_HASH_ENTRIES - 1)];
-  const bool fPawnHit = pPawns->u64Key == pos->u64PawnSig;
+  // 4. The pawn hash: the pawn analysis runs only for new pawn structures
+  // (with the few piece facts it reads), right after the pawns' attacks
+  // are marked.
+  const UINT64 u64PawnKey = PawnHashKey(pos);
+  PAWN_HASH_ENTRY* pPawns = PawnHashEntry(ctx, u64PawnKey);
+  const bool fPawnHit = pPawns->u64Key == u64PawnKey;
   if (fPawnHit) {
     pCounters->u64PawnHits++;
   } else {
     *pPawns = PAWN_HASH_ENTRY{};
-    pPawns->u64Key = pos->u64PawnSig;
+    pPawns->u64Key = u64PawnKey;
     InitializeAttackWords(pos);
     EvalPawns(pos, pPawns);
   }

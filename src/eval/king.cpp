@@ -1,9 +1,7 @@
 // King safety: the count of pieces aimed at a king's zone, and the full
 // weighing of the zone, shelter, storm, escape squares and endgame terms.
-#include <bit>
-
 #include "eval/attacks.h"
-#include "eval/bitboards.h"
+#include "eval/bitboard.h"
 #include "eval/parameters.h"
 #include "eval/terms.h"
 #include "position/data.h"
@@ -100,7 +98,7 @@ INT DangerFromPawns(ULONG uColor, COOR k, const PAWN_HASH_ENTRY* pPawns) {
     const ULONG m = (pPawns->uFileCount[WHITE][f + 1] != 0) + (pPawns->uFileCount[BLACK][f + 1] != 0);
     iDanger += g_KingFileOpenness[m];
     if (m < 2 && (f == 0 || f == 7)) iDanger += 1;
-    const UINT64 u64Storm = pPawns->u64Pawns[uEnemy] & FileMask(f);
+    const UINT64 u64Storm = pPawns->u64Pawns[uEnemy] & g_FileMask[f];
     if (u64Storm != 0) {
       const COOR q = uColor == WHITE ? HighestSquare(u64Storm) : LowestSquare(u64Storm);
       iDanger += g_KingPawnStorm[Distance(q, k)];
@@ -113,8 +111,8 @@ INT EndgameKingTerms(const POSITION* pos, ULONG uColor, COOR k, const PAWN_HASH_
   INT iScore = g_iKingEndgamePsq[k];
   // Next to an own passed pawn, better still in front of it.
   const ULONG uFrontRow = uColor == WHITE ? RowOf(k) + 1 : RowOf(k) - 1;  // the pawn's row then
-  for (UINT64 u = pPawns->u64Passers[uColor]; u != 0; u &= u - 1) {
-    const COOR p = BitSquare(std::countr_zero(u));
+  for (UINT64 u = pPawns->u64Passers[uColor]; u != 0;) {
+    const COOR p = PopLowestSquare(&u);
     if (Distance(p, k) != 1) continue;
     iScore += 2 + g_iSupportedPasser[uColor][RankOf(p)] + (RowOf(p) == uFrontRow ? 8 : 0);
   }

@@ -22,14 +22,38 @@ extern INT g_iMiddlegameScale[32];
 // 3: eighths by which the rooks' mobility counts, by the enemy's piece
 // material in whole pawns: more as the board empties.
 extern INT g_iEndgameScale[32];
-// 13: a passed pawn, by colour and rank (1..8 from white's side).
+// 4: eighths by which the passed pawns' king-distance term counts, by the
+// enemy's piece material in whole pawns.
+extern INT g_iPassedKingDistScale[32];
+// 5..7: pawn placement, and a backward pawn on a file with and without an
+// enemy pawn, by the pawn's 0x88 square for both colours.
+extern INT g_iPawnPsq[128];
+extern INT g_iBackwardPawn[128];
+extern INT g_iBackwardPawnOpenFile[128];
+// 8: [class by the side's rooks and queens][pawns on files holding two or
+// more of the side's pawns]; class 0 (no rook or queen) is the heaviest.
+extern INT g_iDoubledPawns[4][9];
+// 9: by the side's number of isolated pawns.
+extern INT g_iIsolatedPawnCount[9];
+// 10..12: an isolated pawn by its file + 1, more with no enemy pawn on its
+// file, more when doubled.
+extern INT g_iIsolatedPawn[9];
+extern INT g_iIsolatedPawnOpenFile;
+extern INT g_iIsolatedDoubledPawn;
+// 13..16: [colour][rank 1..8]: passed pawn, candidate passer, a passer
+// beside another passer, a passer beside or diagonally behind an own pawn.
 extern INT g_iPassedPawn[2][9];
-// 16: a passed pawn with an own pawn beside or diagonally behind it, by
-// colour and rank; the endgame king term reuses it.
+extern INT g_iCandidatePawn[2][9];
+extern INT g_iConnectedPassers[2][9];
 extern INT g_iSupportedPasser[2][9];
+// 17: the leftmost or rightmost passer, by its file distance beyond the
+// enemy pawns that can stop it.
+extern INT g_iOutsidePasser[9];
 // 18: per passed pawn, by the enemy's piece material in whole pawns.  The
 // -1 entries stand at values no set of pieces produces.
 extern INT g_iPasserByEnemyMaterial[32];
+// 19: a passer that outruns the bare enemy king, less 4 per move it needs.
+extern INT g_iUnstoppablePasser;
 // 20: an uncastled king's side with queens or rooks on, by its knights and
 // bishops still on their initial squares.
 extern INT g_iUndevelopedMinors[5];

@@ -15,7 +15,7 @@
 
 #include "chess.h"
 #include "eval/attacks.h"
-#include "eval/bitboards.h"
+#include "eval/bitboard.h"
 #include "position/data.h"
 
 // A rule for one kind of target.  COUNT_NEVER is a bit no attack word has:
@@ -102,5 +102,5 @@ inline void NotePieceMobility(POSITION* pos, ULONG uColor, COOR c, ULONG uMoves,
 // free to advance (u64EnemyStable: neither blocked nor backward) stands on
 // the neighbouring files ahead of it, so none can come to attack it.
 inline bool IsOutpost(ULONG uColor, COOR c, UINT64 u64EnemyStable) {
-  return (u64EnemyStable & g_FrontRows[uColor][RowOf(c)] & NeighbourFilesMask(FileOf(c))) == 0;
+  return (u64EnemyStable & g_FrontMask[uColor][RowOf(c)] & g_NeighbourFileMask[FileOf(c)]) == 0;
 }

@@ -1,7 +1,5 @@
 // Rook terms: open files, passed pawns on the rook's file, the seventh
 // rank, pawn count, safe mobility and a rook shut in by its own king.
-#include <bit>
-
 #include "eval/parameters.h"
 #include "eval/piece_moves.h"
 #include "eval/terms.h"
@@ -14,21 +12,24 @@ void EvalRook(POSITION* pos, COOR c, const PAWN_HASH_ENTRY* pPawns) {
 
   const ULONG uFile = FileOf(c);
   const ULONG uFileDistance = uFile > FileOf(cEnemyKing) ? uFile - FileOf(cEnemyKing) : FileOf(cEnemyKing) - uFile;
-  const UINT64 u64File = FileMask(uFile);
+  const UINT64 u64File = g_FileMask[uFile];
   INT iScore = 0;
   if (pPawns->uFileCount[uColor][uFile + 1] == 0) {
     if (pPawns->uFileCount[uEnemy][uFile + 1] == 0) {
       iScore += g_iRookOpenFile[uFileDistance];
     } else {
       iScore += g_iRookHalfOpenFile[uFileDistance];
-      // Pressure on an enemy passer: the one nearest rank 8.
+      // Pressure on an enemy passer; of two on the file, the more advanced.
       const UINT64 u64Passers = pPawns->u64Passers[uEnemy] & u64File;
-      if (u64Passers != 0) iScore += g_iPassedPawn[uEnemy][RankOf(LowestSquare(u64Passers))] / 4;
+      if (u64Passers != 0) {
+        const COOR q = uEnemy == WHITE ? LowestSquare(u64Passers) : HighestSquare(u64Passers);
+        iScore += g_iPassedPawn[uEnemy][RankOf(q)] / 4;
+      }
     }
   } else if (pPawns->uFileCount[uEnemy][uFile + 1] == 0) {
     iScore += g_iRookOwnPawnsFile[uFileDistance];
-    for (UINT64 u = pPawns->u64Passers[uColor] & u64File; u != 0; u &= u - 1) {
-      const COOR q = BitSquare(std::countr_zero(u));
+    for (UINT64 u = pPawns->u64Passers[uColor] & u64File; u != 0;) {
+      const COOR q = PopLowestSquare(&u);
       const bool fBehind = uColor == WHITE ? q < c : q > c;
       iScore += fBehind ? g_iRookBehindPasser[uColor][RankOf(q)] : g_iRookInFrontOfPasser[uColor][RankOf(q)];
     }

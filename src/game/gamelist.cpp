@@ -70,18 +70,15 @@ SEARCHER_THREAD_CONTEXT* GameContext() {
 }
 
 // Why a position that reads as FEN still cannot be played, or nullptr.
-// The move generator and the attack tests rely on one king per colour and
-// on pawns between the second and seventh ranks; the piece lists and the
-// attacker lists hold the sixteen men of a side, which promotions must not
-// exceed; and a king that could be captured would be taken off its list.
+// The move generator and the attack tests rely on one king per colour (the
+// FEN reader already refuses pawns on the first and last ranks); the piece
+// lists and the attacker lists hold the sixteen men of a side, which
+// promotions must not exceed; and a king that could be captured would be
+// taken off its list.
 const char* UnplayableReason(const POSITION* pos) {
   for (ULONG c = BLACK; c <= WHITE; c++) {
     if (pos->uNonPawnCount[c][KING] != 1) return "each side needs exactly one king";
     if (pos->uPawnCount[c] + pos->uNonPawnCount[c][0] > 16) return "a side has more than sixteen men";
-    for (ULONG i = 0; i < pos->uPawnCount[c]; i++) {
-      const ULONG uRow = RowOf(pos->cPawns[c][i]);
-      if (uRow == 0 || uRow == 7) return "a pawn stands on the first or last rank";
-    }
   }
   if (InCheck(pos, FlipColor(pos->uToMove))) return "the side not to move is in check";
   return nullptr;

@@ -85,6 +85,12 @@ bool ReadBoard(POSITION* pos, std::string_view sBoard) {
       const ULONG c = PieceColor(p);
       ULONG uSlot;
       if (IsPawn(p)) {
+        // Every routine that steps from a pawn (its moves, its attacks, the
+        // pawn analysis) relies on pawns standing between ranks 2 and 7.
+        if (uRow == 0 || uRow == 7) {
+          Trace("FenToPosition: Refusing a pawn on rank %u.\n", 8 - uRow);
+          return false;
+        }
         if (pos->uPawnCount[c] == MAX_PAWNS) {
           Trace("FenToPosition: Refusing more than %u %s pawns.\n", MAX_PAWNS, ColorName(c));
           return false;

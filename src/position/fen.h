@@ -17,8 +17,8 @@ inline constexpr const char* STARTING_POSITION =
 // on success.  Returns 0 with *pos untouched for fewer than four fields
 // (silently, so any short line can be tried as position text), and,
 // with a message, for two kings of one colour, a rank of more than eight
-// squares, more than 8 pawns or more than 16 pieces (king included) of one
-// colour.
+// squares, a pawn on the first or last rank, more than 8 pawns or more
+// than 16 pieces (king included) of one colour.
 //
 // A colour without a king is accepted with a warning; its pieces then fill
 // the list from slot 0.  The attack queries, the generator and make need
