@@ -29,6 +29,27 @@ TEST(EvalCommand, ScoresTheGamePositionForTheSideToMove) {
   EXPECT_EQ(Served("eval now\ne2e4\neval\n"), "Static eval: +0.00\n" + sAfterE4);
 }
 
+// The pawn structure counts: doubled isolated pawns f2, f3 (-88 in all),
+// the passers' king terms (10 + 11) and 60 for each passer against no
+// pieces, with the two pawns' 200.  So does the white king: 2 + 1 beside
+// the passer f2, and 12 for each of the 5 + 3 steps by which it is nearer
+// the pawns than the black king.
+TEST(EvalCommand, CountsThePawnStructure) {
+  EXPECT_EQ(LastLine(Served("4k3/8/8/8/8/5P2/5P2/4K3 w - - 0 1\neval\n")), "Static eval: +3.52\n");
+  EXPECT_EQ(LastLine(Served("4k3/8/8/8/8/5P2/5P2/4K3 b - - 0 1\neval\n")), "Static eval: -3.52\n");
+}
+
+// A pawn on the first or last rank is refused with the position text, so
+// the game position stays as it was for the evaluation.
+TEST(EvalCommand, PositionsWithPawnsOnTheBackRanksAreRefused) {
+  for (const auto& [szFen, szRank] : {std::pair{"P3k3/8/8/8/8/8/8/4K3 w - - 0 1", "8"},
+                                      {"4k3/8/8/8/8/8/8/p3K3 b - - 0 1", "1"}}) {
+    EXPECT_EQ(Served(std::string(szFen) + "\neval\n"),
+              std::string("FenToPosition: Refusing a pawn on rank ") + szRank + ".\n" +
+                  "Unknown/illegal move/command: \"" + szFen + "\"\n" + "Static eval: +0.00\n");
+  }
+}
+
 TEST(EvalCommand, SizeReportListsTheEvaluationRecords) {
   const std::string sOut = Served("dump sizes\n");
   EXPECT_EQ(sOut.rfind("sizeof(PAWN_HASH_ENTRY). . . . . . . . . 88 bytes\n", 0), 0u) << sOut;

@@ -1,5 +1,7 @@
 // The evaluation frame: material terms, the lazy return, the positional
-// margin, the two hashes, the threat records and the per-ply fields.
+// margin, the two hashes, the threat records and the per-ply fields.  The
+// pawn-structure and passer terms are switched off here (their own tests
+// cover them), so the figures are the frame's alone.
 #include "eval/eval.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <string>
 
 #include "eval/parameters.h"
+#include "eval/pawn_hash.h"
 #include "eval/threat.h"
 #include "base/options.h"
 #include "position/sig.h"
@@ -29,8 +32,8 @@ class EvalFrame : public ::testing::Test {
     return s_ctx.get();
   }
 
-  // ctx holding the position with fresh counters and margin, its cached
-  // evaluation forgotten.
+  // ctx holding the position with fresh counters and margin, both hashes
+  // cleared.
   SEARCHER_THREAD_CONTEXT* Load(const std::string& sFen, INT iMargin = 133) {
     SEARCHER_THREAD_CONTEXT* ctx = EnsureContext();
     const POSITION pos = PositionFromFen(sFen);
@@ -39,14 +42,17 @@ class EvalFrame : public ::testing::Test {
     return ctx;
   }
 
+  PAWN_TERMS_OFF m_pawnTermsOff;
   PIECE_TERMS_OFF m_pieceTermsOff;
 };
 
 // The material terms of the frame, for the side to move.  Class of the
 // imbalance (by the unsigned intermediate): a minor piece ahead is class 2,
 // the exchange class 0, a queen against two rooks class 0 for the rooks, a
-// queen against three minor pieces wraps into class 2.  Each bishop adds
-// a fixed 16 of its own terms.
+// queen against three minor pieces wraps into class 2.  Where the pawns
+// differ, the space term (half the ranks of the stop squares a side's own
+// pawns guard, which has no parameter) is in the figures too; each bishop
+// adds a fixed 16 of its own terms.
 TEST_F(EvalFrame, MaterialImbalanceAndBishopPair) {
   struct CASE {
     const char* szWhat;
@@ -62,9 +68,10 @@ TEST_F(EvalFrame, MaterialImbalanceAndBishopPair) {
        "1nbnk3/pppppppp/8/8/8/8/PPPPPPPP/3QK3 w - - 0 1", 211},
       {"queen and knight against two rooks, class 1: 275 + 32 + 109",
        "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/1N1QK3 w - - 0 1", 416},
-      {"the side ahead without pawns: no trade-down term, -500 - 10", "4k3/pppppppp/8/8/8/8/8/1N2K3 w - - 0 1",
-       -510},
-      {"a pawn ahead: no imbalance", "1n2k3/ppppppp1/8/8/8/8/PPPPPPPP/1N2K3 w - - 0 1", 100},
+      {"the side ahead without pawns: no trade-down term, -500 - 10 - 12 (black's space) - 3 * 2 (black's "
+       "king beside its passers d7, e7, f7)",
+       "4k3/pppppppp/8/8/8/8/8/1N2K3 w - - 0 1", -528},
+      {"a pawn ahead: no imbalance, 100 + 12 - 10 (space)", "1n2k3/ppppppp1/8/8/8/8/PPPPPPPP/1N2K3 w - - 0 1", 102},
       {"bishop pair with 16 pawns: -40 - 2 * 16", "2b1kb2/pppppppp/8/8/8/8/PPPPPPPP/1N2K1N1 w - - 0 1", -72},
       {"bishop pair without pawns: -53 - 2 * 16", "2b1kb2/8/8/8/8/8/8/1N2K1N1 w - - 0 1", -85},
       {"two bishops on light squares are no pair: - 2 * 16", "2b1k3/1b6/8/8/8/8/8/1N2K1N1 w - - 0 1", -32},
@@ -84,13 +91,14 @@ TEST_F(EvalFrame, DrawishMaterial) {
     const char* szFen;
     SCORE iExpected;
   } cases[] = {
-      {"opposite bishops: 33483 / 2 - 33283 / 2", "5bk1/6pp/8/8/8/8/PPPP4/5BK1 w - - 0 1", 100},
-      {"bishops of one colour", "2b3k1/6pp/8/8/8/8/PPPP4/5BK1 w - - 0 1", 200},
+      {"opposite bishops, with space 6 and 3 and black's king beside its passers g7, h7: 33489 / 2 - 33290 / 2",
+       "5bk1/6pp/8/8/8/8/PPPP4/5BK1 w - - 0 1", 99},
+      {"bishops of one colour: 200 + 6 - 3 - 2 * 2", "2b3k1/6pp/8/8/8/8/PPPP4/5BK1 w - - 0 1", 199},
       {"bishop against knight, pawns on a and h: 33 + 16", "1n4k1/p6p/8/8/8/8/P6P/5BK1 w - - 0 1", 49},
       {"the same for black's bishop", "1b4k1/p6p/8/8/8/8/P6P/5NK1 w - - 0 1", -49},
       {"pawns on c and f count as both wings", "1n4k1/2p2p2/8/8/8/8/2P2P2/5BK1 w - - 0 1", 49},
       {"pawns on d and e only", "1n4k1/3pp3/8/8/8/8/3PP3/5BK1 w - - 0 1", 16},
-      {"one wing only", "1n4k1/p1p5/8/8/8/8/PP6/5BK1 w - - 0 1", 16},
+      {"one wing only: white's space 3 and the bishop's 16", "1n4k1/p1p5/8/8/8/8/PP6/5BK1 w - - 0 1", 19},
       {"two pieces a side: no correction", "1nb3k1/p6p/8/8/8/8/P6P/4NBK1 w - - 0 1", 0},
   };
   for (const CASE& c : cases) {
@@ -120,21 +128,20 @@ TEST_F(EvalFrame, LazyReturnBoundaries) {
   }
 }
 
-// The passer estimate widens the bound on the side with passed pawns: two
-// white passers against black's lone rook (5 pawns of material) add
-// 2 * 43 when white is to move and below the window.
+// The passer estimate widens the bound on the side with passed pawns: the
+// two white passers a2 and b2 against black's lone rook (5 pawns of
+// material) add 2 * 43 when white is to move and below the window.  The
+// material-level score is 200 and the pawns' space 3; the full evaluation
+// adds the same 86 for the passers.
 TEST_F(EvalFrame, LazyEstimateCountsPassers) {
   const char* szFen = "r3k3/8/8/8/8/8/PP6/R3K3 w - - 0 1";
-  const POSITION pos = PositionFromFen(szFen);
-  for (const auto& [iAlpha, fLazy] : {std::pair{200 + 183 + 17 + 86, true}, {200 + 183 + 17 + 85, false}}) {
+  g_iPasserByEnemyMaterial[5] = 43;
+  for (const auto& [iAlpha, fLazy] : {std::pair{203 + 183 + 17 + 86, true}, {203 + 183 + 17 + 85, false}}) {
     SEARCHER_THREAD_CONTEXT* ctx = Load(szFen);
-    PAWN_HASH_ENTRY* pPawns = &ctx->rgPawnHash[pos.u64PawnSig & (PAWN_HASH_ENTRIES - 1)];
-    *pPawns = PAWN_HASH_ENTRY{};
-    pPawns->u64Key = pos.u64PawnSig;
-    pPawns->u64Passers[WHITE] = (UINT64{1} << 48) | (UINT64{1} << 49);  // a2, b2
-    EXPECT_EQ(Eval(ctx, iAlpha, iAlpha + 1), 200);
+    EXPECT_EQ(Eval(ctx, iAlpha, iAlpha + 1), fLazy ? 203 : 289);
     EXPECT_EQ(ctx->sCounters.u64LazyEvals, fLazy ? 1u : 0u) << iAlpha;
-    EXPECT_EQ(ctx->sCounters.u64PawnHits, 1u);
+    EXPECT_EQ(PawnHashEntry(ctx, PawnHashKey(&ctx->sPosition))->u64Passers[WHITE],
+              (UINT64{1} << 48) | (UINT64{1} << 49));
   }
 }
 
@@ -231,27 +238,27 @@ TEST_F(EvalFrame, HashEntriesOfOtherPositionsAreNotUsed) {
   const UINT64 u64Other = UINT64{1} << 40;
   ctx->rgEvalHash[PositionSig(&pos) & (EVAL_HASH_ENTRIES - 1)] =
       EVAL_HASH_ENTRY{PositionSig(&pos) ^ u64Other, 12345, 500, {A8, A8}};
-  PAWN_HASH_ENTRY* pPawns = &ctx->rgPawnHash[pos.u64PawnSig & (PAWN_HASH_ENTRIES - 1)];
+  PAWN_HASH_ENTRY* pPawns = PawnHashEntry(ctx, PawnHashKey(&pos));
   *pPawns = PAWN_HASH_ENTRY{};
-  pPawns->u64Key = pos.u64PawnSig ^ u64Other;
+  pPawns->u64Key = PawnHashKey(&pos) ^ u64Other;
   pPawns->iPawnScore[WHITE] = 500;
   EXPECT_EQ(Eval(ctx, -32767, 32767), 486);
   EXPECT_EQ(ctx->sCounters.u64EvalHashHits, 0u);
   EXPECT_EQ(ctx->sCounters.u64PawnHits, 0u);
-  EXPECT_EQ(pPawns->u64Key, pos.u64PawnSig) << "the pawn entry was replaced";
-  EXPECT_EQ(pPawns->iPawnScore[WHITE], 0);
+  EXPECT_EQ(pPawns->u64Key, PawnHashKey(&pos)) << "the pawn entry was replaced";
+  EXPECT_EQ(pPawns->iPawnScore[WHITE], 12) << "the space of the eight pawns alone";
   EXPECT_EQ(ctx->iPositionalMargin, 186) << "the margin did not come from the stale entry";
 }
 
-// The pawn entry is shared by positions with the same pawns, and its score
+// The pawn entry is shared by positions with the same pawns (and the same
+// rooks, queens and bare kings, which the analysis reads), and its score
 // counts for each colour.
 TEST_F(EvalFrame, PawnHashIsKeyedOnThePawns) {
   SEARCHER_THREAD_CONTEXT* ctx = Load("4k3/pppppppp/8/8/8/8/PPPPPPPP/1N2K3 w - - 0 1");
-  PAWN_HASH_ENTRY* pPawns = &ctx->rgPawnHash[ctx->sPosition.u64PawnSig & (PAWN_HASH_ENTRIES - 1)];
-  *pPawns = PAWN_HASH_ENTRY{};
+  PAWN_HASH_ENTRY* pPawns = PawnHashEntry(ctx, PawnHashKey(&ctx->sPosition));
   Eval(ctx, -32767, 32767);
   EXPECT_EQ(ctx->sCounters.u64PawnHits, 0u);
-  EXPECT_EQ(pPawns->u64Key, ctx->sPosition.u64PawnSig);
+  EXPECT_EQ(pPawns->u64Key, PawnHashKey(&ctx->sPosition));
   pPawns->iPawnScore[WHITE] = 25;
   pPawns->iPawnScore[BLACK] = 5;
 
@@ -270,9 +277,9 @@ TEST_F(EvalFrame, WorkingFieldsAndPlyRecord) {
   g_iLostCastlingRight = -23;
   SEARCHER_THREAD_CONTEXT* ctx = Load("rnbqk3/pppppppp/8/8/8/8/PPPPPPPP/RNBQK3 w Q - 0 1");
   POSITION* pos = &ctx->sPosition;
-  PAWN_HASH_ENTRY* pPawns = &ctx->rgPawnHash[pos->u64PawnSig & (PAWN_HASH_ENTRIES - 1)];
+  PAWN_HASH_ENTRY* pPawns = PawnHashEntry(ctx, PawnHashKey(pos));
   *pPawns = PAWN_HASH_ENTRY{};
-  pPawns->u64Key = pos->u64PawnSig;
+  pPawns->u64Key = PawnHashKey(pos);
   pPawns->uRams = 3;
   pPawns->uUnmoved[BLACK] = 5;
   pPawns->uUnmoved[WHITE] = 4;

@@ -28,18 +28,58 @@ SCORE FullEval(SEARCHER_THREAD_CONTEXT* ctx, const std::string& sFen);
 // pos evaluates it again.
 void ForgetEvaluation(SEARCHER_THREAD_CONTEXT* ctx, const POSITION& pos);
 
-// While it lives, every parameter that the piece and king terms read is 0
-// (the values come back when it ends), so that an evaluation shows the
-// frame's own terms.  A few fixed terms stay: 16 for each bishop, and in
-// king and pawn endings 12 for each step by which the white king is nearer
-// the pawns than the black king.
-class PIECE_TERMS_OFF {
+// A parameter table seen as its plain values.
+struct PARAMETER_TABLE {
+  INT* piValues;
+  size_t uCount;
+};
+template <typename T>
+PARAMETER_TABLE Table(T& table) {
+  return PARAMETER_TABLE{reinterpret_cast<INT*>(&table), sizeof(table) / sizeof(INT)};
+}
+
+// The tables of the pawn-structure and passed-pawn terms, and those of the
+// piece and king terms; no table is in both.
+std::vector<PARAMETER_TABLE> PawnParameterTables();
+std::vector<PARAMETER_TABLE> PieceAndKingParameterTables();
+
+// While it lives, the given tables are 0; their values come back when it
+// ends, or earlier for one table given to Restore.
+class PARAMETERS_OFF {
  public:
-  PIECE_TERMS_OFF();
-  ~PIECE_TERMS_OFF();
-  PIECE_TERMS_OFF(const PIECE_TERMS_OFF&) = delete;
-  PIECE_TERMS_OFF& operator=(const PIECE_TERMS_OFF&) = delete;
+  explicit PARAMETERS_OFF(std::vector<PARAMETER_TABLE> tables);
+  ~PARAMETERS_OFF();
+  PARAMETERS_OFF(const PARAMETERS_OFF&) = delete;
+  PARAMETERS_OFF& operator=(const PARAMETERS_OFF&) = delete;
+
+  template <typename T>
+  void Restore(T& table) {
+    Restore(Table(table));
+  }
+  void Restore(PARAMETER_TABLE table);
 
  private:
+  std::vector<PARAMETER_TABLE> m_tables;
   std::vector<std::vector<INT>> m_saved;
+};
+
+// Every parameter of the pawn-structure and passed-pawn terms is 0, the
+// lazy estimate's passer values included, so that a test of the frame's
+// own terms sees them nearly alone: the pawns' space term has no parameter
+// and stays, and a race against a bare king still costs 4 per move.
+// Contexts must be cleared before they evaluate under it, and pawn entries
+// made under it must not be used after it.
+class PAWN_TERMS_OFF : public PARAMETERS_OFF {
+ public:
+  PAWN_TERMS_OFF() : PARAMETERS_OFF(PawnParameterTables()) {}
+};
+
+// Every parameter that only the piece and king terms read is 0.  A few
+// fixed terms stay: 16 for each bishop, 2 for a king beside an own passed
+// pawn (10 in front of it) when few pieces are left, and in king and pawn
+// endings 12 for each step by which the white king is nearer the pawns
+// than the black king.
+class PIECE_TERMS_OFF : public PARAMETERS_OFF {
+ public:
+  PIECE_TERMS_OFF() : PARAMETERS_OFF(PieceAndKingParameterTables()) {}
 };
