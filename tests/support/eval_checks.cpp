@@ -47,10 +47,16 @@ void ForgetEvaluation(SEARCHER_THREAD_CONTEXT* ctx, const POSITION& pos) {
 
 SCORE FullEval(SEARCHER_THREAD_CONTEXT* ctx, const std::string& sFen) {
   const POSITION pos = PositionFromFen(sFen);
+  const SCORE iScore = FullEval(ctx, pos);
+  EXPECT_EQ(ctx->sCounters.u64FullEvals, 1u) << sFen;
+  return iScore;
+}
+
+SCORE FullEval(SEARCHER_THREAD_CONTEXT* ctx, const POSITION& pos) {
   ForgetEvaluation(ctx, pos);
   ReInitializeSearcherContext(&pos, ctx);
   const SCORE iScore = Eval(ctx, -INFINITY_SCORE, INFINITY_SCORE);
-  EXPECT_EQ(ctx->sCounters.u64FullEvals, 1u) << sFen;
+  EXPECT_EQ(ctx->sCounters.u64FullEvals, 1u);
   return iScore;
 }
 

@@ -18,6 +18,9 @@ std::string MirroredFen(const std::string& sFen);
 // The full evaluation (window -32767..+32767) of the text in ctx, which
 // must come from the evaluation itself, not from a lazy return.
 SCORE FullEval(SEARCHER_THREAD_CONTEXT* ctx, const std::string& sFen);
+// The same for a position; ctx then holds it with the attack words and the
+// working fields that evaluation left.
+SCORE FullEval(SEARCHER_THREAD_CONTEXT* ctx, const POSITION& pos);
 
 // Success when the position and its colour-swapped mirror evaluate alike
 // for their side to move, each evaluated afresh in ctx (its evaluation
@@ -83,3 +86,15 @@ class PIECE_TERMS_OFF : public PARAMETERS_OFF {
  public:
   PIECE_TERMS_OFF() : PARAMETERS_OFF(PieceAndKingParameterTables()) {}
 };
+
+// The part of the full evaluation of pos (for its side to move) that the
+// given piece or king tables make: the evaluation with only those of the
+// piece and king tables on, less the one with none on.  ctx then holds the
+// position as the evaluation with those tables on left it.
+template <typename... TABLES>
+SCORE PieceTermOf(SEARCHER_THREAD_CONTEXT* ctx, const POSITION& pos, TABLES&... tables) {
+  PIECE_TERMS_OFF off;
+  const SCORE iWithout = FullEval(ctx, pos);
+  (off.Restore(tables), ...);
+  return FullEval(ctx, pos) - iWithout;
+}
