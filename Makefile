@@ -6,6 +6,7 @@
 #   make bench-eval   evaluations per second over the test suites, Release build
 #   make perft-full   the whole perft suite at every published depth
 #   make psqt-table / psqt-check   remake or check the quiet-move placement table
+#   make fuzz-book    run the book reader's libFuzzer target (clang; FUZZ_SECONDS=60)
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD     ?= build
 RELEASE   := $(BUILD)/release
@@ -15,8 +16,10 @@ CMAKE_GEN := cmake -S . -Wno-dev
 PERFT_SUITE ?= tests/data/perft.epd
 # The game collection the quiet-move placement table is counted from.
 PSQT_PGN  ?= ../shared/data/games.pgn
+FUZZ      := $(BUILD)/fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: all release asan tsan run test test-release test-asan test-tsan bench-perft bench-hash bench-eval perft-full psqt-table psqt-check format clean
+.PHONY: all release asan tsan run test test-release test-asan test-tsan bench-perft bench-hash bench-eval perft-full psqt-table psqt-check fuzz-book format clean
 
 all: release
 
@@ -68,6 +71,13 @@ psqt-table: release
 psqt-check: release
 	@if [ ! -f "$(PSQT_PGN)" ]; then echo "psqt-check: $(PSQT_PGN) not found, skipped"; exit 0; fi
 	$(RELEASE)/psqtgen $(PSQT_PGN) | diff -u src/movegen/psqt.cpp - && echo "psqt-check: table matches $(PSQT_PGN)"
+
+# The book reader under libFuzzer with ASan and UBSan, for FUZZ_SECONDS.
+fuzz-book:
+	@if ! command -v clang++ >/dev/null; then echo "fuzz-book: clang++ not found, skipped"; exit 0; fi; \
+	CXX=clang++ $(CMAKE_GEN) -B $(FUZZ) -DCMAKE_BUILD_TYPE=Debug -DBRENVIK_SANITIZE=address -DBRENVIK_FUZZ=ON -DBRENVIK_TESTS=OFF >/dev/null && \
+	cmake --build $(FUZZ) -j $(JOBS) --target book_fuzzer && \
+	mkdir -p $(FUZZ)/corpus && $(FUZZ)/book_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(FUZZ)/corpus
 
 format:
 	clang-format -i $$(find src tests tools -name '*.cpp' -o -name '*.h')

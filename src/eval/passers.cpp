@@ -9,9 +9,10 @@
 
 namespace {
 
-constexpr int Forward(ULONG uColor) { return uColor == BLACK ? 16 : -16; }
-
-constexpr ULONG FileDistance(COOR a, COOR b) { return FileOf(a) > FileOf(b) ? FileOf(a) - FileOf(b) : FileOf(b) - FileOf(a); }
+constexpr INT FileDistance(COOR a, COOR b) {
+  const INT d = static_cast<INT>(FileOf(a)) - static_cast<INT>(FileOf(b));
+  return d < 0 ? -d : d;
+}
 
 // No passer needs this many moves.
 constexpr INT NO_RACE = 99;
@@ -33,12 +34,12 @@ INT RaceAgainstBareKing(const POSITION* pos, const PAWN_HASH_ENTRY* pPawns, ULON
   INT iRace = NO_RACE;
   for (UINT64 u64 = pPawns->u64Passers[c]; u64 != 0;) {
     const COOR p = PopLowestSquare(&u64);
-    // The king takes it at once.
+    // A passer beside the king that is to move may simply be taken.
     if (fEnemyToMove && Distance(cEnemyKing, p) == 1) continue;
     const COOR q = MakeSquare(uPromotionRow, FileOf(p));
     INT m = c == BLACK ? static_cast<INT>(uPromotionRow - RowOf(p)) : static_cast<INT>(RowOf(p));
-    if (RowOf(p) == uInitialRow && pos->rgSquare[p + Forward(c)].pPiece == EMPTY &&
-        pos->rgSquare[p + 2 * Forward(c)].pPiece == EMPTY) {
+    if (RowOf(p) == uInitialRow && pos->rgSquare[p + PawnForward(c)].pPiece == EMPTY &&
+        pos->rgSquare[p + 2 * PawnForward(c)].pPiece == EMPTY) {
       m--;
     }
     // The rule of the square.
@@ -94,7 +95,7 @@ void EvalPassers(POSITION* pos, const PAWN_HASH_ENTRY* pPawns) {
       const INT b = g_iPassedPawn[c][RankOf(p)];
 
       // Who controls the square in front of it.
-      const COOR cStop = p + Forward(c);
+      const COOR cStop = p + PawnForward(c);
       const INT t = ExchangeOutcome(pos, cStop);
       if (t == 0) {
         const PIECE pOn = pos->rgSquare[cStop].pPiece;
@@ -109,7 +110,7 @@ void EvalPassers(POSITION* pos, const PAWN_HASH_ENTRY* pPawns) {
       if (fEnemyKingBehind) {
         iTerm += 10 + 4 * static_cast<INT>(Distance(p, cEnemyKing));
       } else {
-        iTerm += 4 * static_cast<INT>(FileDistance(cEnemyKing, p));
+        iTerm += 4 * FileDistance(cEnemyKing, p);
       }
       pos->iScore[c] += iTerm * iKingScale / 8;
 

@@ -14,9 +14,6 @@
 
 namespace {
 
-// A pawn's step forward: +16 for BLACK, -16 for WHITE.
-constexpr int Forward(ULONG uColor) { return uColor == BLACK ? 16 : -16; }
-
 // The rank counted from uColor's own side, 1..8.
 constexpr ULONG RelativeRank(ULONG uColor, COOR c) { return uColor == WHITE ? RankOf(c) : 9 - RankOf(c); }
 
@@ -45,7 +42,7 @@ void CountPawns(const POSITION* pos, PAWN_HASH_ENTRY* pPawns, INT rgScore[2]) {
       pPawns->uFileCount[c][FileOf(p) + 1]++;
       pPawns->u64Pawns[c] |= SquareBit(p);
       if (RowOf(p) == uInitialRow) pPawns->uUnmoved[c]++;
-      const PIECE pAhead = pos->rgSquare[p + Forward(c)].pPiece;
+      const PIECE pAhead = pos->rgSquare[p + PawnForward(c)].pPiece;
       if (IsPawn(pAhead)) {
         pPawns->u64Weak[c] |= SquareBit(p);
         if (PieceColor(pAhead) != c) pPawns->uRams++;
@@ -59,8 +56,7 @@ void CountPawns(const POSITION* pos, PAWN_HASH_ENTRY* pPawns, INT rgScore[2]) {
 
 // A neighbour file supports a pawn when the colour has pawns on it, and one
 // of them is on the pawn's row or next to it, or no enemy pawn on that file
-// stands level with or behind the pawn (an own pawn there can still come
-// up beside it).
+// stands level with or behind the pawn.
 bool IsIsolated(const PAWN_HASH_ENTRY* pPawns, ULONG c, ULONG f, ULONG r) {
   const UINT64 u64Enemy = pPawns->u64Pawns[c ^ 1];
   for (const int g : {static_cast<int>(f) - 1, static_cast<int>(f) + 1}) {
@@ -78,9 +74,12 @@ bool IsIsolated(const PAWN_HASH_ENTRY* pPawns, ULONG c, ULONG f, ULONG r) {
 // file, walking back from two rows behind the nearest sentry over squares
 // the enemy pawns do not control (or the own pawns also do), an own pawn
 // must come before an enemy one.
-ULONG CountSupporters(const POSITION* pos, const PAWN_HASH_ENTRY* pPawns, ULONG c, COOR p, UINT64 u64Sentries) {
+ULONG CountSupporters(const POSITION* pos, const PAWN_HASH_ENTRY* pPawns, ULONG c, COOR p,
+                      UINT64 u64Sentries) {
   const ULONG e = c ^ 1;
-  const int iSentryRow = c == WHITE ? (63 - std::countl_zero(u64Sentries)) >> 3 : std::countr_zero(u64Sentries) >> 3;
+  // The nearest sentry: for WHITE the one on the highest row (highest bit).
+  const int iSentryRow =
+      c == WHITE ? (63 - std::countl_zero(u64Sentries)) >> 3 : std::countr_zero(u64Sentries) >> 3;
   const int iStartRow = c == WHITE ? iSentryRow + 2 : iSentryRow - 2;
   if (iStartRow < 0 || iStartRow > 7) return 0;
   auto Passable = [pos, c, e](COOR q) { return !Attacked(pos, e, q) || Attacked(pos, c, q); };
@@ -97,7 +96,7 @@ ULONG CountSupporters(const POSITION* pos, const PAWN_HASH_ENTRY* pPawns, ULONG 
       uSupporters++;
       continue;
     }
-    for (q -= Forward(c); IsOnBoard(q) && Passable(q); q -= Forward(c)) {
+    for (q -= PawnForward(c); IsOnBoard(q) && Passable(q); q -= PawnForward(c)) {
       const PIECE pOn = pos->rgSquare[q].pPiece;
       if (pOn == pOwn) {
         uSupporters++;
@@ -132,7 +131,7 @@ void ScoreEachPawn(const POSITION* pos, PAWN_HASH_ENTRY* pPawns, INT rgScore[2],
       // The stop square: guarded by an own pawn it counts as space; held
       // by the enemy pawns while the pawns beside have gone ahead, the pawn
       // is backward.
-      const COOR cStop = p + Forward(c);
+      const COOR cStop = p + PawnForward(c);
       if (Attacked(pos, c, cStop)) {
         pCounts->uSpace[c] += RelativeRank(c, cStop);
       } else if (Attacked(pos, e, cStop) && !HoldsPawn(pos, cStop) &&
@@ -150,7 +149,7 @@ void ScoreEachPawn(const POSITION* pos, PAWN_HASH_ENTRY* pPawns, INT rgScore[2],
         const INT b = g_iPassedPawn[c][RankOf(p)];
         rgScore[c] += b;
         // A pawn right behind it takes away half.
-        if (HoldsPawn(pos, p - Forward(c))) rgScore[c] -= b / 2;
+        if (HoldsPawn(pos, p - PawnForward(c))) rgScore[c] -= b / 2;
         continue;
       }
       const ULONG uSentries = static_cast<ULONG>(std::popcount(u64Sentries));
@@ -197,14 +196,16 @@ void ScorePasserGroups(const POSITION* pos, const PAWN_HASH_ENTRY* pPawns, ULONG
     if (FileOf(p) > uRightFile) uRightFile = FileOf(p);
   }
 
-  if (!FileBlocks(pPawns, e, 0)) {
-    const ULONG L = FileBlocks(pPawns, e, 1) ? 1 : FileBlocks(pPawns, e, 2) ? 2 : FileBlocks(pPawns, e, 3) ? 3 : 4;
-    if (uLeftFile < L) *piScore += g_iOutsidePasser[L - uLeftFile];
-  }
-  if (!FileBlocks(pPawns, e, 7)) {
-    const ULONG R = FileBlocks(pPawns, e, 6) ? 6 : FileBlocks(pPawns, e, 5) ? 5 : FileBlocks(pPawns, e, 4) ? 4 : 3;
-    if (uRightFile > R) *piScore += g_iOutsidePasser[uRightFile - R];
-  }
+  // The first blocking file from the a-file on (the e-file when none of a..d
+  // blocks) and from the h-file on (the d-file when none of e..h does); a
+  // passer beyond it counts by its distance.  When the edge file itself
+  // blocks, no passer can be beyond it.
+  ULONG L = 0;
+  while (L < 4 && !FileBlocks(pPawns, e, L)) L++;
+  if (uLeftFile < L) *piScore += g_iOutsidePasser[L - uLeftFile];
+  ULONG R = 7;
+  while (R > 3 && !FileBlocks(pPawns, e, R)) R--;
+  if (uRightFile > R) *piScore += g_iOutsidePasser[uRightFile - R];
 }
 
 }  // namespace

@@ -7,8 +7,13 @@
 #include "chess.h"
 #include "context.h"
 
+// A pawn's step forward: +16 for BLACK, -16 for WHITE.
+constexpr int PawnForward(ULONG uColor) { return uColor == BLACK ? 16 : -16; }
+
 // Pawn structure.  Fills the zeroed entry (its key already set) from the
-// pawns, with the attack words holding only the pawns' attacks.
+// pawns, with the attack words holding only the pawns' attacks.  Besides
+// the pawns it reads only what PawnHashKey covers: each side's rooks and
+// queens and whether it has nothing but its king.
 void EvalPawns(const POSITION* pos, PAWN_HASH_ENTRY* pPawns);
 
 // The race of passed pawns against a bare king.  Returns 1 when it gave a

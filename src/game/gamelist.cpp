@@ -22,6 +22,7 @@
 
 GAME_DATA g_GameData;
 ULONG g_uMoveNum[2] = {1, 1};
+ULONG g_uBookProbeFailures = 0;
 
 namespace {
 
@@ -138,7 +139,7 @@ void GameListNewGame(FLAG fLoadStart) {
   pEngine->fIsComputer = TRUE;
   ClearDynamicMoveOrdering();
   ClearHashTable();
-  // The book's probe-failure count is reset here once the book exists.
+  g_uBookProbeFailures = 0;
 }
 
 void SetComputerColor(ULONG uColor) {

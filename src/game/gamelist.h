@@ -59,6 +59,10 @@ struct GAME_DATA {
 extern GAME_DATA g_GameData;
 // The number the next move of each colour will carry.
 extern ULONG g_uMoveNum[2];
+// Searches of this game in a row that found no book move; the engine stops
+// asking the book once it exceeds 2.  Kept with the game so that a new game
+// clears it; the opening book, a layer above, counts it.  Main thread only.
+extern ULONG g_uBookProbeFailures;
 
 // The position of the game, handed to every command handler.
 POSITION* GetRootPosition();
@@ -74,7 +78,8 @@ void GameListReset();
 // rank, the side not to move in check).
 FLAG GameListSetPosition(const char* szFen);
 
-// Starts a new game, from the standard position when fLoadStart is set.
+// Starts a new game, from the standard position when fLoadStart is set,
+// and clears the count of failed book probes.
 void GameListNewGame(FLAG fLoadStart);
 
 // Plays mv in the game if it is one of the legal moves of the game

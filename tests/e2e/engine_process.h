@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 struct ENGINE_RUN {
   std::string sOut;      // standard output
   std::string sErr;      // standard error
@@ -48,16 +50,3 @@ bool SanitizerClean(const ENGINE_RUN& run);
 // and without a sanitizer report; otherwise a message with its output.
 ::testing::AssertionResult EndedWith(const ENGINE_RUN& run, int iStatus);
 
-// A temporary folder that is removed with everything in it.
-class TEMP_DIR {
- public:
-  TEMP_DIR();
-  ~TEMP_DIR();
-  TEMP_DIR(const TEMP_DIR&) = delete;
-  TEMP_DIR& operator=(const TEMP_DIR&) = delete;
-  const std::string& path() const { return m_sPath; }
-  std::vector<std::string> Files() const;  // names of the entries, sorted
-
- private:
-  std::string m_sPath;
-};
