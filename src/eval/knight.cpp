@@ -24,7 +24,7 @@ void EvalKnight(POSITION* pos, COOR c, const PAWN_HASH_ENTRY* pPawns) {
   // still trade it off.  Squares off the board hold no pawn.
   const ULONG uKingDistance = Distance(c, cEnemyKing);
   if (IsOutpost(uColor, c, pPawns->u64Pawns[uEnemy] & ~pPawns->u64Weak[uEnemy])) {
-    const COOR cBehind = uColor == WHITE ? c + 16 : c - 16;
+    const COOR cBehind = c - PawnForward(uColor);
     const ULONG uSupport = OwnPawnOn(pos, uColor, cBehind - 1) + OwnPawnOn(pos, uColor, cBehind + 1);
     const INT b = g_iKnightOutpostSupport[uSupport] + g_iKnightOutpostKingDist[uKingDistance];
     pos->iTropism[uColor] += b;
@@ -40,7 +40,7 @@ void EvalKnight(POSITION* pos, COOR c, const PAWN_HASH_ENTRY* pPawns) {
 
   // An advanced knight: in front of a weak enemy pawn, and on a file free of
   // own pawns.
-  const COOR cFront = uColor == WHITE ? c - 16 : c + 16;
+  const COOR cFront = c + PawnForward(uColor);
   const INT iAdvance = g_iKnightAdvance[uColor][RankOf(c)];
   if (IsOnBoard(cFront) && (pPawns->u64Weak[uEnemy] & SquareBit(cFront)) != 0) pos->iScore[uColor] += iAdvance;
   if (pPawns->uFileCount[uColor][FileOf(c) + 1] == 0) pos->iScore[uColor] += iAdvance;

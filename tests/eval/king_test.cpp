@@ -16,12 +16,9 @@
 
 namespace {
 
-class KingSafety : public ::testing::Test {
+class KingSafety : public EvalContextTest {
  protected:
-  KingSafety() : m_ctx(NewSearcherContext()) {
-    InitializeSearcherContext(nullptr, m_ctx.get());
-    ClearThreatTable();
-  }
+  KingSafety() { ClearThreatTable(); }
 
   // The king-safety scores of the full evaluation of pos, as the ply record
   // keeps them.
@@ -30,11 +27,6 @@ class KingSafety : public ::testing::Test {
     return m_ctx->sPlyInfo[0].iKingSafety;
   }
   const INT* SafetyOf(const std::string& sFen) { return SafetyOf(PositionFromFen(sFen)); }
-
-  POSITION* Evaluated() { return &m_ctx->sPosition; }
-  ATTACK_BITV Word(ULONG uColor, COOR c) { return AttackWord(Evaluated(), uColor, c); }
-
-  SEARCHER_CONTEXT_PTR m_ctx;
 };
 
 // Black's pieces (28 pawns of material, so the danger counts in full) stay

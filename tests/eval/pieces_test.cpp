@@ -17,10 +17,8 @@
 
 namespace {
 
-class PieceTerms : public ::testing::Test {
+class PieceTerms : public EvalContextTest {
  protected:
-  PieceTerms() : m_ctx(NewSearcherContext()) { InitializeSearcherContext(nullptr, m_ctx.get()); }
-
   template <typename... TABLES>
   SCORE TermOf(const POSITION& pos, TABLES&... tables) {
     return PieceTermOf(m_ctx.get(), pos, tables...);
@@ -29,12 +27,6 @@ class PieceTerms : public ::testing::Test {
   SCORE TermOf(const std::string& sFen, TABLES&... tables) {
     return PieceTermOf(m_ctx.get(), PositionFromFen(sFen), tables...);
   }
-
-  // The position as the last evaluation left it.
-  POSITION* Evaluated() { return &m_ctx->sPosition; }
-  ATTACK_BITV Word(ULONG uColor, COOR c) { return AttackWord(Evaluated(), uColor, c); }
-
-  SEARCHER_CONTEXT_PTR m_ctx;
 };
 
 // A knight's safe moves: empty squares no enemy pawn attacks, and enemy

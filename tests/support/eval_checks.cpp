@@ -113,3 +113,5 @@ void PARAMETERS_OFF::Restore(PARAMETER_TABLE table) {
   }
   ADD_FAILURE() << "Restore: a table that is not switched off";
 }
+
+EvalContextTest::EvalContextTest() : m_ctx(NewSearcherContext()) { InitializeSearcherContext(nullptr, m_ctx.get()); }

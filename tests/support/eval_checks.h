@@ -9,6 +9,7 @@
 
 #include "chess.h"
 #include "context.h"
+#include "eval/attacks.h"
 
 // The same position with the colours swapped: the board mirrored top to
 // bottom with every piece changing colour, the other side to move, the
@@ -98,3 +99,16 @@ SCORE PieceTermOf(SEARCHER_THREAD_CONTEXT* ctx, const POSITION& pos, TABLES&... 
   (off.Restore(tables), ...);
   return FullEval(ctx, pos) - iWithout;
 }
+
+// A fixture with a fresh searcher context of the test's own, and a look at
+// what its last evaluation left: the position with its working fields and
+// attack words.
+class EvalContextTest : public ::testing::Test {
+ protected:
+  EvalContextTest();
+
+  POSITION* Evaluated() { return &m_ctx->sPosition; }
+  ATTACK_BITV Word(ULONG uColor, COOR c) { return AttackWord(Evaluated(), uColor, c); }
+
+  SEARCHER_CONTEXT_PTR m_ctx;
+};
