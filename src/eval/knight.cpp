@@ -51,8 +51,8 @@ void EvalKnight(POSITION* pos, COOR c, const PAWN_HASH_ENTRY* pPawns) {
     if (!IsOnBoard(t)) continue;
     AttackWord(pos, uColor, t) |= ATTACK_MINOR;
     TRACE_RULE rule = g_KnightRules.rg[uColor][pos->rgSquare[t].pPiece];
-    if (rule.uSpecial != TRACE_PLAIN) rule = SpecialTraceRule(pos, uColor, t, rule);
-    uMoves += ((AttackWord(pos, uEnemy, t) | COUNT_NEVER) & rule.bvBlock) == 0;
+    if (rule >> TRACE_SPECIAL_SHIFT != TRACE_PLAIN) rule = SpecialTraceRule(pos, uColor, t, rule);
+    uMoves += ((AttackWord(pos, uEnemy, t) | COUNT_NEVER) & rule) == 0;
   }
   pos->iScore[uColor] += g_iKnightMobility[uMoves];
   NotePieceMobility(pos, uColor, c, uMoves, uMoves);

@@ -19,12 +19,12 @@ constexpr ATTACK_BITV UnsafeFor(PIECE uKind) {
   }
 }
 
-constexpr TRACE_RULE Stop(ATTACK_BITV bvBlock, uint8_t uSpecial = TRACE_PLAIN) {
-  return TRACE_RULE{bvBlock, 0, 0, uSpecial, 0};
+constexpr TRACE_RULE Stop(ATTACK_BITV bvBlock, ULONG uSpecial = TRACE_PLAIN) {
+  return bvBlock | uSpecial << TRACE_SPECIAL_SHIFT;
 }
-constexpr TRACE_RULE GoOn(ATTACK_BITV bvBlock) { return TRACE_RULE{bvBlock, 1, 0, TRACE_PLAIN, 0}; }
-constexpr TRACE_RULE XrayOn(ATTACK_BITV bvBlock, uint8_t uSpecial = TRACE_PLAIN) {
-  return TRACE_RULE{bvBlock, 1, 1, uSpecial, 0};
+constexpr TRACE_RULE GoOn(ATTACK_BITV bvBlock) { return bvBlock | TRACE_GO_ON; }
+constexpr TRACE_RULE XrayOn(ATTACK_BITV bvBlock, ULONG uSpecial = TRACE_PLAIN) {
+  return bvBlock | TRACE_GO_ON | TRACE_XRAY | uSpecial << TRACE_SPECIAL_SHIFT;
 }
 
 // What a piece of kind uKind and colour uColor does on a square holding p.
@@ -85,8 +85,8 @@ extern const TRACE_RULES g_BishopRules = RulesFor(BISHOP);
 extern const TRACE_RULES g_RookRules = RulesFor(ROOK);
 extern const TRACE_RULES g_QueenRules = RulesFor(QUEEN);
 
-TRACE_RULE SpecialTraceRule(POSITION* pos, ULONG uColor, COOR cTarget, const TRACE_RULE& rule) {
-  switch (rule.uSpecial) {
+TRACE_RULE SpecialTraceRule(POSITION* pos, ULONG uColor, COOR cTarget, TRACE_RULE rule) {
+  switch (rule >> TRACE_SPECIAL_SHIFT) {
     case TRACE_BISHOP_OWN_PAWN:
       // A pawn that is free to move will make room.
       return Stop((pos->u64BishopPawnMask & SquareBit(cTarget)) != 0 ? 0 : COUNT_NEVER);

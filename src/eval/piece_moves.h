@@ -11,32 +11,31 @@
 // let it pass, marking the squares beyond with its x-ray bit.
 #pragma once
 
-#include <cstdint>
 
 #include "chess.h"
 #include "eval/attacks.h"
 #include "eval/bitboard.h"
 #include "position/data.h"
 
-// A rule for one kind of target.  COUNT_NEVER is a bit no attack word has:
-// a rule that holds it in its blocking bits never counts the move.
-constexpr ATTACK_BITV COUNT_NEVER = 0x01;
+// A rule for one kind of target, in one word: the enemy attack bits that
+// keep the move from counting (low byte), whether the ray goes on beyond
+// the target and whether it marks the squares beyond with the x-ray bit,
+// and a rule that needs more than the table (bits 16..23).  COUNT_NEVER is
+// a bit no attack word has: a rule that holds it never counts the move.
+// Attack words have no bits 8..23, so the rule's flags never meet them.
+typedef ULONG TRACE_RULE;
+constexpr TRACE_RULE COUNT_NEVER = 0x01;
+constexpr TRACE_RULE TRACE_GO_ON = 0x100;
+constexpr TRACE_RULE TRACE_XRAY = 0x200;
+constexpr ULONG TRACE_SPECIAL_SHIFT = 16;
 
-enum : uint8_t {
+enum : ULONG {
   TRACE_PLAIN,
   TRACE_BISHOP_OWN_PAWN,  // counts when the pawn is on u64BishopPawnMask
   TRACE_ROOK_OWN_ROOK,    // the doubled or connected rook bonus
   TRACE_QUEEN_OWN_BISHOP, // passes a bishop on a diagonal only
   TRACE_QUEEN_OWN_ROOK,   // passes a rook on a rank or file only
   TRACE_IMPOSSIBLE,       // piece code 1, which no board holds
-};
-
-struct TRACE_RULE {
-  ATTACK_BITV bvBlock;  // enemy attack bits that keep the move from counting
-  uint8_t fGoOn;        // the ray continues beyond the target
-  uint8_t fXray;        // ... marking the squares beyond with the x-ray bit
-  uint8_t uSpecial;     // a rule that needs more than the table
-  uint8_t uUnused;
 };
 
 struct TRACE_RULES {
@@ -49,7 +48,7 @@ extern const TRACE_RULES g_QueenRules;
 
 // The rules that need more than the table, resolved into a plain rule for
 // this target (and the rook bonus added).  Piece code 1 is a panic.
-TRACE_RULE SpecialTraceRule(POSITION* pos, ULONG uColor, COOR cTarget, const TRACE_RULE& rule);
+TRACE_RULE SpecialTraceRule(POSITION* pos, ULONG uColor, COOR cTarget, TRACE_RULE rule);
 
 // Traces one ray of a slider of uColor from cFrom, marking bvDirect until
 // the rules switch it to bvXray.  Calls visit(target) on every target
@@ -64,10 +63,10 @@ inline ULONG TraceRay(POSITION* pos, ULONG uColor, COOR cFrom, int iStep, const 
     AttackWord(pos, uColor, t) |= bvMark;
     visit(t);
     TRACE_RULE rule = rgRules.rg[uColor][pos->rgSquare[t].pPiece];
-    if (rule.uSpecial != TRACE_PLAIN) rule = SpecialTraceRule(pos, uColor, t, rule);
-    uMoves += ((AttackWord(pos, uEnemy, t) | COUNT_NEVER) & rule.bvBlock) == 0;
-    if (!rule.fGoOn) break;
-    if (rule.fXray) bvMark = bvXray;
+    if (rule >> TRACE_SPECIAL_SHIFT != TRACE_PLAIN) rule = SpecialTraceRule(pos, uColor, t, rule);
+    uMoves += ((AttackWord(pos, uEnemy, t) | COUNT_NEVER) & rule) == 0;
+    if ((rule & TRACE_GO_ON) == 0) break;
+    if ((rule & TRACE_XRAY) != 0) bvMark = bvXray;
   }
   return uMoves;
 }

@@ -6,9 +6,11 @@
 
 #include <bit>
 #include <string>
+#include <utility>
 
 #include "eval/attacks.h"
 #include "eval/bitboard.h"
+#include "eval/eval.h"
 #include "eval/parameters.h"
 #include "eval/pawn_hash.h"
 #include "eval/terms.h"
@@ -262,6 +264,20 @@ TEST_F(PieceTerms, RookOnTheSeventh) {
   EXPECT_EQ(TermOf("6k1/1R6/8/8/8/8/8/4K3 w - - 0 1", g_iRookOnSeventh), 22);
   EXPECT_EQ(TermOf("8/1R6/6k1/8/8/8/8/4K3 w - - 0 1", g_iRookOnSeventh), 0) << "the king is off the back ranks";
   EXPECT_EQ(TermOf("4k3/8/8/8/8/8/6r1/6K1 w - - 0 1", g_iRookOnSeventh), -22);
+}
+
+// Code 1 is no piece: a board square holding it ends the process.
+TEST_F(PieceTerms, ImpossiblePieceCodeOnATargetIsAPanic) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const auto& [szFen, cTarget] :
+       {std::pair{"4k3/8/8/8/4N3/8/8/4K3 w - - 0 1", D6}, {"4k3/8/8/8/4Q3/8/8/4K3 w - - 0 1", D5}}) {
+    POSITION pos = PositionFromFen(szFen);
+    pos.rgSquare[cTarget].pPiece = 1;
+    ReInitializeSearcherContext(&pos, m_ctx.get());
+    EXPECT_EXIT(Eval(m_ctx.get(), -INFINITY_SCORE, INFINITY_SCORE), ::testing::ExitedWithCode(255),
+                "Location: eval at line 2403\n")
+        << szFen;
+  }
 }
 
 }  // namespace
