@@ -18,8 +18,8 @@
 namespace {
 
 // The lazy estimate's bound on king danger, by the king-zone count.  Counts
-// above 14 need more than twelve enemy pieces aimed at one king and keep
-// the last value.
+// above 14 (more than twelve enemy pieces aimed at one king, or a large
+// tuned exposure of its square) keep the last value.
 constexpr INT g_KingDangerByCount[15] = {33, 50, 88, 146, 215, 245, 280, 430,
                                          550, 630, 646, 646, 646, 646, 646};
 constexpr ULONG KING_DANGER_COUNTS = 15;
