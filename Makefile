@@ -7,6 +7,8 @@
 #   make perft-full   the whole perft suite at every published depth
 #   make psqt-table / psqt-check   remake or check the quiet-move placement table
 #   make fuzz-book    run the book reader's libFuzzer target (clang; FUZZ_SECONDS=60)
+#   make test-xboard  one whole game in xboard against fairymax (skips without them)
+#   make match      a refereed match against an opponent (MATCH_* settings below)
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD     ?= build
 RELEASE   := $(BUILD)/release
@@ -19,7 +21,17 @@ PSQT_PGN  ?= ../shared/data/games.pgn
 FUZZ      := $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all release asan tsan run test test-release test-asan test-tsan bench-perft bench-hash bench-eval perft-full psqt-table psqt-check fuzz-book format clean
+# The match referee's folder (a Node.js tool) and the match: games,
+# [MOVES/]BASE[+INC] in seconds, the opponent's command line ("self" for the
+# engine itself), games at once, the output folder.
+MATCH_TOOL        ?= ../shared/tools/match
+MATCH_GAMES       ?= 20
+MATCH_TC          ?= 10+0.1
+MATCH_OPPONENT    ?= /usr/games/fairymax
+MATCH_CONCURRENCY ?= 4
+MATCH_OUT         ?= $(BUILD)/match
+
+.PHONY: all release asan tsan run test test-release test-asan test-tsan test-xboard match bench-perft bench-hash bench-eval perft-full psqt-table psqt-check fuzz-book format clean
 
 all: release
 
@@ -48,6 +60,14 @@ test-asan: asan
 
 test-tsan: tsan
 	cd $(TSAN) && BRENVIK_SANITIZED=1 ctest --output-on-failure -j $(JOBS)
+
+test-xboard: release
+	cd $(RELEASE) && ctest -L xboard --output-on-failure
+
+match: release
+	MATCH_TOOL='$(MATCH_TOOL)' MATCH_GAMES='$(MATCH_GAMES)' MATCH_TC='$(MATCH_TC)' \
+	  MATCH_OPPONENT='$(MATCH_OPPONENT)' MATCH_CONCURRENCY='$(MATCH_CONCURRENCY)' MATCH_OUT='$(MATCH_OUT)' \
+	  tools/match/run.sh $(RELEASE)/brenvik
 
 bench-perft: release
 	$(RELEASE)/brenvik --batch --command "perft 6"; true

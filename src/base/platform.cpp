@@ -1,6 +1,7 @@
 #include "base/platform.h"
 
 #include <pthread.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -316,3 +317,5 @@ const char* TimeOfDayText() {
            static_cast<unsigned>(parts.tm_min), static_cast<unsigned>(parts.tm_sec));
   return szBuffer;
 }
+
+void SystemIgnoreInterruptSignal() { signal(SIGINT, SIG_IGN); }

@@ -60,6 +60,10 @@ void ReleaseSpinLock(SPIN_LOCK* pLock);
 
 FLAG SystemDoesFileExist(const char* szFileName);
 
+// From now on the interrupt signal (SIGINT) is ignored: a chess interface
+// may send it while the engine thinks, to engines that poll input badly.
+void SystemIgnoreInterruptSignal();
+
 // Formatters; each returns a static text valid until its next call.
 const char* TimeToText(double dSeconds);
 const char* ScoreToText(SCORE iScore);

@@ -18,8 +18,10 @@
 void ParseUserInput(FLAG fSearching);
 
 // The search's input poll (installed with SetSearchInputPoll): serves the
-// head line with the searching flag set when one is waiting; costs one
-// read of PendingInputEvents otherwise.
+// head line with the searching flag set when one is waiting.  Otherwise,
+// once input has ended, it stops a ponder search or an analysis, which
+// would wait for input for ever; a search on the engine's move ends at its
+// own limits.
 void PollInputDuringSearch();
 
 // Splits szLine in place into at most MAX_COMMAND_WORDS words.  A word ends

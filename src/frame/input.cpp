@@ -30,7 +30,7 @@ INPUT_QUEUE_ENTRY* g_pQueueTail = nullptr;
 SPIN_LOCK g_QueueLock{0};
 // No more lines will arrive from standard input.  Once set, the
 // queue-not-empty semaphore stays signalled so that no reader blocks again.
-FLAG g_fInputEnded = FALSE;
+std::atomic<FLAG> g_fInputEnded{FALSE};
 // The queued "quit" line that set g_fExitProgram, or nullptr.
 INPUT_QUEUE_ENTRY* g_pQuitEntry = nullptr;
 // Queue-not-empty signal; -1 when there is none (readers then poll).
@@ -95,12 +95,6 @@ void FreeQueue() {
   }
 }
 
-void MarkInputEnded() {
-  AcquireSpinLock(&g_QueueLock);
-  g_fInputEnded = TRUE;
-  SystemReleaseSemaphore(g_iInputSemaphore.load());
-  ReleaseSpinLock(&g_QueueLock);
-}
 
 void CloseQueueSemaphore() {
   int iSemaphore = g_iInputSemaphore.exchange(-1);
@@ -145,7 +139,7 @@ void InitInputSystemWithThread() {
   ULONG uThreadId = 0;
   if (!SystemCreateThread(InputThreadEntry, 0, &uThreadId)) {
     TraceError("Failed to start input thread!\n");
-    MarkInputEnded();
+    _MarkInputEnded();
   }
 }
 
@@ -171,7 +165,7 @@ ULONG InputThreadEntry(ULONG /*uUnused*/) {
   Trace("INPUT THREAD: thread terminating.\n");
   // The lines still queued are kept: a script piped into the engine ends
   // with end of file right after its last commands, and those must run.
-  MarkInputEnded();
+  _MarkInputEnded();
   return 0;
 }
 
@@ -206,6 +200,8 @@ void PushNewInput(const char* szText, double dReadTime) {
   }
 }
 
+FLAG HasInputEnded() { return g_fInputEnded.load(); }
+
 FLAG IsQuitDue() {
   if (!g_fExitProgram) return FALSE;
   AcquireSpinLock(&g_QueueLock);
@@ -223,7 +219,7 @@ OWNED_TEXT ReadNextInput(double* pdReadTime) {
     }
     AcquireSpinLock(&g_QueueLock);
     INPUT_QUEUE_ENTRY* pEntry = TakeHeadLocked();
-    const FLAG fEnded = g_fInputEnded;
+    const FLAG fEnded = g_fInputEnded.load();
     ReleaseSpinLock(&g_QueueLock);
 
     if (pEntry == nullptr) {
@@ -254,6 +250,13 @@ void RemoveExaminedInput(const char* szExamined) {
   if (g_pQueueHead && g_pQueueHead->szText == szExamined) pEntry = TakeHeadLocked();
   ReleaseSpinLock(&g_QueueLock);
   if (pEntry) FreeEntry(pEntry);
+}
+
+void _MarkInputEnded() {
+  AcquireSpinLock(&g_QueueLock);
+  g_fInputEnded = TRUE;
+  SystemReleaseSemaphore(g_iInputSemaphore.load());
+  ReleaseSpinLock(&g_QueueLock);
 }
 
 void _ResetInputSystem() {

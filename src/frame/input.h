@@ -31,6 +31,10 @@ extern std::atomic<FLAG> g_fExitProgram;
 // the "quit" line is left.
 FLAG IsQuitDue();
 
+// No more lines will come from standard input (it has ended, or the input
+// thread could not be started); lines already queued are still served.
+FLAG HasInputEnded();
+
 // Standard input is read in pieces of at most this many characters.
 constexpr ULONG INPUT_PIECE_CHARS = 255;
 
@@ -79,6 +83,11 @@ const char* PeekNextInput();
 // Removes the head line if it is still szExamined (a text returned by
 // PeekNextInput); never waits.
 void RemoveExaminedInput(const char* szExamined);
+
+// No more lines will come (standard input has ended, or no input thread
+// could be started): the semaphore stays signalled so that no reader
+// blocks again.
+void _MarkInputEnded();
 
 // Frees every queued line, deletes the semaphore and clears the counters
 // and flags, as before _InitInputSystemCommonCode.  For tests.

@@ -28,6 +28,10 @@ namespace {
 
 POSITION g_GamePosition;
 ULONG g_uGameToMove = WHITE;
+// Where the engine's own player record sits.  Tracked here rather than
+// inferred from the mode: the end of a game enters force mode without
+// moving the records, so the mode no longer tells.
+ULONG g_uComputerColor = BLACK;
 
 // Move records come from this pool when a free one is found near a random
 // start, otherwise from the heap.
@@ -133,7 +137,8 @@ FLAG GameListSetPosition(const char* szFen) {
 
 void GameListNewGame(FLAG fLoadStart) {
   if (fLoadStart) GameListSetPosition(STARTING_POSITION);
-  GAME_PLAYER* pEngine = &g_GameData.sHeader.sPlayer[g_Options.eGameMode == I_PLAY_WHITE ? WHITE : BLACK];
+  SetComputerColor(g_Options.eGameMode == I_PLAY_WHITE ? WHITE : BLACK);
+  GAME_PLAYER* pEngine = &g_GameData.sHeader.sPlayer[g_uComputerColor];
   ReplaceText(&pEngine->szName, ENGINE_NAME);
   ReplaceText(&pEngine->szDescription, ENGINE_DESCRIPTION);
   pEngine->fIsComputer = TRUE;
@@ -143,11 +148,27 @@ void GameListNewGame(FLAG fLoadStart) {
 }
 
 void SetComputerColor(ULONG uColor) {
-  const ULONG uEngine = g_Options.eGameMode == I_PLAY_WHITE ? WHITE : BLACK;
-  if (uEngine == uColor) return;
+  if (g_uComputerColor == uColor) return;
   GAME_PLAYER swap = g_GameData.sHeader.sPlayer[WHITE];
   g_GameData.sHeader.sPlayer[WHITE] = g_GameData.sHeader.sPlayer[BLACK];
   g_GameData.sHeader.sPlayer[BLACK] = swap;
+  g_uComputerColor = uColor;
+}
+
+ULONG GetComputerColor() { return g_uComputerColor; }
+
+FLAG GameListSetSideToMove(ULONG uColor) {
+  if (g_GamePosition.uToMove == uColor) return TRUE;
+  POSITION pos = g_GamePosition;
+  pos.uToMove = uColor;
+  // An en-passant square belongs to the side that was to move.
+  pos.cEpSquare = ILLEGAL_COORD;
+  pos.u64NonPawnSig = ComputeSig(&pos);
+  if (InCheck(&pos, FlipColor(uColor))) return FALSE;
+  g_GamePosition = pos;
+  g_uGameToMove = uColor;
+  VerifyPosition(&g_GamePosition, FALSE);
+  return TRUE;
 }
 
 FLAG GameListAddMove(MOVE mv) {

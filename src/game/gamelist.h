@@ -95,8 +95,17 @@ FLAG GameListUndoMove();
 // starting position has no record and is never counted.
 ULONG GameListCountRepetitions(UINT64 u64Sig);
 
-// Moves the engine's own player record to the given colour.
+// Moves the engine's own player record to the given colour (the two
+// records are swapped when it sits at the other one).
 void SetComputerColor(ULONG uColor);
+// The colour whose player record is the engine's.
+ULONG GetComputerColor();
+
+// Gives the move to uColor in the game position (and the game record),
+// with the signature computed again and no en-passant square; the moves
+// played stay as they are.  Returns 0, changing nothing, when that would
+// leave the other side's king in check.
+FLAG GameListSetSideToMove(ULONG uColor);
 
 // The result of ctx's position at its current ply, whose moves have been
 // generated (all moves, or evasions when fInCheck): insufficient material,

@@ -35,9 +35,13 @@ ENGINE_RUN RunEngine(const ENGINE_OPTIONS& options);
 ENGINE_RUN RunEngine(const std::vector<std::string>& args, const std::string& sInput);
 
 // Standard output after the start-up banner, without the input thread's
-// own lines (their place among the others depends on timing) and without
-// the final "MAIN THREAD: thread terminating." line.
+// own lines (their place among the others depends on timing), without the
+// console's status prompts ("_white(move 1)_") and without the final
+// "MAIN THREAD: thread terminating." line.
 std::string CommandOutput(const ENGINE_RUN& run);
+
+// The text without its status-prompt lines.
+std::string WithoutPrompts(const std::string& sText);
 
 // Feeds the lines (standard input closed after them) and returns what the
 // commands printed; the engine must end by itself with status 0.

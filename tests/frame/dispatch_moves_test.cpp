@@ -103,7 +103,7 @@ TEST_F(DispatchMoves, MoveIntoCheckWhilePonderingIsRefusedAndPonderingGoesOn) {
   PushNewInput("e1e2");
   TRACE_CAPTURE capture;
   ParseUserInput(TRUE);
-  EXPECT_EQ(capture.Out(), "Unknown/illegal move/command: \"e1e2\"\n");
+  EXPECT_EQ(capture.Out(), "Illegal move: e1e2\n");
   EXPECT_FALSE(IsTimerFlagSet(TIMER_STOP));
   EXPECT_EQ(PeekNextInput(), nullptr);
   EXPECT_EQ(MovesPlayed(), 0u);
