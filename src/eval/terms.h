@@ -27,6 +27,11 @@ void EvalBishop(POSITION* pos, COOR c, const PAWN_HASH_ENTRY* pPawns);
 void EvalRook(POSITION* pos, COOR c, const PAWN_HASH_ENTRY* pPawns);
 void EvalQueen(POSITION* pos, COOR c);
 
+// Below this piece material (800 besides the king) a side cannot build an
+// attack on the enemy king: its king-zone count is 0 and the enemy king's
+// safety is not weighed.
+constexpr ULONG KING_ATTACK_MATERIAL = VALUE_KING + 801;
+
 // The number of enemy pieces aimed at uColor's king zone, from piece
 // geometry alone (0 when the enemy has little material); also kept in
 // uKingZoneAttackers for EvalKing.
