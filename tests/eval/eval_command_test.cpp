@@ -19,7 +19,7 @@ TEST(EvalCommand, PrintsTheFullEvaluationOfTheGamePosition) {
   EXPECT_LT(iScore, -400) << "black is a knight down";
   TRACE_CAPTURE capture;
   EvalCommand("eval", 1, nullptr, &pos);
-  EXPECT_EQ(capture.Out(), std::string("Static eval: ") + ScoreToText(iScore) + "\n");
+  EXPECT_EQ(capture.Out(), std::string("Static eval: ") + ScoreToText(iScore).sz + "\n");
   EXPECT_TRUE(SamePosition(pos, before)) << "the game position is evaluated in a context of its own";
 }
 
