@@ -137,7 +137,7 @@ void ListRun(const POSITION* pos, UINT64 u64Key, const BOOK_PROBE* pProbe, UINT6
     const BOOK_CANDIDATE& c = pProbe->rgCandidate[j];
     // No opening names are loaded, so every record shows an empty name.
     Trace("%02u. %-4s [+%u =%u -%u] \"%s\" @ %5.3f\n", j,
-          c.mvLegal.IsNull() ? "ILLEGAL" : MoveToSan(c.mvLegal, pos), c.entry.uWins, c.entry.uDraws,
+          c.mvLegal.IsNull() ? "ILLEGAL" : MoveToSan(c.mvLegal, pos).sz, c.entry.uWins, c.entry.uDraws,
           c.entry.uLosses, "", 100.0 * static_cast<double>(c.u64Weight) / static_cast<double>(u64Total));
   }
   Trace(" Total weight was %" PRIu64 ".\n\n", u64Total);
@@ -202,7 +202,7 @@ MOVE BookMove(const POSITION* pos, ULONG uFlags) {
 
   const BOOK_CANDIDATE& chosen = pProbe->rgCandidate[uChosen];
   if (g_Options.AnnounceOpening) {
-    Trace("tellothers book move %s [+%u =%u -%u]\n", MoveToSan(chosen.mvLegal, pos), chosen.entry.uWins,
+    Trace("tellothers book move %s [+%u =%u -%u]\n", MoveToSan(chosen.mvLegal, pos).sz, chosen.entry.uWins,
           chosen.entry.uDraws, chosen.entry.uLosses);
   }
   return chosen.mvLegal;

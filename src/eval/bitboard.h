@@ -14,8 +14,6 @@
 constexpr ULONG BitIndex(COOR c) { return RowOf(c) * 8 + FileOf(c); }
 constexpr COOR SquareOfBit(ULONG uBit) { return MakeSquare(uBit >> 3, uBit & 7); }
 
-constexpr UINT64 SquareBit(COOR c) { return UINT64{1} << BitIndex(c); }
-
 // The lowest square of a non-empty bitboard, removed from it.
 inline COOR PopLowestSquare(UINT64* pu64) {
   const ULONG uBit = static_cast<ULONG>(std::countr_zero(*pu64));
@@ -79,3 +77,13 @@ inline constexpr std::array<std::array<UINT64, 8>, 2> g_LevelOrBehindMask = [] {
   }
   return a;
 }();
+
+// The lowest and highest squares of a non-empty bitboard.
+inline COOR LowestSquare(UINT64 u64) { return SquareOfBit(static_cast<ULONG>(std::countr_zero(u64))); }
+inline COOR HighestSquare(UINT64 u64) { return SquareOfBit(63 - static_cast<ULONG>(std::countl_zero(u64))); }
+
+// a8 is light, so the light squares are those with row + file even.
+constexpr UINT64 LIGHT_SQUARES = 0xAA55AA55AA55AA55;
+constexpr bool IsLightSquare(COOR c) { return ((RowOf(c) + FileOf(c)) & 1) == 0; }
+// The squares of c's colour.
+constexpr UINT64 SquaresOfColourOf(COOR c) { return IsLightSquare(c) ? LIGHT_SQUARES : ~LIGHT_SQUARES; }

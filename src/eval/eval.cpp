@@ -18,15 +18,11 @@
 namespace {
 
 // The lazy estimate's bound on king danger, by the king-zone count.  Counts
-// above 14 need more than twelve enemy pieces aimed at one king and keep
-// the last value.
+// above 14 (more than twelve enemy pieces aimed at one king, or a large
+// tuned exposure of its square) keep the last value.
 constexpr INT g_KingDangerByCount[15] = {33, 50, 88, 146, 215, 245, 280, 430,
                                          550, 630, 646, 646, 646, 646, 646};
 constexpr ULONG KING_DANGER_COUNTS = 15;
-
-// Below this piece material (800 besides the king) a side cannot build an
-// attack on the enemy king.
-constexpr ULONG ATTACKING_MATERIAL = VALUE_KING + 801;
 
 inline INT Max0(INT i) { return i > 0 ? i : 0; }
 
@@ -72,7 +68,7 @@ bool LazyExitPossible(POSITION* pos, const PAWN_HASH_ENTRY* pPawns, ULONG uStm, 
   INT rgPassers[2];
   for (ULONG c = BLACK; c <= WHITE; c++) {
     const ULONG e = c ^ 1;
-    if (pos->uNonPawnMaterial[e] < ATTACKING_MATERIAL) {
+    if (pos->uNonPawnMaterial[e] < KING_ATTACK_MATERIAL) {
       rgDanger[c] = g_KingDangerByCount[0];
     } else {
       ULONG n = CountKingZoneAttackers(pos, c);
@@ -314,7 +310,7 @@ SCORE Eval(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta) {
 
   // 20.
   pCounters->u64FullEvals++;
-  g_Options.LastEval.store(iResult, std::memory_order_relaxed);
+  g_Options.LastEval.Store(iResult);
   pEntry->u64Key = u64Key;
   pEntry->iScore = iResult;
   pEntry->iPositionalMargin = ctx->iPositionalMargin;

@@ -28,7 +28,7 @@ struct COMMAND {
 };
 
 constexpr size_t NUM_COMMANDS = 58;
-extern const std::array<COMMAND, NUM_COMMANDS> g_Commands;
+extern const std::array<COMMAND, NUM_COMMANDS> g_Commands;  // constant
 
 // The first row whose name equals sWord without regard to case, or nullptr.
 const COMMAND* FindCommand(std::string_view sWord);

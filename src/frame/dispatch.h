@@ -1,5 +1,7 @@
 // The command dispatcher: serves one queued line, either while the engine
-// waits for a command or from inside a running search.
+// waits for a command or from inside a running search.  It runs on the main
+// thread only (the search polls input only there), so its own state needs
+// no lock.
 #pragma once
 
 #include "chess.h"

@@ -62,6 +62,13 @@ void InitInputSystemInBatchMode();
 // end of file the lines still queued stay queued and are served.
 ULONG InputThreadEntry(ULONG uUnused);
 
+// At shutdown (main thread): deletes the queue's semaphore, then joins the
+// input thread when it has left its read loop (it read "quit" or the end of
+// input).  Otherwise it is blocked reading a console that another source
+// told to quit; it is left to the process exit, and touches only what is
+// never freed (the queue, the platform's registry, the output streams).
+void ShutdownInputSystem();
+
 // Appends the text to the queue, split at every semicolon outside double
 // quotes.  A piece beginning (after white space) with "quit" in any case
 // sets g_fExitProgram, and the pieces after it are not queued.  Every piece

@@ -1,9 +1,6 @@
 #include "game/gamelist.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "base/options.h"
 #include "base/panic.h"
@@ -33,18 +30,22 @@ ULONG g_uGameToMove = WHITE;
 // moving the records, so the mode no longer tells.
 ULONG g_uComputerColor = BLACK;
 
-// Move records come from this pool when a free one is found near a random
-// start, otherwise from the heap.
+// Move records come from this pool while it has a free one, otherwise from
+// the heap.  The search for a free record starts after the one taken last,
+// so a game that only adds moves takes the records in order.
 constexpr ULONG GAME_MOVE_POOL_SIZE = 256;
 GAME_MOVE g_MovePool[GAME_MOVE_POOL_SIZE];
+ULONG g_uPoolCursor = 0;
 
 bool IsPoolRecord(const GAME_MOVE* p) { return p >= g_MovePool && p < g_MovePool + GAME_MOVE_POOL_SIZE; }
 
 GAME_MOVE* TakeMoveRecord() {
-  const ULONG uStart = static_cast<ULONG>(rand()) % 241;
-  for (ULONG i = uStart; i < uStart + 15; i++) {
+  for (ULONG k = 0; k < GAME_MOVE_POOL_SIZE; k++) {
+    const ULONG i = (g_uPoolCursor + k) % GAME_MOVE_POOL_SIZE;
     // A free pool record is all zero: releasing one clears it.
-    if (g_MovePool[i].fInUse == 0 && std::atomic_ref<ULONG>(g_MovePool[i].fInUse).fetch_add(1) == 0) {
+    if (g_MovePool[i].fInUse == 0) {
+      g_MovePool[i].fInUse = 1;
+      g_uPoolCursor = i + 1;
       return &g_MovePool[i];
     }
   }
@@ -70,8 +71,8 @@ void ReplaceText(char** pszField, const char* szText) {
 // The context the game record tests and plays moves in.  The notation
 // routines use the thread's scratch context, so the record keeps its own.
 SEARCHER_THREAD_CONTEXT* GameContext() {
-  static SEARCHER_CONTEXT_PTR pContext = NewSearcherContext();
-  return pContext.get();
+  static const SEARCHER_CONTEXT_PTR s_pContext = NewSearcherContext();
+  return s_pContext.get();
 }
 
 // Why a position that reads as FEN still cannot be played, or nullptr.
@@ -113,6 +114,7 @@ void GameListReset() {
   SystemFreeMemory(h->szInitialFen);
   memset(static_cast<void*>(&g_GameData), 0, sizeof(g_GameData));
   memset(static_cast<void*>(g_MovePool), 0, sizeof(g_MovePool));
+  g_uPoolCursor = 0;
   g_uMoveNum[BLACK] = g_uMoveNum[WHITE] = 1;
   g_uGameToMove = WHITE;
   g_GameData.sHeader.result.eResult = RESULT_IN_PROGRESS;
@@ -180,8 +182,8 @@ FLAG GameListAddMove(MOVE mv) {
   GAME_MOVE* pRecord = TakeMoveRecord();
   pRecord->mv = mv;
   pRecord->uNumber = g_uMoveNum[g_uGameToMove]++;
-  pRecord->szMoveInSan = SystemCopyText(MoveToSan(mv, &g_GamePosition));
-  pRecord->szMoveInIcs = SystemCopyText(MoveToCoordinate(mv));
+  pRecord->szMoveInSan = SystemCopyText(MoveToSan(mv, &g_GamePosition).sz);
+  pRecord->szMoveInIcs = SystemCopyText(MoveToCoordinate(mv).sz);
   pRecord->szUndoPositionFen = PositionToFen(&g_GamePosition);
   pRecord->u64PositionSigAfterMove = PositionSig(&ctx->sPosition);
   pRecord->u64PositionSigBeforeMove = u64SigBefore;
@@ -209,7 +211,7 @@ FLAG GameListUndoMove() {
     g_GameData.pFirstMove = nullptr;
   }
   if (!FenToPosition(&g_GamePosition, pRecord->szUndoPositionFen)) {
-    PanicWith(PANIC_GAME_OR_INPUT, &g_GamePosition, pRecord->szUndoPositionFen, 0, 0, "gamelist", 715);
+    PanicAt(SITE_TAKEBACK_POSITION, &g_GamePosition, pRecord->szUndoPositionFen, 0, 0);
   }
   ReleaseMoveRecord(pRecord);
   VerifyPosition(&g_GamePosition, FALSE);

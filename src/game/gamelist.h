@@ -56,6 +56,7 @@ struct GAME_DATA {
   GAME_MOVE* pLastMove;
 };
 
+// Both belong to the main thread, like the rest of the record.
 extern GAME_DATA g_GameData;
 // The number the next move of each colour will carry.
 extern ULONG g_uMoveNum[2];

@@ -258,7 +258,7 @@ TEST_F(Book, EveryRunIsFoundWholeAndNothingElse) {
     auto ctx = ContextFor(pos);
     const std::vector<MOVE> legal = LegalMoves(ctx.get());
     for (size_t i = 0; i < legal.size() && i < 3; i++) {
-      entries.push_back(BookEntryFor(sFen, MoveToCoordinate(legal[i]), static_cast<ULONG>(i + 1), 0, 0));
+      entries.push_back(BookEntryFor(sFen, MoveToCoordinate(legal[i]).sz, static_cast<ULONG>(i + 1), 0, 0));
       runLength[u64Sig]++;
     }
   }
@@ -326,7 +326,7 @@ TEST_F(Book, ProbingStopsAfterThreeFailuresUntilANewGame) {
 
   capture.Clear();
   const MOVE mv = ProbeBookBeforeSearch(GetRootPosition(), FALSE);
-  EXPECT_STREQ(MoveToCoordinate(mv), "e2e4");
+  EXPECT_STREQ(MoveToCoordinate(mv).sz, "e2e4");
   EXPECT_EQ(g_uBookProbeFailures, 0u);
   EXPECT_EQ(capture.Out(), "tellothers book move e4 [+10 =0 -0]\n");
 

@@ -18,6 +18,7 @@
 
 namespace {
 
+// The frame's terms alone: the piece and king parameters are 0 here.
 class EvalFrame : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,6 +43,7 @@ class EvalFrame : public ::testing::Test {
   }
 
   PAWN_TERMS_OFF m_pawnTermsOff;
+  PIECE_TERMS_OFF m_pieceTermsOff;
 };
 
 // The material terms of the frame, for the side to move.  Class of the
@@ -49,7 +51,8 @@ class EvalFrame : public ::testing::Test {
 // the exchange class 0, a queen against two rooks class 0 for the rooks, a
 // queen against three minor pieces wraps into class 2.  Where the pawns
 // differ, the space term (half the ranks of the stop squares a side's own
-// pawns guard, which has no parameter) is in the figures too.
+// pawns guard, which has no parameter) is in the figures too; each bishop
+// adds a fixed 16 of its own terms.
 TEST_F(EvalFrame, MaterialImbalanceAndBishopPair) {
   struct CASE {
     const char* szWhat;
@@ -61,16 +64,17 @@ TEST_F(EvalFrame, MaterialImbalanceAndBishopPair) {
       {"the exchange, class 0: 200 + 28 + 81", "1n2k3/pppppppp/8/8/8/8/PPPPPPPP/R3K3 w - - 0 1", 309},
       {"queen against rooks, class 0 for black: -25 - 28 - 81", "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/3QK3 w - - 0 1",
        -134},
-      {"queen against three minors wraps to class 2: 75 + 36 + 116",
-       "1nbnk3/pppppppp/8/8/8/8/PPPPPPPP/3QK3 w - - 0 1", 227},
+      {"queen against three minors wraps to class 2: 75 + 36 + 116 - 16",
+       "1nbnk3/pppppppp/8/8/8/8/PPPPPPPP/3QK3 w - - 0 1", 211},
       {"queen and knight against two rooks, class 1: 275 + 32 + 109",
        "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/1N1QK3 w - - 0 1", 416},
-      {"the side ahead without pawns: no trade-down term, -500 - 10 - 12 (black's space)",
-       "4k3/pppppppp/8/8/8/8/8/1N2K3 w - - 0 1", -522},
-      {"a pawn ahead: no imbalance, 100 + 12 - 10 (space)", "4k3/ppppppp1/8/8/8/8/PPPPPPPP/4K3 w - - 0 1", 102},
-      {"bishop pair with 16 pawns", "2b1kb2/pppppppp/8/8/8/8/PPPPPPPP/1N2K1N1 w - - 0 1", -40},
-      {"bishop pair without pawns", "2b1kb2/8/8/8/8/8/8/1N2K1N1 w - - 0 1", -53},
-      {"two bishops on light squares are no pair", "2b1k3/1b6/8/8/8/8/8/1N2K1N1 w - - 0 1", 0},
+      {"the side ahead without pawns: no trade-down term, -500 - 10 - 12 (black's space) - 3 * 2 (black's "
+       "king beside its passers d7, e7, f7)",
+       "4k3/pppppppp/8/8/8/8/8/1N2K3 w - - 0 1", -528},
+      {"a pawn ahead: no imbalance, 100 + 12 - 10 (space)", "1n2k3/ppppppp1/8/8/8/8/PPPPPPPP/1N2K3 w - - 0 1", 102},
+      {"bishop pair with 16 pawns: -40 - 2 * 16", "2b1kb2/pppppppp/8/8/8/8/PPPPPPPP/1N2K1N1 w - - 0 1", -72},
+      {"bishop pair without pawns: -53 - 2 * 16", "2b1kb2/8/8/8/8/8/8/1N2K1N1 w - - 0 1", -85},
+      {"two bishops on light squares are no pair: - 2 * 16", "2b1k3/1b6/8/8/8/8/8/1N2K1N1 w - - 0 1", -32},
       {"the initial position", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0},
   };
   for (const CASE& c : cases) {
@@ -80,21 +84,21 @@ TEST_F(EvalFrame, MaterialImbalanceAndBishopPair) {
 
 // With at most one piece a side: opposite-coloured bishops halve both
 // scores (each truncated), a lone bishop against a knight gains with pawns
-// on both wings.
+// on both wings.  Each bishop adds a fixed 16 of its own terms.
 TEST_F(EvalFrame, DrawishMaterial) {
   struct CASE {
     const char* szWhat;
     const char* szFen;
     SCORE iExpected;
   } cases[] = {
-      {"opposite bishops, with space 6 and 3: 33473 / 2 - 33270 / 2", "5bk1/6pp/8/8/8/8/PPPP4/5BK1 w - - 0 1",
-       101},
-      {"bishops of one colour: 200 + 6 - 3", "2b3k1/6pp/8/8/8/8/PPPP4/5BK1 w - - 0 1", 203},
-      {"bishop against knight, pawns on a and h", "1n4k1/p6p/8/8/8/8/P6P/5BK1 w - - 0 1", 33},
-      {"the same for black's bishop", "1b4k1/p6p/8/8/8/8/P6P/5NK1 w - - 0 1", -33},
-      {"pawns on c and f count as both wings", "1n4k1/2p2p2/8/8/8/8/2P2P2/5BK1 w - - 0 1", 33},
-      {"pawns on d and e only", "1n4k1/3pp3/8/8/8/8/3PP3/5BK1 w - - 0 1", 0},
-      {"one wing only: white's space 3 alone", "1n4k1/p1p5/8/8/8/8/PP6/5BK1 w - - 0 1", 3},
+      {"opposite bishops, with space 6 and 3 and black's king beside its passers g7, h7: 33489 / 2 - 33290 / 2",
+       "5bk1/6pp/8/8/8/8/PPPP4/5BK1 w - - 0 1", 99},
+      {"bishops of one colour: 200 + 6 - 3 - 2 * 2", "2b3k1/6pp/8/8/8/8/PPPP4/5BK1 w - - 0 1", 199},
+      {"bishop against knight, pawns on a and h: 33 + 16", "1n4k1/p6p/8/8/8/8/P6P/5BK1 w - - 0 1", 49},
+      {"the same for black's bishop", "1b4k1/p6p/8/8/8/8/P6P/5NK1 w - - 0 1", -49},
+      {"pawns on c and f count as both wings", "1n4k1/2p2p2/8/8/8/8/2P2P2/5BK1 w - - 0 1", 49},
+      {"pawns on d and e only", "1n4k1/3pp3/8/8/8/8/3PP3/5BK1 w - - 0 1", 16},
+      {"one wing only: white's space 3 and the bishop's 16", "1n4k1/p1p5/8/8/8/8/PP6/5BK1 w - - 0 1", 19},
       {"two pieces a side: no correction", "1nb3k1/p6p/8/8/8/8/P6P/4NBK1 w - - 0 1", 0},
   };
   for (const CASE& c : cases) {
@@ -103,17 +107,18 @@ TEST_F(EvalFrame, DrawishMaterial) {
 }
 
 // The lazy test and estimate on the initial position (s = 0, margin 133 +
-// 50, king-danger term 33 - 33 / 2 = 17, no passers): the evaluation
-// returns lazily exactly when s + 200 <= alpha or s - 200 >= beta.
+// 50, no passers; each king zone counts the enemy queen, aimed down the
+// d-file, so the king-danger term is 50 - 50 / 2 = 25): the evaluation
+// returns lazily exactly when s + 208 <= alpha or s - 208 >= beta.
 TEST_F(EvalFrame, LazyReturnBoundaries) {
   const char* szFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
   struct CASE {
     SCORE iAlpha, iBeta;
     bool fLazy;
   } cases[] = {
-      {200, 201, true},   {199, 200, false}, {184, 185, false}, {183, 184, false},
-      {-201, -200, true}, {-200, -199, false}, {-32767, 32767, false}, {-32767, -200, true},
-      {200, 32767, true},
+      {208, 209, true},   {207, 208, false}, {184, 185, false}, {183, 184, false},
+      {-209, -208, true}, {-208, -207, false}, {-32767, 32767, false}, {-32767, -208, true},
+      {208, 32767, true},
   };
   for (const CASE& c : cases) {
     SEARCHER_THREAD_CONTEXT* ctx = Load(szFen);
@@ -167,7 +172,7 @@ TEST_F(EvalFrame, EvaluationHashHitRestoresTheMargin) {
   const char* szFen = "4k3/pppppppp/8/8/8/8/PPPPPPPP/1N2K3 w - - 0 1";
   SEARCHER_THREAD_CONTEXT* ctx = Load(szFen);
   ASSERT_EQ(Eval(ctx, -32767, 32767), 486);
-  EXPECT_EQ(g_Options.LastEval.load(), 486);
+  EXPECT_EQ(g_Options.LastEval.Load(), 486);
   const INT iMargin = ctx->iPositionalMargin;
   ctx->iPositionalMargin = 999;
   g_Options.LastEval = 0;
@@ -176,7 +181,7 @@ TEST_F(EvalFrame, EvaluationHashHitRestoresTheMargin) {
   EXPECT_EQ(ctx->sCounters.u64FullEvals, 1u);
   EXPECT_EQ(ctx->sCounters.u64PawnProbes, 1u) << "a hash hit probes no pawns";
   EXPECT_EQ(ctx->iPositionalMargin, iMargin);
-  EXPECT_EQ(g_Options.LastEval.load(), 0) << "only full evaluations store LastEval";
+  EXPECT_EQ(g_Options.LastEval.Load(), 0) << "only full evaluations store LastEval";
 
   // The search's probe sees the same entry.
   ctx->iPositionalMargin = 999;
@@ -194,7 +199,7 @@ TEST_F(EvalFrame, LazyReturnStoresNothing) {
   EXPECT_EQ(ctx->sCounters.u64LazyEvals, 1u);
   SCORE iScore = 0;
   EXPECT_FALSE(ProbeEvalHash(ctx, &iScore));
-  EXPECT_EQ(g_Options.LastEval.load(), 7);
+  EXPECT_EQ(g_Options.LastEval.Load(), 7);
   EXPECT_EQ(Eval(ctx, -32767, 32767), 486);
   EXPECT_EQ(ctx->sCounters.u64FullEvals, 1u);
 }
@@ -264,8 +269,13 @@ TEST_F(EvalFrame, PawnHashIsKeyedOnThePawns) {
   EXPECT_EQ(ctx->sCounters.u64PawnHits, 1u);
 }
 
+// The fields the frame sets, and the ply record it fills from what the
+// pieces and kings left: here both queens and rooks are shut in (the queen,
+// traced after the rook, is the trapped piece), and only the lost castling
+// rights count for king safety, both of black's and white's short one.
 TEST_F(EvalFrame, WorkingFieldsAndPlyRecord) {
-  SEARCHER_THREAD_CONTEXT* ctx = Load("r3k3/pppppppp/8/8/8/8/PPPPPPPP/RNBQK3 w - - 0 1");
+  g_iLostCastlingRight = -23;
+  SEARCHER_THREAD_CONTEXT* ctx = Load("rnbqk3/pppppppp/8/8/8/8/PPPPPPPP/RNBQK3 w Q - 0 1");
   POSITION* pos = &ctx->sPosition;
   PAWN_HASH_ENTRY* pPawns = PawnHashEntry(ctx, PawnHashKey(pos));
   *pPawns = PAWN_HASH_ENTRY{};
@@ -279,14 +289,16 @@ TEST_F(EvalFrame, WorkingFieldsAndPlyRecord) {
   pos->iTropism[WHITE] = 99;
   Eval(ctx, -32767, 32767);
   EXPECT_EQ(pos->uNonPawnMatInPawns[WHITE], 20u) << "rook, knight, bishop and queen: 2075";
-  EXPECT_EQ(pos->uNonPawnMatInPawns[BLACK], 5u);
+  EXPECT_EQ(pos->uNonPawnMatInPawns[BLACK], 20u);
   EXPECT_EQ(pos->uClosedness, 16u + 3u - 9u);
   EXPECT_EQ(pos->iTropism[WHITE], 0);
-  EXPECT_EQ(pos->cTrapped[WHITE], ILLEGAL_COORD);
-  EXPECT_EQ(pos->uMinMobility[WHITE], 100u);
+  EXPECT_EQ(pos->cTrapped[WHITE], static_cast<COOR>(D1));
+  EXPECT_EQ(pos->cTrapped[BLACK], static_cast<COOR>(D8));
+  EXPECT_EQ(ctx->sPlyInfo[3].iKingSafety[BLACK], -46);
+  EXPECT_EQ(ctx->sPlyInfo[3].iKingSafety[WHITE], -23);
   for (ULONG c = BLACK; c <= WHITE; c++) {
-    EXPECT_EQ(ctx->sPlyInfo[3].iKingSafety[c], 0);
-    EXPECT_EQ(ctx->sPlyInfo[3].uMinMobility[c], 100u);
+    EXPECT_EQ(pos->uMinMobility[c], 0u);
+    EXPECT_EQ(ctx->sPlyInfo[3].uMinMobility[c], 0u);
   }
   EXPECT_EQ(ctx->sPlyInfo[2].iKingSafety[WHITE], 0) << "only the current ply is written";
 }

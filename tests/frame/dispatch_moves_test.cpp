@@ -49,9 +49,9 @@ TEST_F(DispatchMoves, BoardDumpsAndNewPositionsFollowTheProtocolFlag) {
   EXPECT_EQ(sXboardLine, "; PositionToFen(pos): " + GameFen() + "\n");
   g_Options.Xboard = FALSE;
   const std::string sBoard = Served("dump board\n");
-  EXPECT_EQ(sBoard, "FEN: " + GameFen() + "\n\n\n" + DrawBoard(GetRootPosition()) + "\n");
+  EXPECT_EQ(sBoard, "FEN: " + GameFen() + "\n\n\n" + DrawBoard(GetRootPosition()).sz + "\n");
   const std::string sConsoleLine = Served("8/8/8/8/8/8/8/K1k5 b - -\n");
-  EXPECT_EQ(sConsoleLine, "FEN: " + GameFen() + "\n\n\n" + DrawBoard(GetRootPosition()) + "\n");
+  EXPECT_EQ(sConsoleLine, "FEN: " + GameFen() + "\n\n\n" + DrawBoard(GetRootPosition()).sz + "\n");
 }
 
 TEST_F(DispatchMoves, PredictedMoveTurnsThePonderSearchIntoASearch) {

@@ -308,13 +308,13 @@ TEST(Fen, DumpPositionTakesTheFormItIsGiven) {
     TRACE_CAPTURE capture;
     DumpPosition(&pos, FALSE);
     EXPECT_EQ(capture.Text(), std::string("FEN: 4k3/8/8/8/8/8/8/4K2R w K - 9 0\n\n\n") +
-                                  DrawBoard(&pos) + "\n");
+                                  DrawBoard(&pos).sz + "\n");
   }
 }
 
 TEST(Display, DrawBoardLayout) {
   const POSITION pos = PositionFromFen("4k3/8/8/8/8/8/8/R3K3 w Q - 0 1");
-  const std::string sBoard = DrawBoard(&pos);
+  const std::string sBoard = DrawBoard(&pos).sz;
   std::vector<std::string> lines;
   std::istringstream in(sBoard);
   for (std::string sLine; std::getline(in, sLine);) lines.push_back(sLine);
@@ -331,16 +331,16 @@ TEST(Display, DrawBoardLayout) {
 }
 
 TEST(Display, PieceAndCastleTexts) {
-  EXPECT_STREQ(PieceText(WHITE_QUEEN), ".Q");
-  EXPECT_STREQ(PieceText(BLACK_PAWN), "*p");
-  EXPECT_STREQ(PieceText(WHITE_KING), ".K");
-  EXPECT_STREQ(PieceText(EMPTY), "??");
-  EXPECT_STREQ(PieceText(1), "??");
-  EXPECT_STREQ(PieceText(14), "??");
-  EXPECT_STREQ(CastleText(0), "-");
-  EXPECT_STREQ(CastleText(15), "KQkq");
-  EXPECT_STREQ(CastleText(2 | 4), "Qk");
-  EXPECT_STREQ(CastleText(8), "q");
+  EXPECT_STREQ(PieceText(WHITE_QUEEN).sz, ".Q");
+  EXPECT_STREQ(PieceText(BLACK_PAWN).sz, "*p");
+  EXPECT_STREQ(PieceText(WHITE_KING).sz, ".K");
+  EXPECT_STREQ(PieceText(EMPTY).sz, "??");
+  EXPECT_STREQ(PieceText(1).sz, "??");
+  EXPECT_STREQ(PieceText(14).sz, "??");
+  EXPECT_STREQ(CastleText(0).sz, "-");
+  EXPECT_STREQ(CastleText(15).sz, "KQkq");
+  EXPECT_STREQ(CastleText(2 | 4).sz, "Qk");
+  EXPECT_STREQ(CastleText(8).sz, "q");
 }
 
 }  // namespace

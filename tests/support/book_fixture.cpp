@@ -70,6 +70,5 @@ std::string BookFixture::GameFen() { return PositionToFenString(GetRootPosition(
 
 std::string BookFixture::ProbeGame(ULONG uFlags) {
   const MOVE mv = BookMove(GetRootPosition(), uFlags);
-  const char* szText = MoveToCoordinate(mv);
-  return szText ? szText : "";
+  return MoveToCoordinate(mv).sz;
 }
