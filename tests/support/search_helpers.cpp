@@ -68,6 +68,17 @@ SEARCH_OUTCOME SearchPosition(const POSITION& pos, ULONG uDepth) {
   return SearchPosition(ctx.get(), pos, uDepth);
 }
 
+SEARCHER_CONTEXT_PTR NodeContext(const char* szFen, ULONG uPly, MOVE mvInto) {
+  SEARCHER_CONTEXT_PTR ctx = ContextFor(PositionFromFen(szFen));
+  ctx->uPly = uPly;
+  for (ULONG p = 0; p < uPly; p++) {
+    ctx->sPlyInfo[p].mv = MakeMoveValue(G8, F6, BLACK_KNIGHT);
+    ctx->sPlyInfo[p].u64Sig = p + 1;
+  }
+  ctx->sPlyInfo[uPly - 1].mv = mvInto;
+  return ctx;
+}
+
 bool IsLegalIn(const POSITION& pos, MOVE mv) {
   SEARCHER_THREAD_CONTEXT* ctx = ScratchSearcherContext(&pos);
   for (MOVE legal : LegalMoves(ctx)) {

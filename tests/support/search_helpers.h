@@ -33,6 +33,11 @@ SEARCH_OUTCOME SearchPosition(const POSITION& pos, ULONG uDepth);
 // searched before.
 SEARCH_OUTCOME SearchPositionAgain(SEARCHER_THREAD_CONTEXT* ctx, const POSITION& pos, ULONG uDepth);
 
+// A context holding szFen as a node at uPly, reached along a line of quiet
+// moves that repeats nothing; mvInto is recorded as the move into the node
+// (its checking flag tells the node whether it is in check).
+SEARCHER_CONTEXT_PTR NodeContext(const char* szFen, ULONG uPly, MOVE mvInto);
+
 // "" when every move of the line is a legal move of the position it is
 // played in (starting from pos), else what went wrong.
 std::string DescribeIllegalLine(const POSITION& pos, const std::vector<MOVE>& line);
