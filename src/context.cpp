@@ -1,5 +1,7 @@
 #include "context.h"
 
+#include <sys/mman.h>
+
 #include <cstring>
 #include <memory>
 
@@ -38,14 +40,24 @@ void SEARCHER_CONTEXT_DELETER::operator()(SEARCHER_THREAD_CONTEXT* ctx) const {
   SystemFreeLargeMemory(ctx, sizeof(SEARCHER_THREAD_CONTEXT));
 }
 
+namespace {
+// The pawn and evaluation hashes are read at random at every node: on huge
+// pages, where the system offers them, they cost fewer address-translation
+// misses.
+SEARCHER_THREAD_CONTEXT* OnHugePages(void* pMemory) {
+#ifdef MADV_HUGEPAGE
+  if (pMemory != nullptr) madvise(pMemory, sizeof(SEARCHER_THREAD_CONTEXT), MADV_HUGEPAGE);
+#endif
+  return static_cast<SEARCHER_THREAD_CONTEXT*>(pMemory);
+}
+}  // namespace
+
 SEARCHER_CONTEXT_PTR NewSearcherContext() {
-  return SEARCHER_CONTEXT_PTR(
-      static_cast<SEARCHER_THREAD_CONTEXT*>(SystemAllocLargeMemory(sizeof(SEARCHER_THREAD_CONTEXT))));
+  return SEARCHER_CONTEXT_PTR(OnHugePages(SystemAllocLargeMemory(sizeof(SEARCHER_THREAD_CONTEXT))));
 }
 
 SEARCHER_CONTEXT_PTR TryNewSearcherContext() {
-  return SEARCHER_CONTEXT_PTR(
-      static_cast<SEARCHER_THREAD_CONTEXT*>(SystemTryAllocLargeMemory(sizeof(SEARCHER_THREAD_CONTEXT))));
+  return SEARCHER_CONTEXT_PTR(OnHugePages(SystemTryAllocLargeMemory(sizeof(SEARCHER_THREAD_CONTEXT))));
 }
 
 SEARCHER_THREAD_CONTEXT* ScratchSearcherContext(const POSITION* pos) {
