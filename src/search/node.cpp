@@ -3,6 +3,7 @@
 #include "eval/eval.h"
 #include "movegen/generate.h"
 #include "position/makemove.h"
+#include "search/probe.h"
 #include "search/repetition.h"
 #include "search/search.h"
 #include "search/tables.h"
@@ -109,6 +110,21 @@ SCORE StaticEstimate(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, FL
   }
   // Optimistic: the positional terms at their recent largest.
   return ctx->sPosition.iMaterialBalance[ctx->sPosition.uToMove] + ctx->iPositionalMargin;
+}
+
+FLAG ProbeDecidesNode(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, FLAG fTablebases, SCORE* piScore) {
+  switch (ProbeRecognizersAndTablebases(ctx, piScore, fTablebases)) {
+    case PROBE_EXACT:
+    case PROBE_EXACT_TABLEBASE:
+      if (iAlpha < *piScore && *piScore < iBeta) ctx->sPlyInfo[ctx->uPly].PV[ctx->uPly] = RECOGNMOVE;
+      return TRUE;
+    case PROBE_UPPER_BOUND:
+      return *piScore <= iAlpha ? TRUE : FALSE;
+    case PROBE_LOWER_BOUND:
+      return *piScore >= iBeta ? TRUE : FALSE;
+    default:
+      return FALSE;
+  }
 }
 
 void UpdatePrincipalVariation(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {

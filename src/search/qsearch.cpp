@@ -10,7 +10,6 @@
 #include "position/makemove.h"
 #include "search/hash.h"
 #include "search/pickers.h"
-#include "search/probe.h"
 #include "search/search.h"
 #include "search/tables.h"
 
@@ -68,6 +67,26 @@ bool IsWorthSearching(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv, INT iValue, I
   return fCheckRescue;
 }
 
+// The score s of the uSearched-th move searched at a quiescence node:
+// raises the best score and alpha (a principal variation and an exact
+// entry of depth 0 in the hash table).  Returns true on a fail high.
+bool TakeScore(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv, SCORE s, ULONG uSearched, SCORE* piBest, SCORE* piAlpha,
+               SCORE iBeta) {
+  if (s <= *piBest) return false;
+  *piBest = s;
+  ctx->sPlyInfo[ctx->uPly].mvBest = mv;
+  if (s <= *piAlpha) return false;
+  if (s >= iBeta) {
+    ctx->sCounters.u64BetaCutoffs++;
+    if (uSearched == 1) ctx->sCounters.u64FirstMoveCutoffs++;
+    return true;
+  }
+  UpdatePrincipalVariation(ctx, mv);
+  HashStoreExact(mv, &ctx->sPosition, s, 0, FALSE, ctx->uPly);
+  *piAlpha = s;
+  return false;
+}
+
 // The move loop of QSearch and QSearchUnderThreat over the generated list,
 // starting from the score iBest; iEstimate is the node's estimate for the
 // delta margin.  With fChecks the list holds checking moves too.
@@ -75,8 +94,6 @@ SCORE SearchCaptures(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, SC
                      bool fChecks) {
   const ULONG uPly = ctx->uPly;
   MOVE_STACK* ms = &ctx->sMoveStack;
-  PLY_INFO* pi = &ctx->sPlyInfo[uPly];
-  COUNTERS* pCounters = &ctx->sCounters;
   INT D = DeltaMargin(ctx, iAlpha, iEstimate);
   ULONG uSearched = 0;
   for (ULONG i = ms->uBegin[uPly]; i < ms->uEnd[uPly]; i++) {
@@ -98,22 +115,9 @@ SCORE SearchCaptures(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, SC
     ctx->uQsearchDepth--;
     UnmakeMove(ctx, mv);
     if (IsSearchStopping(ctx)) return INVALID_SCORE;
-    uSearched++;
-    if (s > iBest) {
-      iBest = s;
-      pi->mvBest = mv;
-      if (s > iAlpha) {
-        if (s >= iBeta) {
-          pCounters->u64BetaCutoffs++;
-          if (uSearched == 1) pCounters->u64FirstMoveCutoffs++;
-          return s;
-        }
-        UpdatePrincipalVariation(ctx, mv);
-        HashStoreExact(mv, &ctx->sPosition, s, 0, FALSE, uPly);
-        iAlpha = s;
-        if (s <= NMATE) D = DeltaMargin(ctx, iAlpha, iEstimate);
-      }
-    }
+    const SCORE iAlphaBefore = iAlpha;
+    if (TakeScore(ctx, mv, s, ++uSearched, &iBest, &iAlpha, iBeta)) return s;
+    if (iAlpha != iAlphaBefore && s <= NMATE) D = DeltaMargin(ctx, iAlpha, iEstimate);
   }
   return iBest;
 }
@@ -129,20 +133,7 @@ SCORE QSearchNode(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta) {
 
   // 3. Recognizers (no tablebases below the main search).
   if (pos->uNonPawnCount[BLACK][0] <= 3 && pos->uNonPawnCount[WHITE][0] <= 3) {
-    switch (ProbeRecognizersAndTablebases(ctx, &iScore, FALSE)) {
-      case PROBE_EXACT:
-      case PROBE_EXACT_TABLEBASE:
-        if (iAlpha < iScore && iScore < iBeta) ctx->sPlyInfo[uPly].PV[uPly] = RECOGNMOVE;
-        return iScore;
-      case PROBE_UPPER_BOUND:
-        if (iScore <= iAlpha) return iScore;
-        break;
-      case PROBE_LOWER_BOUND:
-        if (iScore >= iBeta) return iScore;
-        break;
-      default:
-        break;
-    }
+    if (ProbeDecidesNode(ctx, iAlpha, iBeta, FALSE, &iScore)) return iScore;
   }
 
   // 4, 5.
@@ -244,21 +235,7 @@ SCORE QSearchEvasions(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta) {
     ctx->uQsearchDepth--;
     UnmakeMove(ctx, mv);
     if (IsSearchStopping(ctx)) return INVALID_SCORE;
-    uSearched++;
-    if (s > iBest) {
-      iBest = s;
-      pi->mvBest = mv;
-      if (s > iAlpha) {
-        if (s >= iBeta) {
-          pCounters->u64BetaCutoffs++;
-          if (uSearched == 1) pCounters->u64FirstMoveCutoffs++;
-          return s;
-        }
-        UpdatePrincipalVariation(ctx, mv);
-        HashStoreExact(mv, pos, s, 0, FALSE, uPly);
-        iAlpha = s;
-      }
-    }
+    if (TakeScore(ctx, mv, s, ++uSearched, &iBest, &iAlpha, iBeta)) return s;
   }
   return iBest;
 }

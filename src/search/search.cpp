@@ -14,7 +14,6 @@
 #include "search/history.h"
 #include "search/ordering.h"
 #include "search/pickers.h"
-#include "search/probe.h"
 #include "search/repetition.h"
 #include "search/tables.h"
 
@@ -292,20 +291,7 @@ SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDep
   }
 
   // 6. Recognizers and tablebases.
-  switch (ProbeRecognizersAndTablebases(ctx, &iScore, uPly <= g_uIterationDepth / 2)) {
-    case PROBE_EXACT:
-    case PROBE_EXACT_TABLEBASE:
-      if (iAlpha < iScore && iScore < iBeta) pi->PV[uPly] = RECOGNMOVE;
-      return iScore;
-    case PROBE_UPPER_BOUND:
-      if (iScore <= iAlpha) return iScore;
-      break;
-    case PROBE_LOWER_BOUND:
-      if (iScore >= iBeta) return iScore;
-      break;
-    default:
-      break;
-  }
+  if (ProbeDecidesNode(ctx, iAlpha, iBeta, uPly <= g_uIterationDepth / 2, &iScore)) return iScore;
 
   // 7.
   const SCORE iEstimate = StaticEstimate(ctx, iAlpha, iBeta, FALSE);

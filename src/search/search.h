@@ -87,6 +87,12 @@ FLAG TryNullMove(SEARCHER_THREAD_CONTEXT* ctx, FLAG* pfThreat, SCORE iAlpha, SCO
 // (meaningless when the search was stopped).
 SCORE InternalIterativeDeepening(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, SCORE iAlpha, SCORE iBeta);
 
+// Whether the recognizers or (with fTablebases) the tablebases decide the
+// node: an exact score (the line's end marked when it lies in the window),
+// an upper bound at or below alpha, a lower bound at or above beta; the
+// score goes to *piScore.
+FLAG ProbeDecidesNode(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, FLAG fTablebases, SCORE* piScore);
+
 // The node's principal variation becomes mv followed by the child's (which
 // ends at its first 0 or marker, or at the last ply).
 void UpdatePrincipalVariation(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv);
