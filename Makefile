@@ -7,6 +7,9 @@
 #   make bench-search nodes per second of fixed-depth searches on the six benchmark positions, Release build
 #   make perft-full   the whole perft suite at every published depth
 #   make psqt-table / psqt-check   remake or check the quiet-move placement table
+#   make fuzz-book    run the book reader's libFuzzer target (clang; FUZZ_SECONDS=60)
+#   make test-xboard  one whole game in xboard against fairymax (skips without them)
+#   make match      a refereed match against an opponent (MATCH_* settings below)
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD     ?= build
 RELEASE   := $(BUILD)/release
@@ -16,8 +19,20 @@ CMAKE_GEN := cmake -S . -Wno-dev
 PERFT_SUITE ?= tests/data/perft.epd
 # The game collection the quiet-move placement table is counted from.
 PSQT_PGN  ?= ../shared/data/games.pgn
+FUZZ      := $(BUILD)/fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: all release asan tsan run test test-release test-asan test-tsan bench-perft bench-hash bench-eval bench-search perft-full psqt-table psqt-check format clean
+# The match referee's folder (a Node.js tool) and the match: games,
+# [MOVES/]BASE[+INC] in seconds, the opponent's command line ("self" for the
+# engine itself), games at once, the output folder.
+MATCH_TOOL        ?= ../shared/tools/match
+MATCH_GAMES       ?= 20
+MATCH_TC          ?= 10+0.1
+MATCH_OPPONENT    ?= /usr/games/fairymax
+MATCH_CONCURRENCY ?= 4
+MATCH_OUT         ?= $(BUILD)/match
+
+.PHONY: all release asan tsan run test test-release test-asan test-tsan test-xboard match bench-perft bench-hash bench-eval bench-search perft-full psqt-table psqt-check fuzz-book format clean
 
 all: release
 
@@ -47,6 +62,14 @@ test-asan: asan
 test-tsan: tsan
 	cd $(TSAN) && BRENVIK_SANITIZED=1 ctest --output-on-failure -j $(JOBS)
 
+test-xboard: release
+	cd $(RELEASE) && ctest -L xboard --output-on-failure
+
+match: release
+	MATCH_TOOL='$(MATCH_TOOL)' MATCH_GAMES='$(MATCH_GAMES)' MATCH_TC='$(MATCH_TC)' \
+	  MATCH_OPPONENT='$(MATCH_OPPONENT)' MATCH_CONCURRENCY='$(MATCH_CONCURRENCY)' MATCH_OUT='$(MATCH_OUT)' \
+	  tools/match/run.sh $(RELEASE)/brenvik
+
 bench-perft: release
 	$(RELEASE)/brenvik --batch --command "perft 6"; true
 
@@ -72,6 +95,13 @@ psqt-table: release
 psqt-check: release
 	@if [ ! -f "$(PSQT_PGN)" ]; then echo "psqt-check: $(PSQT_PGN) not found, skipped"; exit 0; fi
 	$(RELEASE)/psqtgen $(PSQT_PGN) | diff -u src/movegen/psqt.cpp - && echo "psqt-check: table matches $(PSQT_PGN)"
+
+# The book reader under libFuzzer with ASan and UBSan, for FUZZ_SECONDS.
+fuzz-book:
+	@if ! command -v clang++ >/dev/null; then echo "fuzz-book: clang++ not found, skipped"; exit 0; fi; \
+	CXX=clang++ $(CMAKE_GEN) -B $(FUZZ) -DCMAKE_BUILD_TYPE=Debug -DBRENVIK_SANITIZE=address -DBRENVIK_FUZZ=ON -DBRENVIK_TESTS=OFF >/dev/null && \
+	cmake --build $(FUZZ) -j $(JOBS) --target book_fuzzer && \
+	mkdir -p $(FUZZ)/corpus && $(FUZZ)/book_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(FUZZ)/corpus
 
 format:
 	clang-format -i $$(find src tests tools -name '*.cpp' -o -name '*.h')

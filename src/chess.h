@@ -70,6 +70,18 @@ constexpr ULONG FileOf(COOR c) { return c & 0x0F; }   // 0 = file a
 constexpr ULONG RankOf(COOR c) { return 8 - (c >> 4); }  // 1..8
 constexpr COOR MakeSquare(ULONG uRow, ULONG uFile) { return (uRow << 4) | uFile; }
 
+// The bit of an on-board square in a 64-bit set of squares (a8 = bit 0,
+// h1 = bit 63).
+constexpr UINT64 SquareBit(COOR c) { return UINT64{1} << ((c + (c & 7)) >> 1); }
+
+// One row forward for a pawn of this colour: white pawns advance toward
+// rank 8, which is row 0.
+constexpr int PawnForward(ULONG uColor) { return uColor == WHITE ? -16 : 16; }
+// The pawn that an en-passant capture onto cTo takes stands one row behind
+// cTo as the capturer sees it: on the square the enemy pawn's double push
+// ended on.
+constexpr COOR EnPassantVictim(COOR cTo, ULONG uCapturer) { return cTo - PawnForward(uCapturer); }
+
 // clang-format off
 enum : COOR {
   A8 = 0x00, B8, C8, D8, E8, F8, G8, H8,
@@ -224,6 +236,28 @@ struct POSITION {
   UINT64 u64BishopPawnMask;       // squares of the current bishop's colour without weak pawns
   ULONG uKingZoneAttackers[2];    // enemy pieces aimed at that colour's king zone, last count
 };
+
+// The part of a position that make saves before a move and unmake puts back
+// as one block: the fields of POSITION from u64NonPawnSig to cEpSquare,
+// which lie together there in this order (everything else unmake recomputes
+// from the move).
+struct POSITION_STATE {
+  UINT64 u64NonPawnSig;
+  UINT64 u64PawnSig;
+  ULONG uToMove;
+  ULONG uFifty;
+  FLAG fCastled[2];
+  BITV bvCastleInfo;
+  COOR cEpSquare;
+};
+static_assert(offsetof(POSITION, u64PawnSig) - offsetof(POSITION, u64NonPawnSig) == offsetof(POSITION_STATE, u64PawnSig));
+static_assert(offsetof(POSITION, uToMove) - offsetof(POSITION, u64NonPawnSig) == offsetof(POSITION_STATE, uToMove));
+static_assert(offsetof(POSITION, uFifty) - offsetof(POSITION, u64NonPawnSig) == offsetof(POSITION_STATE, uFifty));
+static_assert(offsetof(POSITION, fCastled) - offsetof(POSITION, u64NonPawnSig) == offsetof(POSITION_STATE, fCastled));
+static_assert(offsetof(POSITION, bvCastleInfo) - offsetof(POSITION, u64NonPawnSig) ==
+              offsetof(POSITION_STATE, bvCastleInfo));
+static_assert(offsetof(POSITION, cEpSquare) - offsetof(POSITION, u64NonPawnSig) == offsetof(POSITION_STATE, cEpSquare));
+static_assert(offsetof(POSITION, cPawns) - offsetof(POSITION, u64NonPawnSig) == sizeof(POSITION_STATE));
 
 // ------------------------------------------------------- square relations
 

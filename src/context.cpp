@@ -3,9 +3,13 @@
 #include <sys/mman.h>
 
 #include <cstring>
-#include <memory>
 
 #include "base/platform.h"
+
+void SEARCHER_CONTEXT_RELEASE::operator()(SEARCHER_THREAD_CONTEXT* ctx) const {
+  SystemFreePages(ctx, sizeof(SEARCHER_THREAD_CONTEXT));
+}
+
 
 void ReInitializeSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx) {
   if (pos) ctx->sPosition = *pos;
@@ -36,10 +40,6 @@ void InitializeLightweightSearcherContext(const POSITION* pos, SEARCHER_THREAD_C
   SetRayKeys(ctx);
 }
 
-void SEARCHER_CONTEXT_DELETER::operator()(SEARCHER_THREAD_CONTEXT* ctx) const {
-  SystemFreeLargeMemory(ctx, sizeof(SEARCHER_THREAD_CONTEXT));
-}
-
 namespace {
 // The pawn and evaluation hashes are read at random at every node: on huge
 // pages, where the system offers them, they cost fewer address-translation
@@ -53,18 +53,23 @@ SEARCHER_THREAD_CONTEXT* OnHugePages(void* pMemory) {
 }  // namespace
 
 SEARCHER_CONTEXT_PTR NewSearcherContext() {
-  return SEARCHER_CONTEXT_PTR(OnHugePages(SystemAllocLargeMemory(sizeof(SEARCHER_THREAD_CONTEXT))));
+  // Zero-filled memory holds a valid, all-zero context: the record is a
+  // plain aggregate.
+  return SEARCHER_CONTEXT_PTR(OnHugePages(SystemAllocPages(sizeof(SEARCHER_THREAD_CONTEXT))));
 }
 
 SEARCHER_CONTEXT_PTR TryNewSearcherContext() {
-  return SEARCHER_CONTEXT_PTR(OnHugePages(SystemTryAllocLargeMemory(sizeof(SEARCHER_THREAD_CONTEXT))));
+  return SEARCHER_CONTEXT_PTR(OnHugePages(SystemTryAllocPages(sizeof(SEARCHER_THREAD_CONTEXT))));
 }
 
 SEARCHER_THREAD_CONTEXT* ScratchSearcherContext(const POSITION* pos) {
   thread_local SEARCHER_CONTEXT_PTR pScratch;
   if (!pScratch) {
+    // A new context is already zero, so the light initialisation's clearing
+    // is not needed.
     pScratch = NewSearcherContext();
-    InitializeSearcherContext(nullptr, pScratch.get());
+    ReInitializeSearcherContext(nullptr, pScratch.get());
+    SetRayKeys(pScratch.get());
   }
   // Only ply 0 is used, so resetting it suffices; clearing the whole record
   // on every SAN conversion would dominate reading a game collection.

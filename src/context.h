@@ -2,6 +2,10 @@
 // may read.  Make/unmake, the move generator and every search routine work
 // on a context, never on a bare position, so searchers share nothing of
 // this.  A context is allocated once and never allocates.
+//
+// Contexts are made one way only, by NewSearcherContext, and freed when the
+// owning pointer lets go.  A context belongs to one thread at a time; a
+// thread that works on a context is joined before the context is freed.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +43,18 @@ struct MOVE_STACK {
   MOVE_STACK_MOVE_VALUE_FLAGS mvf[MOVE_STACK_CAPACITY];
 };
 
+// What make needs to know of the position at a ply before any move is made
+// from it: whether the side to move is in check, and which of its pieces
+// alone shield its king from an enemy slider (they are pinned).  Found once
+// per position, on the first make from it or when the generator asks, and
+// trusted only while the position's full signature is u64Sig.
+struct LEGALITY_INFO {
+  UINT64 u64Sig;
+  FLAG fKnown;
+  FLAG fInCheck;
+  UINT64 bvPinned;  // SquareBit of each pinned piece
+};
+
 struct PLY_INFO {
   INT iExtension;
   FLAG fInCheck;
@@ -51,16 +67,14 @@ struct PLY_INFO {
   INT iKingSafety[2];    // king-safety score of each king, BLACK first
   ULONG uMinMobility[2];  // the position's uMinMobility after that evaluation
 
-  // Position state before mv, saved by MakeMove and restored by UnmakeMove
-  // (u64Sig and uTotalNonPawns are read by the search, not restored).
-  UINT64 u64NonPawnSig;
-  UINT64 u64PawnSig;
+  // Position state before mv, saved by MakeMove and restored by UnmakeMove,
+  // and what the search reads of it: the full signature and the number of
+  // pieces other than pawns, both colours together.
+  POSITION_STATE sUndo;
   UINT64 u64Sig;
-  ULONG uFifty;
-  FLAG fCastled[2];
   ULONG uTotalNonPawns;
-  BITV bvCastleInfo;
-  COOR cEpSquare;
+
+  LEGALITY_INFO sLegality;  // of the position at this ply (make's own)
 };
 
 struct COUNTERS {
@@ -103,7 +117,7 @@ struct COUNTERS {
 // One pawn structure's analysis, read by every evaluation with these pawns.
 // Bitboards: the bit of square s is row * 8 + file (bit 0 = a8).
 struct PAWN_HASH_ENTRY {
-  UINT64 u64Key;          // u64PawnSig of the position
+  UINT64 u64Key;          // PawnHashKey: u64PawnSig with the piece facts the analysis reads
   UINT64 u64Pawns[2];
   UINT64 u64Passers[2];
   UINT64 u64Weak[2];      // pawns with a pawn directly in front, and backward pawns
@@ -120,8 +134,8 @@ struct EVAL_HASH_ENTRY {
   COOR cTrapped[2];        // the position's cTrapped after that evaluation
 };
 
-// Direct-mapped: a pawn structure's entry is [u64PawnSig mod PAWN_HASH_ENTRIES],
-// a position's [full signature mod EVAL_HASH_ENTRIES].
+// Direct-mapped: a pawn structure's entry is [(key >> 1) mod PAWN_HASH_ENTRIES]
+// (eval/pawn_hash.h), a position's [full signature mod EVAL_HASH_ENTRIES].
 constexpr ULONG PAWN_HASH_ENTRIES = 1u << 17;
 constexpr ULONG EVAL_HASH_ENTRIES = 1u << 21;
 
@@ -153,16 +167,15 @@ struct SEARCHER_THREAD_CONTEXT {
   char szLastPV[256];
 };
 
-// Contexts are large (the two hashes take about 60 MB), so they live in
-// memory of their own or in zero-initialised globals, never on a stack.
-// NewSearcherContext gives a zero-filled context whose pages the system
-// provides only as they are first written; it is ready for
-// ReInitializeSearcherContext or InitializeSearcherContext.  A failed
-// allocation is a panic.
-struct SEARCHER_CONTEXT_DELETER {
+// A searcher context made of zero-filled pages from the system, committed
+// as they are first touched: the large per-thread tables of a context cost
+// memory only once they are used, and a context that only the light
+// initialisation below has touched stays small.  It is all zero, not yet
+// initialised.
+struct SEARCHER_CONTEXT_RELEASE {
   void operator()(SEARCHER_THREAD_CONTEXT* ctx) const;
 };
-typedef std::unique_ptr<SEARCHER_THREAD_CONTEXT, SEARCHER_CONTEXT_DELETER> SEARCHER_CONTEXT_PTR;
+typedef std::unique_ptr<SEARCHER_THREAD_CONTEXT, SEARCHER_CONTEXT_RELEASE> SEARCHER_CONTEXT_PTR;
 SEARCHER_CONTEXT_PTR NewSearcherContext();
 // As NewSearcherContext, but empty when the memory is not there.
 SEARCHER_CONTEXT_PTR TryNewSearcherContext();
@@ -179,8 +192,8 @@ void ReInitializeSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* c
 void InitializeLightweightSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx);
 
 // A scratch context of the calling thread, holding a copy of pos at ply 0
-// (allocated and initialised on the thread's first call, freed at thread
-// exit).  For the notation reader and writer only: the next call through any
-// of them reuses it, so a caller that needs a context across such calls
-// keeps one of its own.
+// (made on the thread's first call, freed at thread exit; each call touches
+// only its position and ply 0).  For the notation reader and writer only:
+// the next call through any of them reuses it, so a caller that needs a
+// context across such calls keeps one of its own.
 SEARCHER_THREAD_CONTEXT* ScratchSearcherContext(const POSITION* pos);

@@ -1,13 +1,11 @@
 #include "base/options.h"
 
-#include <cstring>
-
 #include "base/text.h"
 
 GAME_OPTIONS g_Options{};
 
 void SetDefaultOptions() {
-  memset(static_cast<void*>(&g_Options), 0, sizeof(g_Options));
+  g_Options = GAME_OPTIONS{};
   g_Options.ComputerTimeRemainingSec = 600;
   g_Options.OpponentTimeRemainingSec = 600;
   g_Options.SearchDepthLimit = 63;

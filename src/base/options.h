@@ -1,13 +1,20 @@
 // The global settings record.
 //
-// g_Options is written by the main thread: at start-up (defaults, then the
-// command line), by command handlers and by the search's bookkeeping.
-// Handlers that run during a search change only the fields a running search
-// tolerates (clocks, limits, output flags).
+// Who writes g_Options, and when:
+// - the main thread, at start-up (defaults, then the command line) before
+//   any other thread runs, and afterwards in command handlers and in the
+//   bookkeeping of the searches it runs;
+// - handlers that run on the fly are served by the main thread from inside
+//   its own search, so that search sees their changes in order; they change
+//   only what a running search tolerates (clocks, limits, output flags);
+// - every searcher thread writes LastEval.
+// Helper threads read during a search only the fields held as SHARED_VALUE
+// (the ones the dispatcher may change while they run, and LastEval) and
+// u64NodeLimit, which changes only between searches.  Every other field is
+// the main thread's alone.
 #pragma once
 
-#include <atomic>
-
+#include "base/shared_value.h"
 #include "chess.h"
 
 constexpr ULONG CLOCK_NORMAL = 0;
@@ -29,9 +36,11 @@ struct GAME_OPTIONS {
   ULONG SearchDepthLimit;
   UINT64 u64NodeLimit;
   FLAG ThinkOnOpponentsTime;
-  FLAG PonderingNow;
-  FLAG ThinkingNow;
-  FLAG fPonderMoveWasPlayed;
+  // The state of the running search: set when it starts, changed by the
+  // dispatcher when the predicted move arrives during pondering.
+  SHARED_VALUE<FLAG> PonderingNow;
+  SHARED_VALUE<FLAG> ThinkingNow;
+  SHARED_VALUE<FLAG> fPonderMoveWasPlayed;
   MOVE MoveToPonder;
   FLAG PostLines;
   ULONG SearchTimeLimit;
@@ -40,9 +49,7 @@ struct GAME_OPTIONS {
   ULONG uSearchTimeFractionMs;
   ULONG MovesPerTimePeriod;
   FLAG AnnounceOpening;
-  // Score of the most recent full evaluation in any thread.  Searcher
-  // threads store it without a lock: read and write it relaxed.
-  std::atomic<INT> LastEval;
+  SHARED_VALUE<INT> LastEval;  // the latest full evaluation of any thread; last writer wins
   UINT64 u64LastSearchNodes;
   char LogfileName[SMALL_STRING_LEN_PLUS_NULL];
   char EGTBPath[SMALL_STRING_LEN_PLUS_NULL];
@@ -61,5 +68,6 @@ struct GAME_OPTIONS {
 
 extern GAME_OPTIONS g_Options;
 
-// Clears g_Options and sets every field to its default.
+// Clears g_Options and sets every field to its default (main thread, no
+// search running).
 void SetDefaultOptions();

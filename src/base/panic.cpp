@@ -1,5 +1,6 @@
 #include "base/panic.h"
 
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 
@@ -7,10 +8,10 @@
 #include "base/trace.h"
 
 namespace {
-PANIC_DETAIL_PRINTER g_pPanicDetailPrinter = nullptr;
+std::atomic<PANIC_DETAIL_PRINTER> g_pPanicDetailPrinter{nullptr};
 }  // namespace
 
-void SetPanicDetailPrinter(PANIC_DETAIL_PRINTER pPrinter) { g_pPanicDetailPrinter = pPrinter; }
+void SetPanicDetailPrinter(PANIC_DETAIL_PRINTER pPrinter) { g_pPanicDetailPrinter.store(pPrinter); }
 
 [[noreturn]] void Panic(ULONG uKind, const POSITION* pos, uintptr_t uValue1, uintptr_t uValue2,
                         uintptr_t uValue3, const char* szModule, ULONG uLine) {
@@ -22,7 +23,8 @@ void SetPanicDetailPrinter(PANIC_DETAIL_PRINTER pPrinter) { g_pPanicDetailPrinte
   Banner();
   TraceError("----------------------------------------------------------------\n");
   if (uKind == PANIC_PARALLEL_SEARCH || uKind == PANIC_MOVE_REFUSED) {
-    if (g_pPanicDetailPrinter) g_pPanicDetailPrinter(pos, MOVE{static_cast<ULONG>(uValue1)});
+    const PANIC_DETAIL_PRINTER pPrinter = g_pPanicDetailPrinter.load();
+    if (pPrinter) pPrinter(pos, MOVE{static_cast<ULONG>(uValue1)});
   } else if (uKind == PANIC_BAD_INPUT_FILE && uValue2 != 0) {
     TraceError("%s\n", reinterpret_cast<const char*>(uValue2));
   }

@@ -1,6 +1,7 @@
 #include "base/platform.h"
 
 #include <pthread.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,11 +23,6 @@ namespace {
 // 0 before start-up, 1 once the monotonic clock is known to work.
 std::atomic<int> g_iTimerKind{0};
 
-// Registry lock: guards the thread registry and the semaphore table.  It is
-// the only lock of this layer that blocks, and it is never held while a
-// thread waits on a semaphore.
-std::mutex g_RegistryLock;
-
 struct THREAD_RECORD {
   THREAD_RECORD* pPrev;
   THREAD_RECORD* pNext;
@@ -35,8 +31,6 @@ struct THREAD_RECORD {
   ULONG uParam;
   pthread_t hThread;
 };
-THREAD_RECORD* g_pThreadList = nullptr;
-ULONG g_uNextThreadId = 1;
 
 // A counting semaphore with a maximum count: releasing a full one is a
 // no-op, as it is for the system semaphores this layer stands in for.
@@ -46,18 +40,34 @@ struct COUNTING_SEMAPHORE {
   ULONG uCount;
   ULONG uMaximum;
 };
-std::shared_ptr<COUNTING_SEMAPHORE> g_Semaphores[SYSTEM_SEMAPHORE_SLOTS];
+
+// The thread registry and the semaphore table, under one lock: the only
+// lock of this layer that blocks, never held while a thread waits on a
+// semaphore or is joined.  The registry is made on first use and never
+// destroyed, so a thread still running while the process ends (an input
+// thread blocked in a console read) never meets a destroyed table.
+struct REGISTRY {
+  std::mutex lock;
+  THREAD_RECORD* pThreadList = nullptr;
+  ULONG uNextThreadId = 1;
+  std::shared_ptr<COUNTING_SEMAPHORE> rgSemaphore[SYSTEM_SEMAPHORE_SLOTS];
+};
+
+REGISTRY& Registry() {
+  static REGISTRY* const s_pRegistry = new REGISTRY();
+  return *s_pRegistry;
+}
 
 std::shared_ptr<COUNTING_SEMAPHORE> LookupSemaphore(int iIndex) {
   if (iIndex < 0 || iIndex >= SYSTEM_SEMAPHORE_SLOTS) return nullptr;
-  std::lock_guard<std::mutex> guard(g_RegistryLock);
-  return g_Semaphores[iIndex];
+  std::lock_guard<std::mutex> guard(Registry().lock);
+  return Registry().rgSemaphore[iIndex];
 }
 
 void* ThreadStart(void* pArgument) {
   THREAD_RECORD* pRecord = static_cast<THREAD_RECORD*>(pArgument);
   // Run only once the creator has finished and linked the record.
-  { std::lock_guard<std::mutex> guard(g_RegistryLock); }
+  { std::lock_guard<std::mutex> guard(Registry().lock); }
   ULONG uResult = pRecord->pEntry(pRecord->uParam);
   return reinterpret_cast<void*>(static_cast<uintptr_t>(uResult));
 }
@@ -66,8 +76,8 @@ void* ThreadStart(void* pArgument) {
 
 FLAG SystemDependentInitialization() {
   {
-    std::lock_guard<std::mutex> guard(g_RegistryLock);
-    for (auto& slot : g_Semaphores) slot.reset();
+    std::lock_guard<std::mutex> guard(Registry().lock);
+    for (auto& slot : Registry().rgSemaphore) slot.reset();
   }
   // Scheduling-priority and memory-lock privileges and the keep-awake
   // request have no counterpart here; they are silently skipped.
@@ -95,7 +105,7 @@ double SystemTimeStamp() {
 void* SystemAllocMemory(size_t uBytes) {
   void* pMemory = calloc(1, uBytes ? uBytes : 1);
   if (pMemory == nullptr) {
-    PanicWith(PANIC_SYSTEM_SERVICE, nullptr, "HeapAlloc", errno, uBytes, "Os-dependant", 2072);
+    PanicAt(SITE_HEAP_ALLOC, nullptr, "HeapAlloc", errno, uBytes);
   }
   return pMemory;
 }
@@ -103,21 +113,24 @@ void* SystemAllocMemory(size_t uBytes) {
 // free() reports no failure, so a failed release cannot be detected here.
 void SystemFreeMemory(void* pMemory) { free(pMemory); }
 
-void* SystemTryAllocLargeMemory(size_t uBytes) {
+void* SystemTryAllocPages(size_t uBytes) {
   void* pMemory = mmap(nullptr, uBytes ? uBytes : 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   return pMemory == MAP_FAILED ? nullptr : pMemory;
 }
 
-void* SystemAllocLargeMemory(size_t uBytes) {
-  void* pMemory = SystemTryAllocLargeMemory(uBytes);
+void* SystemAllocPages(size_t uBytes) {
+  void* pMemory = SystemTryAllocPages(uBytes);
   if (pMemory == nullptr) {
-    PanicWith(PANIC_SYSTEM_SERVICE, nullptr, "HeapAlloc", errno, uBytes, "Os-dependant", 2072);
+    PanicAt(SITE_HEAP_ALLOC, nullptr, "HeapAlloc", errno, uBytes);
   }
   return pMemory;
 }
 
-void SystemFreeLargeMemory(void* pMemory, size_t uBytes) {
-  if (pMemory != nullptr) munmap(pMemory, uBytes ? uBytes : 1);
+void SystemFreePages(void* pMemory, size_t uBytes) {
+  if (pMemory == nullptr) return;
+  if (munmap(pMemory, uBytes ? uBytes : 1) != 0) {
+    PanicAt(SITE_HEAP_FREE, nullptr, "HeapFree", errno, pMemory);
+  }
 }
 
 void SystemZeroMemory(void* pMemory, size_t uBytes) {
@@ -153,44 +166,59 @@ FLAG SystemCreateThread(THREAD_ENTRYPOINT pEntry, ULONG uParam, ULONG* puThreadI
   THREAD_RECORD* pRecord = static_cast<THREAD_RECORD*>(calloc(1, sizeof(THREAD_RECORD)));
   if (pRecord == nullptr) return FALSE;
 
-  std::lock_guard<std::mutex> guard(g_RegistryLock);
+  REGISTRY& registry = Registry();
+  std::lock_guard<std::mutex> guard(registry.lock);
   pRecord->pEntry = pEntry;
   pRecord->uParam = uParam;
 
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, SYSTEM_THREAD_STACK_BYTES);
-  // Threads are never joined: the process exit ends them.
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   int iError = pthread_create(&pRecord->hThread, &attr, ThreadStart, pRecord);
   pthread_attr_destroy(&attr);
   if (iError != 0) {
     free(pRecord);
     return FALSE;
   }
-  pRecord->uThreadId = g_uNextThreadId++;
-  pRecord->pNext = g_pThreadList;
-  if (g_pThreadList) g_pThreadList->pPrev = pRecord;
-  g_pThreadList = pRecord;
+  pRecord->uThreadId = registry.uNextThreadId++;
+  pRecord->pNext = registry.pThreadList;
+  if (registry.pThreadList) registry.pThreadList->pPrev = pRecord;
+  registry.pThreadList = pRecord;
   if (puThreadId) *puThreadId = pRecord->uThreadId;
   return TRUE;
 }
 
+FLAG SystemJoinThread(ULONG uThreadId) {
+  REGISTRY& registry = Registry();
+  THREAD_RECORD* pRecord = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(registry.lock);
+    for (pRecord = registry.pThreadList; pRecord && pRecord->uThreadId != uThreadId;) pRecord = pRecord->pNext;
+    if (pRecord == nullptr) return FALSE;
+    if (pRecord->pPrev) pRecord->pPrev->pNext = pRecord->pNext;
+    if (pRecord->pNext) pRecord->pNext->pPrev = pRecord->pPrev;
+    if (registry.pThreadList == pRecord) registry.pThreadList = pRecord->pNext;
+  }
+  pthread_join(pRecord->hThread, nullptr);
+  free(pRecord);
+  return TRUE;
+}
+
 ULONG SystemThreadCount() {
-  std::lock_guard<std::mutex> guard(g_RegistryLock);
+  std::lock_guard<std::mutex> guard(Registry().lock);
   ULONG uCount = 0;
-  for (THREAD_RECORD* p = g_pThreadList; p; p = p->pNext) uCount++;
+  for (THREAD_RECORD* p = Registry().pThreadList; p; p = p->pNext) uCount++;
   return uCount;
 }
 
 int SystemCreateSemaphore(ULONG uCount) {
-  std::lock_guard<std::mutex> guard(g_RegistryLock);
+  std::lock_guard<std::mutex> guard(Registry().lock);
   for (int i = 0; i < SYSTEM_SEMAPHORE_SLOTS; i++) {
-    if (!g_Semaphores[i]) {
+    if (!Registry().rgSemaphore[i]) {
       auto pSemaphore = std::make_shared<COUNTING_SEMAPHORE>();
       pSemaphore->uCount = uCount;
       pSemaphore->uMaximum = uCount;
-      g_Semaphores[i] = pSemaphore;
+      Registry().rgSemaphore[i] = pSemaphore;
       return i;
     }
   }
@@ -199,9 +227,9 @@ int SystemCreateSemaphore(ULONG uCount) {
 
 FLAG SystemDeleteSemaphore(int iIndex) {
   if (iIndex < 0 || iIndex >= SYSTEM_SEMAPHORE_SLOTS) return FALSE;
-  std::lock_guard<std::mutex> guard(g_RegistryLock);
-  if (!g_Semaphores[iIndex]) return FALSE;
-  g_Semaphores[iIndex].reset();
+  std::lock_guard<std::mutex> guard(Registry().lock);
+  if (!Registry().rgSemaphore[iIndex]) return FALSE;
+  Registry().rgSemaphore[iIndex].reset();
   return TRUE;
 }
 
@@ -244,8 +272,8 @@ FLAG SystemDoesFileExist(const char* szFileName) {
   return (errno == ENOENT || errno == ENOTDIR) ? FALSE : TRUE;
 }
 
-const char* TimeToText(double dSeconds) {
-  static char szBuffer[32];
+TIME_TEXT TimeToText(double dSeconds) {
+  TIME_TEXT text;
   if (!(dSeconds >= 0)) dSeconds = 0;
   if (dSeconds > 4.0e9) dSeconds = 4.0e9;
   ULONG uSeconds = static_cast<ULONG>(dSeconds);
@@ -255,27 +283,27 @@ const char* TimeToText(double dSeconds) {
   ULONG uMinutes = (uSeconds % 3600) / 60;
   ULONG uSecs = uSeconds % 60;
   if (uHours == 0) {
-    snprintf(szBuffer, sizeof(szBuffer), "%02u:%02u.%03u", uMinutes, uSecs, uMillis);
+    snprintf(text.sz, sizeof(text.sz), "%02u:%02u.%03u", uMinutes, uSecs, uMillis);
   } else {
-    snprintf(szBuffer, sizeof(szBuffer), "%2u:%02u:%02u.%03u", uHours, uMinutes, uSecs, uMillis);
+    snprintf(text.sz, sizeof(text.sz), "%2u:%02u:%02u.%03u", uHours, uMinutes, uSecs, uMillis);
   }
-  return szBuffer;
+  return text;
 }
 
-const char* ScoreToText(SCORE iScore) {
-  static char szBuffer[16];
+SCORE_TEXT ScoreToText(SCORE iScore) {
+  SCORE_TEXT text;
   if (iScore >= -NMATE && iScore <= NMATE) {
     ULONG uAbs = static_cast<ULONG>(iScore < 0 ? -iScore : iScore);
-    snprintf(szBuffer, sizeof(szBuffer), "%c%u.%02u", iScore >= 0 ? '+' : '-', uAbs / 100,
+    snprintf(text.sz, sizeof(text.sz), "%c%u.%02u", iScore >= 0 ? '+' : '-', uAbs / 100,
              uAbs % 100);
   } else if (iScore > NMATE) {
     // Signed arithmetic: a score beyond 32767 (a stopped search's 32768)
     // truncates to 0 moves rather than wrapping.
     const INT iMoves = (INFINITY_SCORE - iScore) / 2;
     if (iMoves > 0) {
-      snprintf(szBuffer, sizeof(szBuffer), "+MATE%d", iMoves);
+      snprintf(text.sz, sizeof(text.sz), "+MATE%d", iMoves);
     } else {
-      snprintf(szBuffer, sizeof(szBuffer), "+MATE");
+      snprintf(text.sz, sizeof(text.sz), "+MATE");
       Trace("computer mates\n");
     }
   } else {
@@ -283,13 +311,13 @@ const char* ScoreToText(SCORE iScore) {
     // print a negative count.
     INT iMoves = (iScore + INFINITY_SCORE) / 2;
     if (iMoves > 0) {
-      snprintf(szBuffer, sizeof(szBuffer), "-MATE%d", iMoves);
+      snprintf(text.sz, sizeof(text.sz), "-MATE%d", iMoves);
     } else {
-      snprintf(szBuffer, sizeof(szBuffer), "-MATE");
+      snprintf(text.sz, sizeof(text.sz), "-MATE");
       Trace("computer mates\n");
     }
   }
-  return szBuffer;
+  return text;
 }
 
 namespace {
@@ -301,18 +329,20 @@ tm UtcNow() {
 }
 }  // namespace
 
-const char* DateText() {
-  static char szBuffer[32];
+TIME_TEXT DateText() {
+  TIME_TEXT text;
   tm parts = UtcNow();
-  snprintf(szBuffer, sizeof(szBuffer), "%u.%02u.%02u", static_cast<unsigned>(parts.tm_year + 1900),
+  snprintf(text.sz, sizeof(text.sz), "%u.%02u.%02u", static_cast<unsigned>(parts.tm_year + 1900),
            static_cast<unsigned>(parts.tm_mon + 1), static_cast<unsigned>(parts.tm_mday));
-  return szBuffer;
+  return text;
 }
 
-const char* TimeOfDayText() {
-  static char szBuffer[32];
+TIME_TEXT TimeOfDayText() {
+  TIME_TEXT text;
   tm parts = UtcNow();
-  snprintf(szBuffer, sizeof(szBuffer), "%u:%02u:%02u", static_cast<unsigned>(parts.tm_hour),
+  snprintf(text.sz, sizeof(text.sz), "%u:%02u:%02u", static_cast<unsigned>(parts.tm_hour),
            static_cast<unsigned>(parts.tm_min), static_cast<unsigned>(parts.tm_sec));
-  return szBuffer;
+  return text;
 }
+
+void SystemIgnoreInterruptSignal() { signal(SIGINT, SIG_IGN); }

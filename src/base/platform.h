@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 
+#include "base/text.h"
 #include "chess.h"
 
 FLAG SystemDependentInitialization();
@@ -18,14 +19,14 @@ double SystemTimeStamp();
 // Zero-filled memory; a failure is a panic, so callers never see nullptr.
 void* SystemAllocMemory(size_t uBytes);
 void SystemFreeMemory(void* pMemory);
-// Large zero-filled blocks (a searcher context) straight from the system:
-// their pages are provided only as they are first written and go back to
-// the system when the block is released.  SystemAllocLargeMemory panics on
-// failure like SystemAllocMemory; the Try form gives nullptr instead.  A
-// block is released with SystemFreeLargeMemory and its size.
-void* SystemAllocLargeMemory(size_t uBytes);
-void* SystemTryAllocLargeMemory(size_t uBytes);
-void SystemFreeLargeMemory(void* pMemory, size_t uBytes);
+// Zero-filled memory for large records (the searcher contexts): whole pages
+// from the system, each committed only when first touched, so the parts of
+// a record that are never used cost no memory.  A failure is a panic, as
+// for SystemAllocMemory; the Try form gives nullptr instead.
+// SystemFreePages takes the size that was asked for.
+void* SystemAllocPages(size_t uBytes);
+void* SystemTryAllocPages(size_t uBytes);
+void SystemFreePages(void* pMemory, size_t uBytes);
 
 // Zero-fills a block.  The whole pages of a large block are handed back to
 // the system instead of being written, so they read as zero and cost
@@ -42,9 +43,14 @@ char* SystemCopyText(const char* szText);
 // memory used: pages are committed as the stack grows, so the input thread,
 // which needs a few pages, costs no more than it uses.
 constexpr size_t SYSTEM_THREAD_STACK_BYTES = 8u << 20;
+// A started thread is listed until it is joined; whoever started it joins it
+// before releasing anything the thread works on.
 typedef ULONG (*THREAD_ENTRYPOINT)(ULONG uParam);
 FLAG SystemCreateThread(THREAD_ENTRYPOINT pEntry, ULONG uParam, ULONG* puThreadId);
-ULONG SystemThreadCount();  // threads started through the registry and still listed
+// Waits for the thread to end and takes it off the list.  0 for an id that
+// is not listed.
+FLAG SystemJoinThread(ULONG uThreadId);
+ULONG SystemThreadCount();  // threads started through the registry and not yet joined
 
 // Counting semaphores, named by a slot index 0..7; -1 means none.
 constexpr int SYSTEM_SEMAPHORE_SLOTS = 8;
@@ -60,8 +66,14 @@ void ReleaseSpinLock(SPIN_LOCK* pLock);
 
 FLAG SystemDoesFileExist(const char* szFileName);
 
-// Formatters; each returns a static text valid until its next call.
-const char* TimeToText(double dSeconds);
-const char* ScoreToText(SCORE iScore);
-const char* DateText();
-const char* TimeOfDayText();
+// From now on the interrupt signal (SIGINT) is ignored: a chess interface
+// may send it while the engine thinks, to engines that poll input badly.
+void SystemIgnoreInterruptSignal();
+
+// Formatters.  Each returns its text by value (see FIXED_TEXT).
+typedef FIXED_TEXT<32> TIME_TEXT;
+typedef FIXED_TEXT<16> SCORE_TEXT;
+TIME_TEXT TimeToText(double dSeconds);  // "mm:ss.mmm", or "h:mm:ss.mmm" from one hour on
+SCORE_TEXT ScoreToText(SCORE iScore);   // "+1.50", "-MATE3", "+MATE"
+TIME_TEXT DateText();                   // UTC date, "2026.01.19"
+TIME_TEXT TimeOfDayText();              // UTC time, "9:05:07"

@@ -50,6 +50,16 @@ constexpr size_t ReadUnsignedDecimal(std::string_view sText, uint64_t* pu64Value
   return i;
 }
 
+// A short text handed back by value.  The formatters and notation writers
+// return one of these instead of a pointer into a static buffer, so that
+// any number of threads can format at the same time.  The text lives as
+// long as the value: use .sz within the expression that made it (as a
+// Trace argument, say), or keep the value itself.
+template <size_t N>
+struct FIXED_TEXT {
+  char sz[N] = {};
+};
+
 // Copies at most uCapacity - 1 characters of sSource and always terminates
 // the copy, so a text that is too long is cut rather than overrunning.
 inline void CopyText(char* szDest, size_t uCapacity, std::string_view sSource) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
@@ -12,7 +13,7 @@ namespace {
 // cleanup.  Other threads only write to it, under g_LogLock.
 FILE* g_pLogStream = nullptr;
 std::mutex g_LogLock;
-TRACE_SINK g_pTraceSink = nullptr;
+std::atomic<TRACE_SINK> g_pTraceSink{nullptr};
 
 // Formats into a zero-filled buffer of TRACE_BUFFER_CHARS; longer output is
 // cut at TRACE_BUFFER_CHARS - 1 characters.
@@ -41,7 +42,7 @@ void Trace(const char* szFormat, ...) {
   WriteLog(szBuffer, false);
   WriteText(stdout, szBuffer);
   fflush(stdout);
-  if (g_pTraceSink) g_pTraceSink(szBuffer, FALSE);
+  if (const TRACE_SINK pSink = g_pTraceSink.load()) pSink(szBuffer, FALSE);
 }
 
 void TraceError(const char* szFormat, ...) {
@@ -53,7 +54,7 @@ void TraceError(const char* szFormat, ...) {
   WriteLog(szBuffer, true);
   WriteText(stderr, szBuffer);
   fflush(stderr);
-  if (g_pTraceSink) g_pTraceSink(szBuffer, TRUE);
+  if (const TRACE_SINK pSink = g_pTraceSink.load()) pSink(szBuffer, TRUE);
 }
 
 void TraceToLog(const char* szFormat, ...) {
@@ -99,4 +100,4 @@ void ExitWithoutCleanup(int iStatus) {
   _exit(iStatus & 0xFF);
 }
 
-void SetTraceSink(TRACE_SINK pSink) { g_pTraceSink = pSink; }
+void SetTraceSink(TRACE_SINK pSink) { g_pTraceSink.store(pSink); }

@@ -27,7 +27,9 @@ void FlushLogStream();
 FLAG IsLogStreamOpen();
 
 // Sink for tests: when set, Trace/TraceError text is appended here as well
-// (after the real streams).  Only unit tests install one.
+// (after the real streams).  Only unit tests install one, from their main
+// thread; the pointer is atomic because any thread may print meanwhile.
+// The sink itself must take what several threads hand it at once.
 typedef void (*TRACE_SINK)(const char* szText, FLAG fError);
 void SetTraceSink(TRACE_SINK pSink);
 

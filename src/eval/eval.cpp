@@ -8,6 +8,7 @@
 #include "eval/attacks.h"
 #include "eval/exchange.h"
 #include "eval/parameters.h"
+#include "eval/pawn_hash.h"
 #include "eval/terms.h"
 #include "eval/threat.h"
 #include "base/options.h"
@@ -17,15 +18,11 @@
 namespace {
 
 // The lazy estimate's bound on king danger, by the king-zone count.  Counts
-// above 14 need more than twelve enemy pieces aimed at one king and keep
-// the last value.
+// above 14 (more than twelve enemy pieces aimed at one king, or a large
+// tuned exposure of its square) keep the last value.
 constexpr INT g_KingDangerByCount[15] = {33, 50, 88, 146, 215, 245, 280, 430,
                                          550, 630, 646, 646, 646, 646, 646};
 constexpr ULONG KING_DANGER_COUNTS = 15;
-
-// Below this piece material (800 besides the king) a side cannot build an
-// attack on the enemy king.
-constexpr ULONG ATTACKING_MATERIAL = VALUE_KING + 801;
 
 inline INT Max0(INT i) { return i > 0 ? i : 0; }
 
@@ -71,7 +68,7 @@ bool LazyExitPossible(POSITION* pos, const PAWN_HASH_ENTRY* pPawns, ULONG uStm, 
   INT rgPassers[2];
   for (ULONG c = BLACK; c <= WHITE; c++) {
     const ULONG e = c ^ 1;
-    if (pos->uNonPawnMaterial[e] < ATTACKING_MATERIAL) {
+    if (pos->uNonPawnMaterial[e] < KING_ATTACK_MATERIAL) {
       rgDanger[c] = g_KingDangerByCount[0];
     } else {
       ULONG n = CountKingZoneAttackers(pos, c);
@@ -226,15 +223,17 @@ SCORE Eval(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta) {
   }
   pCounters->u64PawnProbes++;
 
-  // 4. The pawn hash: the pawn analysis runs only for new pawn structures,
-  // right after the pawns' attacks are marked.
-  PAWN_HASH_ENTRY* pPawns = &ctx->rgPawnHash[pos->u64PawnSig & (PAWN_HASH_ENTRIES - 1)];
-  const bool fPawnHit = pPawns->u64Key == pos->u64PawnSig;
+  // 4. The pawn hash: the pawn analysis runs only for new pawn structures
+  // (with the few piece facts it reads), right after the pawns' attacks
+  // are marked.
+  const UINT64 u64PawnKey = PawnHashKey(pos);
+  PAWN_HASH_ENTRY* pPawns = PawnHashEntry(ctx, u64PawnKey);
+  const bool fPawnHit = pPawns->u64Key == u64PawnKey;
   if (fPawnHit) {
     pCounters->u64PawnHits++;
   } else {
     *pPawns = PAWN_HASH_ENTRY{};
-    pPawns->u64Key = pos->u64PawnSig;
+    pPawns->u64Key = u64PawnKey;
     InitializeAttackWords(pos);
     EvalPawns(pos, pPawns);
   }
@@ -311,7 +310,7 @@ SCORE Eval(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta) {
 
   // 20.
   pCounters->u64FullEvals++;
-  g_Options.LastEval.store(iResult, std::memory_order_relaxed);
+  g_Options.LastEval.Store(iResult);
   pEntry->u64Key = u64Key;
   pEntry->iScore = iResult;
   pEntry->iPositionalMargin = ctx->iPositionalMargin;

@@ -10,7 +10,7 @@ void EvalCommandWith(const POSITION* pos, SEARCHER_CONTEXT_PTR (*pfnNewContext)(
     return;
   }
   ReInitializeSearcherContext(pos, ctx.get());
-  Trace("Static eval: %s\n", ScoreToText(Eval(ctx.get(), -INFINITY_SCORE, INFINITY_SCORE)));
+  Trace("Static eval: %s\n", ScoreToText(Eval(ctx.get(), -INFINITY_SCORE, INFINITY_SCORE)).sz);
 }
 
 void EvalCommand(const char* /*szInput*/, ULONG /*argc*/, char* /*argv*/[], POSITION* pos) {

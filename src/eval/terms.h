@@ -8,7 +8,9 @@
 #include "context.h"
 
 // Pawn structure.  Fills the zeroed entry (its key already set) from the
-// pawns, with the attack words holding only the pawns' attacks.
+// pawns, with the attack words holding only the pawns' attacks.  Besides
+// the pawns it reads only what PawnHashKey covers: each side's rooks and
+// queens and whether it has nothing but its king.
 void EvalPawns(const POSITION* pos, PAWN_HASH_ENTRY* pPawns);
 
 // The race of passed pawns against a bare king.  Returns 1 when it gave a
@@ -24,6 +26,11 @@ void EvalKnight(POSITION* pos, COOR c, const PAWN_HASH_ENTRY* pPawns);
 void EvalBishop(POSITION* pos, COOR c, const PAWN_HASH_ENTRY* pPawns);
 void EvalRook(POSITION* pos, COOR c, const PAWN_HASH_ENTRY* pPawns);
 void EvalQueen(POSITION* pos, COOR c);
+
+// Below this piece material (800 besides the king) a side cannot build an
+// attack on the enemy king: its king-zone count is 0 and the enemy king's
+// safety is not weighed.
+constexpr ULONG KING_ATTACK_MATERIAL = VALUE_KING + 801;
 
 // The number of enemy pieces aimed at uColor's king zone, from piece
 // geometry alone (0 when the enemy has little material); also kept in

@@ -7,8 +7,9 @@
 #include "chess.h"
 
 // Commands given with --command: at most 254 characters, then carriage
-// return and line feed.  Empty unless the option was given; the input
-// system queues it at start-up and empties it.
+// return and line feed.  Empty unless the option was given.  Main thread
+// only: written by the command line reader, queued and emptied by the input
+// system's start before the input thread runs.
 constexpr size_t INITIAL_COMMAND_CHARS = 254;
 extern char szInitialCommand[INITIAL_COMMAND_CHARS + 3];
 

@@ -27,8 +27,8 @@ struct COMMAND {
   const char* szHelp;
 };
 
-constexpr size_t NUM_COMMANDS = 56;
-extern const std::array<COMMAND, NUM_COMMANDS> g_Commands;
+constexpr size_t NUM_COMMANDS = 58;
+extern const std::array<COMMAND, NUM_COMMANDS> g_Commands;  // constant
 
 // The first row whose name equals sWord without regard to case, or nullptr.
 const COMMAND* FindCommand(std::string_view sWord);
@@ -38,5 +38,6 @@ void VersionCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos
 void QuitCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 // "?": the running search stops and the engine plays the best move it has.
 void MoveNowCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
-// Stands in for every command whose subsystem is not built yet.
+// "Error (not implemented)": hint, and every command whose subsystem is
+// not built yet.
 void NotImplementedCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);

@@ -3,6 +3,7 @@
 #include "base/options.h"
 #include "base/text.h"
 #include "base/trace.h"
+#include "book/book.h"
 #include "context.h"
 #include "eval/attacks.h"
 #include "game/gamelist.h"
@@ -41,6 +42,8 @@ constexpr SIZE_ROW g_SizeRows[] = {
     {"sizeof(GAME_MOVE). . . . . . . . . . . . ", sizeof(GAME_MOVE)},
     {"sizeof(GAME_DATA). . . . . . . . . . . . ", sizeof(GAME_DATA)},
     {"sizeof(SEE_LIST) . . . . . . . . . . . . ", sizeof(SEE_LIST)},
+    // The book record is reported as the file lays it out, not padded.
+    {"sizeof(BOOK_ENTRY) . . . . . . . . . . . ", BOOK_ENTRY_SIZE},
 };
 
 void DumpSizes() {

@@ -75,21 +75,26 @@ void PrintStopSearching() {
   SetTimerFlag(TIMER_STOP);
 }
 
-// A move read from the line.  While waiting, a legal move is played into
-// the game.  While pondering, the predicted move turns the ponder search
-// into a normal search; another legal move stops it, is played, and its
-// line stays queued so that the main loop, which serves one line after a
-// ponder search, finds it (and refuses it: its move is already played).
-// While thinking on the engine's own time the game must not change, so a
-// move waits like any command that cannot run during a search.  Returns
-// TRUE when the line must stay queued.
-FLAG ServeMove(MOVE mv, const std::string& sWorking, FLAG fSearching) {
+// A move the engine refuses, in the form interfaces read to take it back.
+void PrintIllegal(std::string_view sMove) {
+  Trace("Illegal move: %.*s\n", static_cast<int>(sMove.size()), sMove.data());
+}
+
+// A move read from the line (sMove is its text).  While waiting, a legal
+// move is played into the game.  While pondering, the predicted move turns
+// the ponder search into a normal search; another legal move stops it, is
+// played, and its line stays queued so that the main loop, which serves
+// one line after a ponder search, finds it (and refuses it: its move is
+// already played).  While thinking on the engine's own time the game must
+// not change, so a move waits like any command that cannot run during a
+// search.  Returns TRUE when the line must stay queued.
+FLAG ServeMove(MOVE mv, std::string_view sMove, FLAG fSearching) {
   if (mv.IsNull()) {
-    PrintUnknown(sWorking);
+    PrintIllegal(sMove);
     return FALSE;
   }
   if (!fSearching) {
-    if (!GameListAddMove(mv)) PrintUnknown(sWorking);
+    if (!GameListAddMove(mv)) PrintIllegal(sMove);
     return FALSE;
   }
   if (!g_Options.PonderingNow) {
@@ -108,13 +113,23 @@ FLAG ServeMove(MOVE mv, const std::string& sWorking, FLAG fSearching) {
     return FALSE;
   }
   if (!GameListAddMove(mv)) {
-    PrintUnknown(sWorking);
+    PrintIllegal(sMove);
     return FALSE;
   }
   SetTimerFlag(TIMER_STOP);
   Trace("NONPREDICTED MOVE PLAYED --> stop pondering now\n");
   g_fMovePlayedFromLine = true;
   return TRUE;
+}
+
+// The move text of a line and how it reads (LooksLikeMove): the first
+// word, or with "usermove" (the interface names its moves so once it has
+// accepted that feature) the word after it.  *pfNamed is set for the
+// latter: that word is a move even when it does not look like one.
+ULONG MoveTextOfLine(ULONG uWords, char* rgszWords[], const char** pszMove, bool* pfNamed) {
+  *pfNamed = uWords >= 2 && EqualsNoCase(rgszWords[0], "usermove");
+  *pszMove = rgszWords[*pfNamed ? 1 : 0];
+  return LooksLikeMove(*pszMove);
 }
 
 // Serves one line.  Returns TRUE when the line must stay at the head of the
@@ -138,12 +153,15 @@ FLAG ServeLine(std::string_view sLine, FLAG fSearching, bool fAlreadyPlayed = fa
     PrintUnknown(sWorking);
     return FALSE;
   }
-  switch (LooksLikeMove(rgszWords[0])) {
+  const char* szMove = nullptr;
+  bool fNamedMove = false;
+  switch (MoveTextOfLine(uWords, rgszWords, &szMove, &fNamedMove)) {
     case MOVE_TEXT_COORDINATE:
-      return ServeMove(ParseCoordinateMove(rgszWords[0], GetRootPosition()), sWorking, fSearching);
+      return ServeMove(ParseCoordinateMove(szMove, GetRootPosition()), szMove, fSearching);
     case MOVE_TEXT_SAN:
-      return ServeMove(ParseSanMove(rgszWords[0], GetRootPosition()), sWorking, fSearching);
+      return ServeMove(ParseSanMove(szMove, GetRootPosition()), szMove, fSearching);
     default:
+      if (fNamedMove) return ServeMove(MOVE{0}, szMove, fSearching);
       break;
   }
 
@@ -207,5 +225,15 @@ void ParseUserInput(FLAG fSearching) {
 }
 
 void PollInputDuringSearch() {
-  if (PendingInputEvents.load(std::memory_order_relaxed) != 0) ParseUserInput(TRUE);
+  if (PendingInputEvents.load(std::memory_order_relaxed) != 0) {
+    ParseUserInput(TRUE);
+    return;
+  }
+  // A ponder search waits for the opponent's move and an analysis for the
+  // next command: once input has ended neither will come.
+  if ((g_Options.PonderingNow || g_Options.eGameMode == ANALYZE_MODE) && HasInputEnded() &&
+      !IsTimerFlagSet(TIMER_STOP)) {
+    Trace("END OF INPUT --> stop searching now\n");
+    SetTimerFlag(TIMER_STOP);
+  }
 }

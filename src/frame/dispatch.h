@@ -1,5 +1,7 @@
 // The command dispatcher: serves one queued line, either while the engine
-// waits for a command or from inside a running search.
+// waits for a command or from inside a running search.  It runs on the main
+// thread only (the search polls input only there), so its own state needs
+// no lock.
 #pragma once
 
 #include "chess.h"
@@ -18,8 +20,10 @@
 void ParseUserInput(FLAG fSearching);
 
 // The search's input poll (installed with SetSearchInputPoll): serves the
-// head line with the searching flag set when one is waiting; costs one
-// read of PendingInputEvents otherwise.
+// head line with the searching flag set when one is waiting.  Otherwise,
+// once input has ended, it stops a ponder search or an analysis, which
+// would wait for input for ever; a search on the engine's move ends at its
+// own limits.
 void PollInputDuringSearch();
 
 // Splits szLine in place into at most MAX_COMMAND_WORDS words.  A word ends

@@ -30,11 +30,15 @@ INPUT_QUEUE_ENTRY* g_pQueueTail = nullptr;
 SPIN_LOCK g_QueueLock{0};
 // No more lines will arrive from standard input.  Once set, the
 // queue-not-empty semaphore stays signalled so that no reader blocks again.
-FLAG g_fInputEnded = FALSE;
+std::atomic<FLAG> g_fInputEnded{FALSE};
 // The queued "quit" line that set g_fExitProgram, or nullptr.
 INPUT_QUEUE_ENTRY* g_pQuitEntry = nullptr;
 // Queue-not-empty signal; -1 when there is none (readers then poll).
 std::atomic<int> g_iInputSemaphore{-1};
+// The input thread, 0 when none runs, and whether it has left (or is about
+// to leave, having queued a "quit") its read loop, so that it can be joined.
+std::atomic<ULONG> g_uReaderThreadId{0};
+std::atomic<FLAG> g_fReaderLeaving{FALSE};
 
 void WaitForQueueSignal() {
   int iSemaphore = g_iInputSemaphore.load();
@@ -95,12 +99,6 @@ void FreeQueue() {
   }
 }
 
-void MarkInputEnded() {
-  AcquireSpinLock(&g_QueueLock);
-  g_fInputEnded = TRUE;
-  SystemReleaseSemaphore(g_iInputSemaphore.load());
-  ReleaseSpinLock(&g_QueueLock);
-}
 
 void CloseQueueSemaphore() {
   int iSemaphore = g_iInputSemaphore.exchange(-1);
@@ -113,6 +111,40 @@ INPUT_QUEUE_ENTRY* NewEntry(std::string_view sText, double dReadTime) {
   memcpy(pEntry->szText, sText.data(), sText.size());
   pEntry->dReadTime = dReadTime;
   return pEntry;
+}
+
+// PushNewInput; fFromReader marks the input thread's own lines, so that a
+// "quit" it queues also tells shutdown that it is leaving its loop.
+void QueueInputText(const char* szText, bool fFromReader, double dReadTime) {
+  std::string_view sRest(szText);
+  for (;;) {
+    bool fInQuotes = false;
+    size_t uEnd = 0;
+    for (; uEnd < sRest.size(); uEnd++) {
+      if (sRest[uEnd] == '"') {
+        fInQuotes = !fInQuotes;
+      } else if (sRest[uEnd] == ';' && !fInQuotes) {
+        break;
+      }
+    }
+    const std::string_view sPiece = sRest.substr(0, uEnd);
+    INPUT_QUEUE_ENTRY* pEntry = NewEntry(sPiece, dReadTime);
+    const bool fQuit = StartsWithNoCase(SkipBlanks(sPiece), "quit");
+
+    AcquireSpinLock(&g_QueueLock);
+    AppendLocked(pEntry);
+    if (fQuit) {
+      g_pQuitEntry = pEntry;
+      if (fFromReader) g_fReaderLeaving = TRUE;
+      g_fExitProgram = TRUE;
+      ReleaseSpinLock(&g_QueueLock);
+      return;
+    }
+    ReleaseSpinLock(&g_QueueLock);
+
+    if (uEnd + 1 >= sRest.size()) return;  // no semicolon, or nothing after it
+    sRest.remove_prefix(uEnd + 1);
+  }
 }
 
 }  // namespace
@@ -145,14 +177,21 @@ void InitInputSystemWithThread() {
   ULONG uThreadId = 0;
   if (!SystemCreateThread(InputThreadEntry, 0, &uThreadId)) {
     TraceError("Failed to start input thread!\n");
-    MarkInputEnded();
+    _MarkInputEnded();
+    return;
   }
+  g_uReaderThreadId = uThreadId;
+}
+
+void ShutdownInputSystem() {
+  CloseQueueSemaphore();
+  const ULONG uReader = g_uReaderThreadId.exchange(0);
+  if (uReader != 0 && g_fReaderLeaving) SystemJoinThread(uReader);
 }
 
 void InitInputSystemInBatchMode() {
   if (szInitialCommand[0] == '\0') {
-    PanicWith(PANIC_GAME_OR_INPUT, nullptr, "Batch mode specified with no initial command", 0, 0,
-              "input", 254);
+    PanicAt(SITE_BATCH_NO_COMMAND, nullptr, "Batch mode specified with no initial command", 0, 0);
   }
   _InitInputSystemCommonCode();
 }
@@ -161,50 +200,24 @@ ULONG InputThreadEntry(ULONG /*uUnused*/) {
   char szLine[INPUT_PIECE_CHARS + 1];
   while (!g_fExitProgram) {
     if (fgets(szLine, sizeof(szLine), stdin) == nullptr) {
+      g_fReaderLeaving = TRUE;
       Trace("INPUT THREAD: got end-of-file on stdin, exiting.\n");
       break;
     }
     // The time of a move counts from here: the interface's clock is
     // already running.
-    PushNewInput(szLine, SystemTimeStamp());
+    QueueInputText(szLine, true, SystemTimeStamp());
   }
   Trace("INPUT THREAD: thread terminating.\n");
   // The lines still queued are kept: a script piped into the engine ends
   // with end of file right after its last commands, and those must run.
-  MarkInputEnded();
+  _MarkInputEnded();
   return 0;
 }
 
-void PushNewInput(const char* szText, double dReadTime) {
-  std::string_view sRest(szText);
-  for (;;) {
-    bool fInQuotes = false;
-    size_t uEnd = 0;
-    for (; uEnd < sRest.size(); uEnd++) {
-      if (sRest[uEnd] == '"') {
-        fInQuotes = !fInQuotes;
-      } else if (sRest[uEnd] == ';' && !fInQuotes) {
-        break;
-      }
-    }
-    const std::string_view sPiece = sRest.substr(0, uEnd);
-    INPUT_QUEUE_ENTRY* pEntry = NewEntry(sPiece, dReadTime);
-    const bool fQuit = StartsWithNoCase(SkipBlanks(sPiece), "quit");
+void PushNewInput(const char* szText, double dReadTime) { QueueInputText(szText, false, dReadTime); }
 
-    AcquireSpinLock(&g_QueueLock);
-    AppendLocked(pEntry);
-    if (fQuit) {
-      g_pQuitEntry = pEntry;
-      g_fExitProgram = TRUE;
-      ReleaseSpinLock(&g_QueueLock);
-      return;
-    }
-    ReleaseSpinLock(&g_QueueLock);
-
-    if (uEnd + 1 >= sRest.size()) return;  // no semicolon, or nothing after it
-    sRest.remove_prefix(uEnd + 1);
-  }
-}
+FLAG HasInputEnded() { return g_fInputEnded.load(); }
 
 FLAG IsQuitDue() {
   if (!g_fExitProgram) return FALSE;
@@ -223,7 +236,7 @@ OWNED_TEXT ReadNextInput(double* pdReadTime) {
     }
     AcquireSpinLock(&g_QueueLock);
     INPUT_QUEUE_ENTRY* pEntry = TakeHeadLocked();
-    const FLAG fEnded = g_fInputEnded;
+    const FLAG fEnded = g_fInputEnded.load();
     ReleaseSpinLock(&g_QueueLock);
 
     if (pEntry == nullptr) {
@@ -256,9 +269,17 @@ void RemoveExaminedInput(const char* szExamined) {
   if (pEntry) FreeEntry(pEntry);
 }
 
+void _MarkInputEnded() {
+  AcquireSpinLock(&g_QueueLock);
+  g_fInputEnded = TRUE;
+  SystemReleaseSemaphore(g_iInputSemaphore.load());
+  ReleaseSpinLock(&g_QueueLock);
+}
+
 void _ResetInputSystem() {
   FreeQueue();
   CloseQueueSemaphore();
   g_fInputEnded = FALSE;
   g_fExitProgram = FALSE;
+  g_fReaderLeaving = FALSE;
 }

@@ -31,6 +31,10 @@ extern std::atomic<FLAG> g_fExitProgram;
 // the "quit" line is left.
 FLAG IsQuitDue();
 
+// No more lines will come from standard input (it has ended, or the input
+// thread could not be started); lines already queued are still served.
+FLAG HasInputEnded();
+
 // Standard input is read in pieces of at most this many characters.
 constexpr ULONG INPUT_PIECE_CHARS = 255;
 
@@ -58,6 +62,13 @@ void InitInputSystemInBatchMode();
 // end of file the lines still queued stay queued and are served.
 ULONG InputThreadEntry(ULONG uUnused);
 
+// At shutdown (main thread): deletes the queue's semaphore, then joins the
+// input thread when it has left its read loop (it read "quit" or the end of
+// input).  Otherwise it is blocked reading a console that another source
+// told to quit; it is left to the process exit, and touches only what is
+// never freed (the queue, the platform's registry, the output streams).
+void ShutdownInputSystem();
+
 // Appends the text to the queue, split at every semicolon outside double
 // quotes.  A piece beginning (after white space) with "quit" in any case
 // sets g_fExitProgram, and the pieces after it are not queued.  Every piece
@@ -79,6 +90,11 @@ const char* PeekNextInput();
 // Removes the head line if it is still szExamined (a text returned by
 // PeekNextInput); never waits.
 void RemoveExaminedInput(const char* szExamined);
+
+// No more lines will come (standard input has ended, or no input thread
+// could be started): the semaphore stays signalled so that no reader
+// blocks again.
+void _MarkInputEnded();
 
 // Frees every queued line, deletes the semaphore and clears the counters
 // and flags, as before _InitInputSystemCommonCode.  For tests.

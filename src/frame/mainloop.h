@@ -1,6 +1,30 @@
-// The main loop of the engine, run by the main thread after start-up.
+// The main loop of the engine, run by the main thread after start-up.  At
+// each turn it looks at the mode and the side to move: the engine thinks
+// on its own move, ponders on the opponent's, or waits for a command; after
+// a search it announces a finished game.
 #pragma once
 
-// Serves commands until the exit flag of the input system is set; then runs
-// the quit handler once and returns.
+#include "chess.h"
+#include "game/gamelist.h"
+
+// Runs turns until the exit flag of the input system is set; then runs the
+// quit handler once and returns.
 void MainLoop();
+
+// What the engine does at a turn of the main loop.
+constexpr ULONG TURN_WAIT = 0;    // force and analyze mode: serve one command
+constexpr ULONG TURN_THINK = 1;   // the engine is to move
+constexpr ULONG TURN_PONDER = 2;  // the opponent is to move
+ULONG DecideTurn();
+
+// Announces the outcome of a search when the game is over: the result
+// line with its reason ("1/2-1/2 {...}" also "tellics draw"), then the
+// result is stored, the game printed as PGN and force mode entered.  A
+// result the interface reported in another form (RESULT_OTHER) is stored
+// without a line; a game in progress changes nothing.
+void ProcessGameResult(const GAME_RESULT& outcome);
+
+// The prompt at a console: "_white(move 1)_", with "[pondering e4] " after
+// the first "_" while pondering.  Printed only when StatusLine is set and
+// no interface has announced itself.
+void PrintStatusPrompt();

@@ -11,6 +11,7 @@
 #include "eval/threat.h"
 #include "frame/cmdline.h"
 #include "frame/dispatch.h"
+#include "frame/input.h"
 #include "game/gamelist.h"
 #include "movegen/generate.h"
 #include "position/board.h"
@@ -26,7 +27,7 @@
 FLAG MainInitialization(int argc, char* argv[]) {
   // A panic about a move shows the board and the move.
   SetPanicDetailPrinter(DumpPanicDetail);
-  // Used by the random command and by the game list's choice of a record.
+  // Used by the random command.
   srand(static_cast<unsigned>(time(nullptr)));
   if (!ParseCommandLine(argc, argv)) return FALSE;
   // Endgame tablebases from EGTBPath: not built yet.
@@ -54,9 +55,11 @@ FLAG MainInitialization(int argc, char* argv[]) {
 }
 
 FLAG MainCleanup() {
-  // Opening names and the in-memory book, the tablebase cache and the
-  // helper threads' contexts are released here once they exist.  The
-  // helper threads are not joined: the process exit ends them.
+  // Threads are joined before what they work on is released: the helper
+  // threads of the parallel search (once they exist) are stopped and joined
+  // here first; then their contexts, the main hash table, the opening
+  // names and the in-memory book and the tablebase cache are released.
+  ShutdownInputSystem();
   CleanupHashSystem();
   fflush(stdout);
   FlushLogStream();

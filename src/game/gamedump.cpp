@@ -37,7 +37,7 @@ void GameListDumpPgn() {
   const GAME_HEADER& h = g_GameData.sHeader;
   Trace("[Event \"Computer Chess Game\"]\n");
   if (h.szLocation) Trace("[Site \"%s\"]\n", h.szLocation);
-  Trace("[Date \"%s\"]\n", DateText());
+  Trace("[Date \"%s\"]\n", DateText().sz);
   Trace("[Round 0]\n");
   Trace("[White \"%s\"]\n", TextOrEmpty(h.sPlayer[WHITE].szName));
   Trace("[Black \"%s\"]\n", TextOrEmpty(h.sPlayer[BLACK].szName));
@@ -45,7 +45,7 @@ void GameListDumpPgn() {
   if (h.sPlayer[WHITE].uRating) Trace("[WhiteElo \"%u\"]\n", h.sPlayer[WHITE].uRating);
   if (h.sPlayer[BLACK].uRating) Trace("[BlackElo \"%u\"]\n", h.sPlayer[BLACK].uRating);
   if (h.szInitialFen) Trace("[InitialFEN \"%s\"]\n", h.szInitialFen);
-  Trace("[Time \"%s\"]\n", TimeOfDayText());
+  Trace("[Time \"%s\"]\n", TimeOfDayText().sz);
   Trace("\n");
   ULONG uWritten = 0;
   for (const GAME_MOVE* p = g_GameData.pFirstMove; p != nullptr; p = p->pNext) {

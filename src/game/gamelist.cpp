@@ -1,9 +1,6 @@
 #include "game/gamelist.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "base/options.h"
 #include "base/panic.h"
@@ -22,24 +19,33 @@
 
 GAME_DATA g_GameData;
 ULONG g_uMoveNum[2] = {1, 1};
+ULONG g_uBookProbeFailures = 0;
 
 namespace {
 
 POSITION g_GamePosition;
 ULONG g_uGameToMove = WHITE;
+// Where the engine's own player record sits.  Tracked here rather than
+// inferred from the mode: the end of a game enters force mode without
+// moving the records, so the mode no longer tells.
+ULONG g_uComputerColor = BLACK;
 
-// Move records come from this pool when a free one is found near a random
-// start, otherwise from the heap.
+// Move records come from this pool while it has a free one, otherwise from
+// the heap.  The search for a free record starts after the one taken last,
+// so a game that only adds moves takes the records in order.
 constexpr ULONG GAME_MOVE_POOL_SIZE = 256;
 GAME_MOVE g_MovePool[GAME_MOVE_POOL_SIZE];
+ULONG g_uPoolCursor = 0;
 
 bool IsPoolRecord(const GAME_MOVE* p) { return p >= g_MovePool && p < g_MovePool + GAME_MOVE_POOL_SIZE; }
 
 GAME_MOVE* TakeMoveRecord() {
-  const ULONG uStart = static_cast<ULONG>(rand()) % 241;
-  for (ULONG i = uStart; i < uStart + 15; i++) {
+  for (ULONG k = 0; k < GAME_MOVE_POOL_SIZE; k++) {
+    const ULONG i = (g_uPoolCursor + k) % GAME_MOVE_POOL_SIZE;
     // A free pool record is all zero: releasing one clears it.
-    if (g_MovePool[i].fInUse == 0 && std::atomic_ref<ULONG>(g_MovePool[i].fInUse).fetch_add(1) == 0) {
+    if (g_MovePool[i].fInUse == 0) {
+      g_MovePool[i].fInUse = 1;
+      g_uPoolCursor = i + 1;
       return &g_MovePool[i];
     }
   }
@@ -65,23 +71,20 @@ void ReplaceText(char** pszField, const char* szText) {
 // The context the game record tests and plays moves in.  The notation
 // routines use the thread's scratch context, so the record keeps its own.
 SEARCHER_THREAD_CONTEXT* GameContext() {
-  static SEARCHER_CONTEXT_PTR pContext = NewSearcherContext();
-  return pContext.get();
+  static const SEARCHER_CONTEXT_PTR s_pContext = NewSearcherContext();
+  return s_pContext.get();
 }
 
 // Why a position that reads as FEN still cannot be played, or nullptr.
-// The move generator and the attack tests rely on one king per colour and
-// on pawns between the second and seventh ranks; the piece lists and the
-// attacker lists hold the sixteen men of a side, which promotions must not
-// exceed; and a king that could be captured would be taken off its list.
+// The move generator and the attack tests rely on one king per colour (the
+// FEN reader already refuses pawns on the first and last ranks); the piece
+// lists and the attacker lists hold the sixteen men of a side, which
+// promotions must not exceed; and a king that could be captured would be
+// taken off its list.
 const char* UnplayableReason(const POSITION* pos) {
   for (ULONG c = BLACK; c <= WHITE; c++) {
     if (pos->uNonPawnCount[c][KING] != 1) return "each side needs exactly one king";
     if (pos->uPawnCount[c] + pos->uNonPawnCount[c][0] > 16) return "a side has more than sixteen men";
-    for (ULONG i = 0; i < pos->uPawnCount[c]; i++) {
-      const ULONG uRow = RowOf(pos->cPawns[c][i]);
-      if (uRow == 0 || uRow == 7) return "a pawn stands on the first or last rank";
-    }
   }
   if (InCheck(pos, FlipColor(pos->uToMove))) return "the side not to move is in check";
   return nullptr;
@@ -111,6 +114,7 @@ void GameListReset() {
   SystemFreeMemory(h->szInitialFen);
   memset(static_cast<void*>(&g_GameData), 0, sizeof(g_GameData));
   memset(static_cast<void*>(g_MovePool), 0, sizeof(g_MovePool));
+  g_uPoolCursor = 0;
   g_uMoveNum[BLACK] = g_uMoveNum[WHITE] = 1;
   g_uGameToMove = WHITE;
   g_GameData.sHeader.result.eResult = RESULT_IN_PROGRESS;
@@ -135,21 +139,38 @@ FLAG GameListSetPosition(const char* szFen) {
 
 void GameListNewGame(FLAG fLoadStart) {
   if (fLoadStart) GameListSetPosition(STARTING_POSITION);
-  GAME_PLAYER* pEngine = &g_GameData.sHeader.sPlayer[g_Options.eGameMode == I_PLAY_WHITE ? WHITE : BLACK];
+  SetComputerColor(g_Options.eGameMode == I_PLAY_WHITE ? WHITE : BLACK);
+  GAME_PLAYER* pEngine = &g_GameData.sHeader.sPlayer[g_uComputerColor];
   ReplaceText(&pEngine->szName, ENGINE_NAME);
   ReplaceText(&pEngine->szDescription, ENGINE_DESCRIPTION);
   pEngine->fIsComputer = TRUE;
   ClearDynamicMoveOrdering();
   ClearHashTable();
-  // The book's probe-failure count is reset here once the book exists.
+  g_uBookProbeFailures = 0;
 }
 
 void SetComputerColor(ULONG uColor) {
-  const ULONG uEngine = g_Options.eGameMode == I_PLAY_WHITE ? WHITE : BLACK;
-  if (uEngine == uColor) return;
+  if (g_uComputerColor == uColor) return;
   GAME_PLAYER swap = g_GameData.sHeader.sPlayer[WHITE];
   g_GameData.sHeader.sPlayer[WHITE] = g_GameData.sHeader.sPlayer[BLACK];
   g_GameData.sHeader.sPlayer[BLACK] = swap;
+  g_uComputerColor = uColor;
+}
+
+ULONG GetComputerColor() { return g_uComputerColor; }
+
+FLAG GameListSetSideToMove(ULONG uColor) {
+  if (g_GamePosition.uToMove == uColor) return TRUE;
+  POSITION pos = g_GamePosition;
+  pos.uToMove = uColor;
+  // An en-passant square belongs to the side that was to move.
+  pos.cEpSquare = ILLEGAL_COORD;
+  pos.u64NonPawnSig = ComputeSig(&pos);
+  if (InCheck(&pos, FlipColor(uColor))) return FALSE;
+  g_GamePosition = pos;
+  g_uGameToMove = uColor;
+  VerifyPosition(&g_GamePosition, FALSE);
+  return TRUE;
 }
 
 FLAG GameListAddMove(MOVE mv) {
@@ -161,8 +182,8 @@ FLAG GameListAddMove(MOVE mv) {
   GAME_MOVE* pRecord = TakeMoveRecord();
   pRecord->mv = mv;
   pRecord->uNumber = g_uMoveNum[g_uGameToMove]++;
-  pRecord->szMoveInSan = SystemCopyText(MoveToSan(mv, &g_GamePosition));
-  pRecord->szMoveInIcs = SystemCopyText(MoveToCoordinate(mv));
+  pRecord->szMoveInSan = SystemCopyText(MoveToSan(mv, &g_GamePosition).sz);
+  pRecord->szMoveInIcs = SystemCopyText(MoveToCoordinate(mv).sz);
   pRecord->szUndoPositionFen = PositionToFen(&g_GamePosition);
   pRecord->u64PositionSigAfterMove = PositionSig(&ctx->sPosition);
   pRecord->u64PositionSigBeforeMove = u64SigBefore;
@@ -190,7 +211,7 @@ FLAG GameListUndoMove() {
     g_GameData.pFirstMove = nullptr;
   }
   if (!FenToPosition(&g_GamePosition, pRecord->szUndoPositionFen)) {
-    PanicWith(PANIC_GAME_OR_INPUT, &g_GamePosition, pRecord->szUndoPositionFen, 0, 0, "gamelist", 715);
+    PanicAt(SITE_TAKEBACK_POSITION, &g_GamePosition, pRecord->szUndoPositionFen, 0, 0);
   }
   ReleaseMoveRecord(pRecord);
   VerifyPosition(&g_GamePosition, FALSE);

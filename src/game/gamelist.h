@@ -56,9 +56,14 @@ struct GAME_DATA {
   GAME_MOVE* pLastMove;
 };
 
+// Both belong to the main thread, like the rest of the record.
 extern GAME_DATA g_GameData;
 // The number the next move of each colour will carry.
 extern ULONG g_uMoveNum[2];
+// Searches of this game in a row that found no book move; the engine stops
+// asking the book once it exceeds 2.  Kept with the game so that a new game
+// clears it; the opening book, a layer above, counts it.  Main thread only.
+extern ULONG g_uBookProbeFailures;
 
 // The position of the game, handed to every command handler.
 POSITION* GetRootPosition();
@@ -74,7 +79,8 @@ void GameListReset();
 // rank, the side not to move in check).
 FLAG GameListSetPosition(const char* szFen);
 
-// Starts a new game, from the standard position when fLoadStart is set.
+// Starts a new game, from the standard position when fLoadStart is set,
+// and clears the count of failed book probes.
 void GameListNewGame(FLAG fLoadStart);
 
 // Plays mv in the game if it is one of the legal moves of the game
@@ -90,8 +96,17 @@ FLAG GameListUndoMove();
 // starting position has no record and is never counted.
 ULONG GameListCountRepetitions(UINT64 u64Sig);
 
-// Moves the engine's own player record to the given colour.
+// Moves the engine's own player record to the given colour (the two
+// records are swapped when it sits at the other one).
 void SetComputerColor(ULONG uColor);
+// The colour whose player record is the engine's.
+ULONG GetComputerColor();
+
+// Gives the move to uColor in the game position (and the game record),
+// with the signature computed again and no en-passant square; the moves
+// played stay as they are.  Returns 0, changing nothing, when that would
+// leave the other side's king in check.
+FLAG GameListSetSideToMove(ULONG uColor);
 
 // The result of ctx's position at its current ply, whose moves have been
 // generated (all moves, or evasions when fInCheck): insufficient material,

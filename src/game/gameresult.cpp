@@ -55,16 +55,13 @@ GAME_RESULT GetPositionResult(SEARCHER_THREAD_CONTEXT* ctx, FLAG fInCheck, MOVE*
   if (pmvOnly) *pmvOnly = MOVE{0};
   if (IsInsufficientMaterial(pos)) return MakeResult(RESULT_DRAW, "insufficient material");
 
-  const ULONG uPly = ctx->uPly;
+  // Two legal moves are enough to tell.
   ULONG uLegal = 0;
   MOVE mvOnly{0};
-  for (ULONG i = ctx->sMoveStack.uBegin[uPly]; i < ctx->sMoveStack.uEnd[uPly] && uLegal < 2; i++) {
-    const MOVE mv = ctx->sMoveStack.mvf[i].mv;
-    if (!MakeMove(ctx, mv)) continue;
-    UnmakeMove(ctx, mv);
-    uLegal++;
-    mvOnly = mv;
-  }
+  VisitLegalMoves(ctx, [&](const MOVE_STACK_MOVE_VALUE_FLAGS& entry) {
+    mvOnly = entry.mv;
+    return ++uLegal < 2;
+  });
   if (uLegal >= 1) {
     if (uLegal == 1 && pmvOnly) *pmvOnly = mvOnly;
     return MakeResult(RESULT_IN_PROGRESS, "");

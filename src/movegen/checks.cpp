@@ -4,6 +4,7 @@
 // the ply's current key; a valid square sees the opponent's king along an
 // open line (or is itself the first blocker), and its iStep leads there.
 #include "movegen/generate.h"
+#include "position/castle.h"
 #include "position/data.h"
 
 void BuildCheckRays(SEARCHER_THREAD_CONTEXT* ctx) {
@@ -38,32 +39,19 @@ ULONG IsCheckingMove(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
   // A king move other than castling can only uncover a check.
   if (!IsKing(pPiece) || mv.IsSpecial()) {
     if (IsKing(pPiece)) {
-      // Castling: the rook may see the king through the square the king left.
-      switch (cTo) {
-        case C8:
-          if (Valid(E8) && R[E8].iStep == 1) return 8;
-          cTo = D8;
-          break;
-        case G8:
-          if (Valid(E8) && R[E8].iStep == -1) return 8;
-          cTo = F8;
-          break;
-        case C1:
-          if (Valid(E1) && R[E1].iStep == 1) return 8;
-          cTo = D1;
-          break;
-        default:
-          if (Valid(E1) && R[E1].iStep == -1) return 8;
-          cTo = F1;
-          break;
-      }
+      // Castling: the rook may see the king through the square the king
+      // left, looking from its new square across the king's home.
+      const CASTLE_MOVE& castle = CastleByKingTarget(cTo);
+      const COOR cHome = castle.cKingFrom;
+      if (Valid(cHome) && R[cHome].iStep == static_cast<int>(cHome) - static_cast<int>(castle.cRookTo)) return 8;
+      cTo = castle.cRookTo;
       pPiece = MakePiece(ROOK, PieceColor(pPiece));
     } else if (mv.IsPromotion()) {
       pPiece = mv.pPromoted();
     }
 
     // Direct check by the piece on its destination.
-    if (VectorDelta(cTo, cKing).iVector[PieceColor(pPiece)] & (1u << PieceType(pPiece))) {
+    if (CouldAttack(pPiece, cTo, cKing)) {
       if (IsKnight(pPiece)) return 8;
       if (Valid(cTo)) return 8;
       // A promoted piece may look back through its own origin square.
@@ -75,20 +63,15 @@ ULONG IsCheckingMove(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
   }
 
   if (Valid(cFrom) && VectorDelta(cTo, cKing).iDelta != R[cFrom].iStep) {
-    const int iStep = VectorDelta(cKing, cFrom).iDelta;
-    for (COOR c = cFrom + iStep; IsOnBoard(c); c += iStep) {
+    const COOR c = FirstPieceAlong(pos, cFrom, VectorDelta(cKing, cFrom).iDelta);
+    if (c != ILLEGAL_COORD) {
       const PIECE p = pos->rgSquare[c].pPiece;
-      if (p == EMPTY) continue;
-      if (PieceColor(p) == pos->uToMove &&
-          (VectorDelta(c, cKing).iVector[PieceColor(p)] & (1u << PieceType(p)))) {
-        return 8;
-      }
-      break;
+      if (PieceColor(p) == pos->uToMove && CouldAttack(p, c, cKing)) return 8;
     }
   }
 
   if (mv.IsEnPassant()) {
-    const COOR cCaptured = pos->uToMove == WHITE ? mv.cTo() + 16 : mv.cTo() - 16;
+    const COOR cCaptured = EnPassantVictim(mv.cTo(), pos->uToMove);
     if ((Valid(mv.cFrom()) || Valid(cCaptured)) &&
         FindExposedAttackerEp(pos, cCaptured, mv.cFrom(), mv.cTo(), cKing) != ILLEGAL_COORD) {
       return 8;

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr INT WINNING_CAPTURE_CLASS = 0x40000000;
-
 inline INT Value(PIECE p) { return static_cast<INT>(PieceValue(p)); }
 inline INT Pawns(PIECE p) { return static_cast<INT>(PieceValueInPawns(p)); }
 
@@ -32,7 +30,7 @@ inline INT CaptureGain(const POSITION* pos, MOVE mv) {
 }
 
 inline INT CaptureValue(MOVE mv, INT iGain) {
-  return WINNING_CAPTURE_CLASS + 120 + iGain + Pawns(mv.pCaptured()) + Pawns(mv.pPromoted()) -
+  return ORDER_CAPTURE + ORDER_CAPTURE_BASE + iGain + Pawns(mv.pCaptured()) + Pawns(mv.pPromoted()) -
          Pawns(mv.pMoved());
 }
 
@@ -59,13 +57,13 @@ void ScoreAllMoves(MOVE mvExclude, SEARCHER_THREAD_CONTEXT* ctx) {
 
   // Killers of this ply and of two plies up; mate killers rank higher.
   KILLER_CLASS rgKiller[4] = {
-      {ctx->mvKiller[uPly][0], 0x20000000},
-      {uPly >= 2 ? ctx->mvKiller[uPly - 2][0] : MOVE{0}, 0x10000000},
-      {ctx->mvKiller[uPly][1], 0x08000000},
-      {uPly >= 2 ? ctx->mvKiller[uPly - 2][1] : MOVE{0}, 0x04000000},
+      {ctx->mvKiller[uPly][0], ORDER_KILLER_1},
+      {uPly >= 2 ? ctx->mvKiller[uPly - 2][0] : MOVE{0}, ORDER_KILLER_3},
+      {ctx->mvKiller[uPly][1], ORDER_KILLER_2},
+      {uPly >= 2 ? ctx->mvKiller[uPly - 2][1] : MOVE{0}, ORDER_KILLER_4},
   };
   for (KILLER_CLASS& k : rgKiller) {
-    if (k.mv.IsMateKiller()) k.iClass += 0x40000000;
+    if (k.mv.IsMateKiller()) k.iClass += ORDER_MATE_KILLER;
   }
 
   ULONG uExclude = ms->uEnd[uPly];
@@ -77,7 +75,7 @@ void ScoreAllMoves(MOVE mvExclude, SEARCHER_THREAD_CONTEXT* ctx) {
     }
     if (!mv.IsCaptureOrPromotion()) {
       INT iValue = static_cast<INT>(g_PSQT[mv.pMoved() - 2][mv.cTo()]);
-      if (mv.cFrom() == cThreatened) iValue |= 0x02000000 + Value(mv.pMoved()) / 2;
+      if (mv.cFrom() == cThreatened) iValue |= ORDER_THREATENED + Value(mv.pMoved()) / 2;
       for (const KILLER_CLASS& k : rgKiller) {
         if (!k.mv.IsNull() && mv.SameAs(k.mv)) iValue |= k.iClass;
       }
@@ -114,7 +112,7 @@ void ScoreEscapes(MOVE mvExclude, SEARCHER_THREAD_CONTEXT* ctx) {
     INT iValue;
     if (!mv.IsCaptureOrPromotion()) {
       if (mv.SameAs(ctx->mvEvasionKiller[uPly][0]) || mv.SameAs(ctx->mvEvasionKiller[uPly][1])) {
-        iValue = 0x10000000;
+        iValue = ORDER_EVASION_KILLER;
       } else {
         INT v = static_cast<INT>(g_PSQT[mv.pMoved() - 2][mv.cTo()]);
         if (IsKing(mv.pMoved())) {
@@ -127,8 +125,9 @@ void ScoreEscapes(MOVE mvExclude, SEARCHER_THREAD_CONTEXT* ctx) {
           }
           iValue = v;
         } else {
+          // Cheaper pieces interpose first.
           v += 3900 - 4 * Value(mv.pMoved());
-          iValue = SEE(pos, mv) < 0 ? v - 0x7FFF : (v | 0x08000000);
+          iValue = SEE(pos, mv) < 0 ? v + ORDER_UNSAFE_EVASION : (v | ORDER_SAFE_EVASION);
         }
       }
     } else {
@@ -137,9 +136,9 @@ void ScoreEscapes(MOVE mvExclude, SEARCHER_THREAD_CONTEXT* ctx) {
       if (g > 0) {
         INT v = g + Pawns(mv.pPromoted()) - Pawns(mv.pMoved());
         if (IsKing(mv.pMoved())) v >>= 1;
-        iValue = v | 0x40000000;
+        iValue = v | ORDER_CAPTURE;
       } else if (g == 0) {
-        iValue = (Pawns(mv.pPromoted()) + 20 - Pawns(mv.pMoved())) | 0x20000000;
+        iValue = (Pawns(mv.pPromoted()) + 20 - Pawns(mv.pMoved())) | ORDER_EVEN_EVASION;
       } else {
         iValue = g;
       }
@@ -167,14 +166,14 @@ void ScoreCapturesAndChecks(SEARCHER_THREAD_CONTEXT* ctx) {
     const INT iThreatTerm = mv.cFrom() == cThreatened ? Value(mv.pMoved()) / 4 : 0;
     INT iValue;
     if (!mv.IsCaptureOrPromotion()) {
-      iValue = fChecking ? 16 + iThreatTerm : 0;
+      iValue = fChecking ? ORDER_QUIET_CHECK + iThreatTerm : 0;
     } else {
       const INT g = CaptureGain(pos, mv);
       if (g >= 0) {
-        iValue = CaptureValue(mv, g) + (fChecking ? 32 : 0) + (mv.cTo() == cRecapture ? 64 : 0) +
-                 iThreatTerm;
+        iValue = CaptureValue(mv, g) + (fChecking ? ORDER_CHECK_BONUS : 0) +
+                 (mv.cTo() == cRecapture ? ORDER_RECAPTURE_BONUS : 0) + iThreatTerm;
       } else {
-        iValue = fChecking ? 8 + iThreatTerm : 0;
+        iValue = fChecking ? ORDER_LOSING_CHECK + iThreatTerm : 0;
       }
     }
     ms->mvf[i].iValue = iValue;
@@ -228,7 +227,9 @@ void GenerateMoves(SEARCHER_THREAD_CONTEXT* ctx, MOVE mvExclude, ULONG uMode) {
       ScoreCaptures(ctx);
       break;
     case GENERATE_FOR_PERFT:
-      if (InCheck(pos, pos->uToMove)) {
+      // Make asks the same question of the same position: it is answered
+      // once.
+      if (PlyLegality(ctx).fInCheck) {
         GenerateEscapes(ms, pos);
         for (ULONG i = ms->uBegin[uPly]; i < ms->uEnd[uPly]; i++) {
           ms->mvf[i].mv.uMove |= MOVE_FLAG_ESCAPE;

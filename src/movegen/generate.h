@@ -13,6 +13,9 @@
 
 #include "chess.h"
 #include "context.h"
+#include "movegen/generate_all.h"
+#include "movegen/generate_escapes.h"
+#include "position/makemove.h"
 
 constexpr ULONG GENERATE_NOTHING = 0;
 constexpr ULONG GENERATE_ALL_MOVES = 1;
@@ -22,11 +25,6 @@ constexpr ULONG GENERATE_CAPTURES = 4;
 constexpr ULONG GENERATE_FOR_PERFT = 5;
 
 void GenerateMoves(SEARCHER_THREAD_CONTEXT* ctx, MOVE mvExclude, ULONG uMode);
-
-// Append to the list of ms->uGenPly, unscored.
-void GenerateAllMoves(MOVE_STACK* ms, const POSITION* pos);
-// Returns (number of king moves << 16) + number of pieces giving check.
-ULONG GenerateEscapes(MOVE_STACK* ms, const POSITION* pos);
 
 // Builds the check rays of the current ply around the king of the side not
 // to move (with a fresh key), as every scoring mode does.
@@ -54,7 +52,71 @@ ULONG IsCheckingMove(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv);
 // mv is not a legal move of the position.
 MOVE MakeGeneratedMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv);
 
+// The legal moves of the list generated at ctx's current ply: every entry
+// that admit(mv) lets through is made and taken back, and visit(entry) runs
+// for each that make accepted, in list order, until visit returns false.
+// The position is as before afterwards.  (admit spares the make of moves
+// the caller does not want.)
+template <typename ADMIT, typename VISIT>
+void VisitLegalMoves(SEARCHER_THREAD_CONTEXT* ctx, ADMIT admit, VISIT visit) {
+  const MOVE_STACK* ms = &ctx->sMoveStack;
+  const ULONG uPly = ctx->uPly;
+  for (ULONG i = ms->uBegin[uPly]; i < ms->uEnd[uPly]; i++) {
+    const MOVE_STACK_MOVE_VALUE_FLAGS& entry = ms->mvf[i];
+    if (!admit(entry.mv) || !MakeMove(ctx, entry.mv)) continue;
+    UnmakeMove(ctx, entry.mv);
+    if (!visit(entry)) return;
+  }
+}
+
+template <typename VISIT>
+void VisitLegalMoves(SEARCHER_THREAD_CONTEXT* ctx, VISIT visit) {
+  VisitLegalMoves(ctx, [](MOVE) { return true; }, visit);
+}
+
+// Ordering classes.  The high bits of an ordering value say what kind of
+// move it is, the low bits order the moves within the class; the search
+// takes the highest value first.  Values are built by OR (a quiet move can
+// be a killer and a move of a threatened piece at once) or by adding to the
+// class.
+//
+// All moves (mode 1): captures and promotions that do not lose material,
+// ORDER_CAPTURE + ORDER_CAPTURE_BASE + the gain + the captured and promoted
+// pieces in pawns - the mover in pawns (a losing one keeps its negative
+// exchange value); quiet moves the placement value, OR the killer classes
+// they match, OR ORDER_THREATENED + half the mover's value when the piece
+// moves off the square the evaluation found threatened.
+constexpr INT ORDER_CAPTURE = 0x40000000;
+constexpr INT ORDER_CAPTURE_BASE = 120;
+constexpr INT ORDER_MATE_KILLER = 0x40000000;  // raises any killer class
+constexpr INT ORDER_KILLER_1 = 0x20000000;     // first killer of this ply
+constexpr INT ORDER_KILLER_3 = 0x10000000;     // first killer of two plies up
+constexpr INT ORDER_KILLER_2 = 0x08000000;     // second killer of this ply
+constexpr INT ORDER_KILLER_4 = 0x04000000;     // second killer of two plies up
+constexpr INT ORDER_THREATENED = 0x02000000;
+// Evasions (mode 2): winning captures ORDER_CAPTURE OR their gain; captures
+// that break even ORDER_EVEN_EVASION OR a small in-class value; quiet moves
+// matching an evasion killer ORDER_EVASION_KILLER; other quiet moves of a
+// piece ORDER_SAFE_EVASION OR their value when the exchange evaluator finds
+// the square safe, else their value + ORDER_UNSAFE_EVASION (below zero);
+// king moves their value alone.
+constexpr INT ORDER_EVEN_EVASION = 0x20000000;
+constexpr INT ORDER_EVASION_KILLER = 0x10000000;
+constexpr INT ORDER_SAFE_EVASION = 0x08000000;
+constexpr INT ORDER_UNSAFE_EVASION = -0x7FFF;
+// Captures and checks (mode 3): captures that do not lose material as in
+// mode 1, + ORDER_CHECK_BONUS when they give check, + ORDER_RECAPTURE_BONUS
+// when they take on the square of the opponent's last move; quiet checks
+// ORDER_QUIET_CHECK; losing captures that check ORDER_LOSING_CHECK; both
+// + a quarter of the mover's value when it leaves the threatened square.
+// Everything else 0.
+constexpr INT ORDER_QUIET_CHECK = 16;
+constexpr INT ORDER_LOSING_CHECK = 8;
+constexpr INT ORDER_CHECK_BONUS = 32;
+constexpr INT ORDER_RECAPTURE_BONUS = 64;
+
 // Placement value of a quiet move: [moving piece code - 2][destination].
+// Constant.
 extern const ULONG g_PSQT[12][128];
 
 // Added to a king evasion's value for each neighbour of its destination:

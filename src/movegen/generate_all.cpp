@@ -1,36 +1,33 @@
-// Generation of every pseudo-legal move: pieces through a table of routines
-// indexed by piece code, walking the piece list from its last slot down
-// (the king last), then the pawns from slot 0 up.
+// Generation of every pseudo-legal move: the pieces, walking the piece
+// list from its last slot down (the king last), then the pawns from slot 0
+// up.  Each kind of piece has its own routine, chosen by a switch that the
+// compiler turns into direct, inlined code.
+#include "movegen/generate_all.h"
+
 #include "base/panic.h"
-#include "movegen/generate.h"
 #include "movegen/generate_internal.h"
+#include "position/castle.h"
 #include "position/data.h"
 
 namespace {
 
-inline bool IsEnemyOrEmpty(PIECE q, ULONG uColor) { return q == EMPTY || PieceColor(q) != uColor; }
-
-MOVE_SLOT* GenerateNoPiece(MOVE_SLOT*, const POSITION* pos, COOR c) {
-  PanicWith(PANIC_IMPOSSIBLE_STATE, pos, c, pos->rgSquare[c].pPiece, 0, "generate", 2067);
-}
-
-template <const int* DIRS, size_t COUNT>
-MOVE_SLOT* GenerateSteps(MOVE_SLOT* pOut, const POSITION* pos, COOR cFrom) {
-  const PIECE pMoved = pos->rgSquare[cFrom].pPiece;
-  const ULONG uColor = PieceColor(pMoved);
+// Knight and king steps: every target on the board that is empty or holds
+// an enemy piece.
+template <ULONG COLOR, const int* DIRS, size_t COUNT>
+MOVE_SLOT* GenerateSteps(MOVE_SLOT* pOut, const POSITION* pos, COOR cFrom, PIECE pMoved) {
   for (size_t i = 0; i < COUNT; i++) {
     const COOR cTo = cFrom + DIRS[i];
     if (!IsOnBoard(cTo)) continue;
     const PIECE q = pos->rgSquare[cTo].pPiece;
-    if (IsEnemyOrEmpty(q, uColor)) pOut = AddMove(pOut, MakeMoveValue(cFrom, cTo, pMoved, q));
+    if (q == EMPTY || PieceColor(q) != COLOR) pOut = AddMove(pOut, MakeMoveValue(cFrom, cTo, pMoved, q));
   }
   return pOut;
 }
 
-template <const int* DIRS, size_t COUNT>
-MOVE_SLOT* GenerateSlides(MOVE_SLOT* pOut, const POSITION* pos, COOR cFrom) {
-  const PIECE pMoved = pos->rgSquare[cFrom].pPiece;
-  const ULONG uColor = PieceColor(pMoved);
+// Slides, per step in the piece's order: the empty squares outward, nearest
+// first, then the first occupied square when it holds an enemy piece.
+template <ULONG COLOR, const int* DIRS, size_t COUNT>
+MOVE_SLOT* GenerateSlides(MOVE_SLOT* pOut, const POSITION* pos, COOR cFrom, PIECE pMoved) {
   for (size_t i = 0; i < COUNT; i++) {
     const int iStep = DIRS[i];
     for (COOR cTo = cFrom + iStep; IsOnBoard(cTo); cTo += iStep) {
@@ -39,45 +36,25 @@ MOVE_SLOT* GenerateSlides(MOVE_SLOT* pOut, const POSITION* pos, COOR cFrom) {
         pOut = AddMove(pOut, MakeMoveValue(cFrom, cTo, pMoved));
         continue;
       }
-      if (PieceColor(q) != uColor) pOut = AddMove(pOut, MakeMoveValue(cFrom, cTo, pMoved, q));
+      if (PieceColor(q) != COLOR) pOut = AddMove(pOut, MakeMoveValue(cFrom, cTo, pMoved, q));
       break;
     }
   }
   return pOut;
 }
 
-inline bool Empty(const POSITION* pos, COOR c) { return pos->rgSquare[c].pPiece == EMPTY; }
-
 // Castling is generated from the rights and empty squares alone; MakeMove
-// refuses it when the king crosses or lands on an attacked square.  The
-// two king routines differ only in the castling squares.
+// refuses it when the king is in check or crosses or lands on an attacked
+// square.
 template <ULONG COLOR>
-MOVE_SLOT* GenerateKing(MOVE_SLOT* pOut, const POSITION* pos, COOR cFrom) {
-  constexpr COOR kHome = COLOR == WHITE ? E1 : E8;
-  constexpr BITV kShort = COLOR == WHITE ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT;
-  constexpr BITV kLong = COLOR == WHITE ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG;
-  pOut = GenerateSteps<g_iQueenDirs, 8>(pOut, pos, cFrom);
-  if ((pos->bvCastleInfo & kShort) && Empty(pos, kHome + 1) && Empty(pos, kHome + 2)) {
-    pOut = AddMove(pOut, COLOR == WHITE ? MOVE_WHITE_OO : MOVE_BLACK_OO);
-  }
-  if ((pos->bvCastleInfo & kLong) && Empty(pos, kHome - 1) && Empty(pos, kHome - 2) && Empty(pos, kHome - 3)) {
-    pOut = AddMove(pOut, COLOR == WHITE ? MOVE_WHITE_OOO : MOVE_BLACK_OOO);
+MOVE_SLOT* GenerateKing(MOVE_SLOT* pOut, const POSITION* pos, COOR cFrom, PIECE pMoved) {
+  pOut = GenerateSteps<COLOR, g_iKingDirs, 8>(pOut, pos, cFrom, pMoved);
+  for (const bool fLong : {false, true}) {
+    const CASTLE_MOVE& castle = CastleMove(COLOR, fLong);
+    if ((pos->bvCastleInfo & castle.bvRight) && CastlePathIsEmpty(pos, castle)) pOut = AddMove(pOut, castle.mv);
   }
   return pOut;
 }
-
-typedef MOVE_SLOT* (*PIECE_GENERATOR)(MOVE_SLOT*, const POSITION*, COOR);
-
-constexpr PIECE_GENERATOR g_pGenerators[16] = {
-    GenerateNoPiece,                        GenerateNoPiece,
-    GenerateNoPiece,                        GenerateNoPiece,
-    GenerateSteps<g_iKnightDirs, 8>,        GenerateSteps<g_iKnightDirs, 8>,
-    GenerateSlides<g_iBishopDirs, 4>,       GenerateSlides<g_iBishopDirs, 4>,
-    GenerateSlides<g_iRookDirs, 4>,         GenerateSlides<g_iRookDirs, 4>,
-    GenerateSlides<g_iQueenDirs, 8>,        GenerateSlides<g_iQueenDirs, 8>,
-    GenerateKing<BLACK>,                    GenerateKing<WHITE>,
-    GenerateNoPiece,                        GenerateNoPiece,
-};
 
 // Pawns of one colour, slot 0 up.  From the seventh rank: the four
 // promotions of the push, then of each capture; otherwise the push, the
@@ -93,7 +70,7 @@ MOVE_SLOT* GeneratePawns(MOVE_SLOT* pOut, const POSITION* pos) {
     const COOR cFrom = pos->cPawns[COLOR][i];
     const COOR cPush = cFrom + kForward;
     if (RowOf(cFrom) == G::PROMOTION_ROW) {
-      if (Empty(pos, cPush)) pOut = AddPromotions(pOut, cFrom, cPush, kPawn, EMPTY);
+      if (pos->rgSquare[cPush].pPiece == EMPTY) pOut = AddPromotions(pOut, cFrom, cPush, kPawn, EMPTY);
       for (const int iCapture : {G::CAPTURE_A, G::CAPTURE_B}) {
         const COOR cTo = cFrom + iCapture;
         if (!IsOnBoard(cTo)) continue;
@@ -102,9 +79,9 @@ MOVE_SLOT* GeneratePawns(MOVE_SLOT* pOut, const POSITION* pos) {
       }
       continue;
     }
-    if (Empty(pos, cPush)) {
+    if (pos->rgSquare[cPush].pPiece == EMPTY) {
       pOut = AddMove(pOut, MakeMoveValue(cFrom, cPush, kPawn));
-      if (RowOf(cFrom) == G::HOME_ROW && Empty(pos, cPush + kForward)) {
+      if (RowOf(cFrom) == G::HOME_ROW && pos->rgSquare[cPush + kForward].pPiece == EMPTY) {
         pOut = AddMove(pOut, MakeMoveValue(cFrom, cPush + kForward, kPawn, EMPTY, EMPTY,
                                            MOVE_FLAG_SPECIAL));
       }
@@ -123,15 +100,27 @@ MOVE_SLOT* GeneratePawns(MOVE_SLOT* pOut, const POSITION* pos) {
   return pOut;
 }
 
+template <ULONG COLOR>
+MOVE_SLOT* GenerateAllOf(MOVE_SLOT* pOut, const POSITION* pos) {
+  for (ULONG i = pos->uNonPawnCount[COLOR][0]; i-- > 0;) {
+    const COOR c = pos->cNonPawns[COLOR][i];
+    const PIECE p = pos->rgSquare[c].pPiece;
+    switch (p) {
+      case MakePiece(KNIGHT, COLOR): pOut = GenerateSteps<COLOR, g_iKnightDirs, 8>(pOut, pos, c, p); break;
+      case MakePiece(BISHOP, COLOR): pOut = GenerateSlides<COLOR, g_iBishopDirs, 4>(pOut, pos, c, p); break;
+      case MakePiece(ROOK, COLOR): pOut = GenerateSlides<COLOR, g_iRookDirs, 4>(pOut, pos, c, p); break;
+      case MakePiece(QUEEN, COLOR): pOut = GenerateSlides<COLOR, g_iQueenDirs, 8>(pOut, pos, c, p); break;
+      case MakePiece(KING, COLOR): pOut = GenerateKing<COLOR>(pOut, pos, c, p); break;
+      default: PanicAt(SITE_GENERATOR_PIECE, pos, c, p, 0);
+    }
+  }
+  return GeneratePawns<COLOR>(pOut, pos);
+}
+
 }  // namespace
 
 void GenerateAllMoves(MOVE_STACK* ms, const POSITION* pos) {
-  const ULONG uColor = pos->uToMove;
   MOVE_SLOT* pOut = ListCursor(ms);
-  for (INT i = static_cast<INT>(pos->uNonPawnCount[uColor][0]) - 1; i >= 0; i--) {
-    const COOR c = pos->cNonPawns[uColor][i];
-    pOut = g_pGenerators[pos->rgSquare[c].pPiece](pOut, pos, c);
-  }
-  pOut = uColor == WHITE ? GeneratePawns<WHITE>(pOut, pos) : GeneratePawns<BLACK>(pOut, pos);
+  pOut = pos->uToMove == WHITE ? GenerateAllOf<WHITE>(pOut, pos) : GenerateAllOf<BLACK>(pOut, pos);
   CloseList(ms, pOut);
 }

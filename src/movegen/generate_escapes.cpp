@@ -1,9 +1,10 @@
 // Check evasions: king moves to squares the checkers cannot reach, and with
 // a single checker its capture and interpositions by pieces that are not
-// pinned and by pawns.  Every evasion is still made with MOVE_FLAG_ESCAPE,
-// so MakeMove tests the king fully.
+// pinned and by pawns.  MakeMove still tests the king fully for every move
+// made in check, and the moves carry MOVE_FLAG_ESCAPE for the search.
+#include "movegen/generate_escapes.h"
+
 #include "base/panic.h"
-#include "movegen/generate.h"
 #include "movegen/generate_internal.h"
 #include "position/data.h"
 
@@ -28,10 +29,6 @@ inline bool IsTarget(const CHECK_INFO& ci, COOR c) { return c == ci.cChecker || 
 inline bool IsPinned(const POSITION* pos, const CHECK_INFO& ci, COOR c) {
   const COOR cPinner = FindExposedAttacker(pos, c, ci.cKing);
   return cPinner != ILLEGAL_COORD && cPinner != ci.cChecker;
-}
-
-MOVE_SLOT* EscapeNoPiece(MOVE_SLOT*, const POSITION* pos, COOR c, const CHECK_INFO&) {
-  PanicWith(PANIC_IMPOSSIBLE_STATE, pos, c, pos->rgSquare[c].pPiece, 0, "generate", 2099);
 }
 
 MOVE_SLOT* EscapeKnight(MOVE_SLOT* pOut, const POSITION* pos, COOR cFrom, const CHECK_INFO& ci) {
@@ -63,18 +60,17 @@ MOVE_SLOT* EscapeSlider(MOVE_SLOT* pOut, const POSITION* pos, COOR cFrom, const 
   return pOut;
 }
 
-typedef MOVE_SLOT* (*ESCAPE_GENERATOR)(MOVE_SLOT*, const POSITION*, COOR, const CHECK_INFO&);
-
-constexpr ESCAPE_GENERATOR g_pEscapeGenerators[16] = {
-    EscapeNoPiece,                      EscapeNoPiece,
-    EscapeNoPiece,                      EscapeNoPiece,
-    EscapeKnight,                       EscapeKnight,
-    EscapeSlider<g_iBishopDirs, 4>,     EscapeSlider<g_iBishopDirs, 4>,
-    EscapeSlider<g_iRookDirs, 4>,       EscapeSlider<g_iRookDirs, 4>,
-    EscapeSlider<g_iQueenDirs, 8>,      EscapeSlider<g_iQueenDirs, 8>,
-    EscapeNoPiece,                      EscapeNoPiece,
-    EscapeNoPiece,                      EscapeNoPiece,
-};
+// The evasions of the piece on c (not the king), by its kind.
+MOVE_SLOT* EscapePiece(MOVE_SLOT* pOut, const POSITION* pos, COOR c, const CHECK_INFO& ci) {
+  const PIECE p = pos->rgSquare[c].pPiece;
+  switch (PieceType(p)) {
+    case KNIGHT: return EscapeKnight(pOut, pos, c, ci);
+    case BISHOP: return EscapeSlider<g_iBishopDirs, 4>(pOut, pos, c, ci);
+    case ROOK: return EscapeSlider<g_iRookDirs, 4>(pOut, pos, c, ci);
+    case QUEEN: return EscapeSlider<g_iQueenDirs, 8>(pOut, pos, c, ci);
+    default: PanicAt(SITE_EVASION_PIECE, pos, c, p, 0);
+  }
+}
 
 template <ULONG COLOR>
 MOVE_SLOT* EscapePawns(MOVE_SLOT* pOut, const POSITION* pos, const CHECK_INFO& ci) {
@@ -118,7 +114,7 @@ MOVE_SLOT* EscapePawns(MOVE_SLOT* pOut, const POSITION* pos, const CHECK_INFO& c
         pOut = AddMove(pOut, MakeMoveValue(cFrom, cTo, kPawn, pChecker));
       }
       // En passant removes a pawn that checks from beside the capturer.
-      if (cTo == cEp && ci.cChecker == cTo - kForward) {
+      if (cTo == cEp && ci.cChecker == EnPassantVictim(cTo, COLOR)) {
         pOut = AddMove(pOut, MakeMoveValue(cFrom, cTo, kPawn, G::ENEMY_PAWN, EMPTY, MOVE_FLAG_SPECIAL));
       }
     }
@@ -168,7 +164,7 @@ ULONG GenerateEscapes(MOVE_STACK* ms, const POSITION* pos) {
     ci.iLine = VectorDelta(ci.cChecker, cKing).iDelta;
     for (ULONG i = 1; i < pos->uNonPawnCount[uColor][0]; i++) {
       const COOR c = pos->cNonPawns[uColor][i];
-      pOut = g_pEscapeGenerators[pos->rgSquare[c].pPiece](pOut, pos, c, ci);
+      pOut = EscapePiece(pOut, pos, c, ci);
     }
     pOut = uColor == WHITE ? EscapePawns<WHITE>(pOut, pos, ci) : EscapePawns<BLACK>(pOut, pos, ci);
   }

@@ -32,7 +32,7 @@ inline MOVE_SLOT* AddPromotions(MOVE_SLOT* pOut, COOR cFrom, COOR cTo, PIECE pPa
 // generation order, the row a pawn promotes from and its home row.
 template <ULONG COLOR>
 struct PAWN_GEOMETRY {
-  static constexpr int FORWARD = COLOR == WHITE ? -16 : 16;
+  static constexpr int FORWARD = PawnForward(COLOR);
   static constexpr int CAPTURE_A = COLOR == WHITE ? -15 : 15;
   static constexpr int CAPTURE_B = COLOR == WHITE ? -17 : 17;
   static constexpr ULONG PROMOTION_ROW = COLOR == WHITE ? 1 : 6;

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <memory>
 
 #include "base/platform.h"
 #include "base/trace.h"
@@ -19,7 +18,11 @@ const char* Plural(UINT64 u64Count) { return u64Count == 0 || u64Count == 1 ? ""
 
 }  // namespace
 
-void PerftCount(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, PERFT_COUNTS* pCounts) {
+// The generator, make and unmake are inlined here (the optimised build sees
+// their code across files), as they will be in the search's node routine:
+// perft measures them as the search runs them.  The rare cases stay out of
+// line on their own.
+[[gnu::flatten]] void PerftCount(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, PERFT_COUNTS* pCounts) {
   pCounts->u64Calls++;
   if (uDepth == 0) {
     pCounts->u64Leaves++;
@@ -29,7 +32,8 @@ void PerftCount(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, PERFT_COUNTS* pCount
   GenerateMoves(ctx, MOVE{0}, GENERATE_FOR_PERFT);
   const ULONG uPly = ctx->uPly;
   const MOVE_STACK* ms = &ctx->sMoveStack;
-  for (ULONG i = ms->uBegin[uPly]; i < ms->uEnd[uPly]; i++) {
+  const ULONG uEnd = ms->uEnd[uPly];  // the plies below leave this list alone
+  for (ULONG i = ms->uBegin[uPly]; i < uEnd; i++) {
     const MOVE mv = ms->mvf[i].mv;
     if (MakeMove(ctx, mv)) {
       PerftCount(ctx, uDepth - 1, pCounts);
@@ -75,16 +79,13 @@ void TestGenerate(POSITION* pos) {
   ctx->sPosition = *pos;
   const bool fInCheck = InCheck(pos, pos->uToMove) != 0;
   GenerateMoves(ctx.get(), MOVE{0}, fInCheck ? GENERATE_ESCAPES : GENERATE_ALL_MOVES);
-  const MOVE_STACK* ms = &ctx->sMoveStack;
   ULONG uLegal = 0;
-  for (ULONG i = ms->uBegin[0]; i < ms->uEnd[0]; i++) {
-    const MOVE mv = ms->mvf[i].mv;
-    if (!MakeMove(ctx.get(), mv)) continue;
-    UnmakeMove(ctx.get(), mv);
+  VisitLegalMoves(ctx.get(), [&](const MOVE_STACK_MOVE_VALUE_FLAGS& entry) {
     uLegal++;
-    Trace("%2u. %s (%d)\t", uLegal, MoveToSan(mv, &ctx->sPosition), ms->mvf[i].iValue);
+    Trace("%2u. %s (%d)\t", uLegal, MoveToSan(entry.mv, &ctx->sPosition).sz, entry.iValue);
     if (uLegal % 3 == 0) Trace("\n");
-  }
+    return true;
+  });
   Trace("\n%u legal move(s).\n", uLegal);
 }
 

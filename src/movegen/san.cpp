@@ -7,13 +7,12 @@
 #include "base/text.h"
 #include "context.h"
 #include "movegen/generate.h"
+#include "position/castle.h"
 #include "position/data.h"
 #include "position/makemove.h"
 #include "position/move.h"
 
 namespace {
-
-bool IsSquareEmpty(const POSITION* pos, COOR c) { return pos->rgSquare[c].pPiece == EMPTY; }
 
 // Castling read from "OO"/"OOO": the king on its home square and not in
 // check, the right set, the squares between king and rook empty and the
@@ -21,23 +20,11 @@ bool IsSquareEmpty(const POSITION* pos, COOR c) { return pos->rgSquare[c].pPiece
 MOVE ParseCastle(const POSITION* pos, bool fLong) {
   const ULONG uColor = pos->uToMove;
   const ULONG uOther = FlipColor(uColor);
-  const COOR cHome = uColor == WHITE ? E1 : E8;
-  if (pos->cNonPawns[uColor][0] != cHome || InCheck(pos, uColor)) return MOVE{0};
-  if (!fLong) {
-    const BITV bvRight = uColor == WHITE ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT;
-    if (!(pos->bvCastleInfo & bvRight)) return MOVE{0};
-    for (COOR c = cHome + 1; c <= cHome + 2; c++) {
-      if (!IsSquareEmpty(pos, c) || IsAttacked(c, pos, uOther)) return MOVE{0};
-    }
-    return uColor == WHITE ? MOVE_WHITE_OO : MOVE_BLACK_OO;
-  }
-  const BITV bvRight = uColor == WHITE ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG;
-  if (!(pos->bvCastleInfo & bvRight)) return MOVE{0};
-  for (COOR c = cHome - 3; c <= cHome - 1; c++) {
-    if (!IsSquareEmpty(pos, c)) return MOVE{0};
-  }
-  if (IsAttacked(cHome - 1, pos, uOther) || IsAttacked(cHome - 2, pos, uOther)) return MOVE{0};
-  return uColor == WHITE ? MOVE_WHITE_OOO : MOVE_BLACK_OOO;
+  const CASTLE_MOVE& castle = CastleMove(uColor, fLong);
+  if (pos->cNonPawns[uColor][0] != castle.cKingFrom || InCheck(pos, uColor)) return MOVE{0};
+  if (!(pos->bvCastleInfo & castle.bvRight) || !CastlePathIsEmpty(pos, castle)) return MOVE{0};
+  if (IsAttacked(castle.cRookTo, pos, uOther) || IsAttacked(castle.cKingTo, pos, uOther)) return MOVE{0};
+  return castle.mv;
 }
 
 // The origin of the one legal move of the given type to cTo (with the
@@ -46,19 +33,18 @@ COOR FindUniqueOrigin(const POSITION* pos, PIECE uType, COOR cTo, PIECE pPromote
                       int iRankHint) {
   SEARCHER_THREAD_CONTEXT* ctx = ScratchSearcherContext(pos);
   GenerateMoves(ctx, MOVE{0}, GENERATE_FOR_PERFT);
-  const MOVE_STACK* ms = &ctx->sMoveStack;
   COOR cOrigin = ILLEGAL_COORD;
   ULONG uLegal = 0;
-  for (ULONG i = ms->uBegin[0]; i < ms->uEnd[0]; i++) {
-    const MOVE mv = ms->mvf[i].mv;
-    if (PieceType(mv.pMoved()) != uType || mv.cTo() != cTo || mv.pPromoted() != pPromoted) continue;
-    if (iFileHint >= 0 && static_cast<int>(FileOf(mv.cFrom())) != iFileHint) continue;
-    if (iRankHint >= 0 && static_cast<int>(RowOf(mv.cFrom())) != iRankHint) continue;
-    if (!MakeMove(ctx, mv)) continue;
-    UnmakeMove(ctx, mv);
+  auto Fits = [&](MOVE mv) {
+    return PieceType(mv.pMoved()) == uType && mv.cTo() == cTo && mv.pPromoted() == pPromoted &&
+           (iFileHint < 0 || static_cast<int>(FileOf(mv.cFrom())) == iFileHint) &&
+           (iRankHint < 0 || static_cast<int>(RowOf(mv.cFrom())) == iRankHint);
+  };
+  VisitLegalMoves(ctx, Fits, [&](const MOVE_STACK_MOVE_VALUE_FLAGS& entry) {
     uLegal++;
-    cOrigin = mv.cFrom();
-  }
+    cOrigin = entry.mv.cFrom();
+    return true;
+  });
   return uLegal == 1 ? cOrigin : ILLEGAL_COORD;
 }
 
@@ -79,7 +65,7 @@ MOVE BuildMove(const POSITION* pos, COOR cFrom, COOR cTo, PIECE pPromoted) {
   if (pTarget != EMPTY && PieceColor(pTarget) == PieceColor(pMoved)) return MOVE{0};
   MOVE mv;
   if (IsPawn(pMoved) && cTo == pos->cEpSquare) {
-    const COOR cBehind = PieceColor(pMoved) == WHITE ? cTo + 16 : cTo - 16;
+    const COOR cBehind = EnPassantVictim(cTo, PieceColor(pMoved));
     const PIECE pVictim = pos->rgSquare[cBehind].pPiece;
     if (!IsPawn(pVictim) || PieceColor(pVictim) == PieceColor(pMoved)) return MOVE{0};
     mv = MakeMoveValue(cFrom, cTo, pMoved, pVictim, EMPTY, MOVE_FLAG_SPECIAL);
@@ -97,9 +83,8 @@ MOVE BuildMove(const POSITION* pos, COOR cFrom, COOR cTo, PIECE pPromoted) {
 
 MOVE ParseSanMove(const char* szText, const POSITION* pos) {
   if (LooksLikeMove(szText) != MOVE_TEXT_SAN) return MOVE{0};
-  char szMove[16];
-  strncpy(szMove, StripDecorations(szText), sizeof(szMove) - 1);
-  szMove[sizeof(szMove) - 1] = '\0';
+  const STRIPPED_TEXT stripped = StripDecorations(szText);
+  const char* szMove = stripped.sz;
 
   MOVE mv{0};
   if (EqualsNoCase(szMove, "OO") || EqualsNoCase(szMove, "00")) {
@@ -154,20 +139,16 @@ MOVE ParseSanMove(const char* szText, const POSITION* pos) {
   return mv;
 }
 
-const char* MoveToSan(MOVE mv, const POSITION* pos) {
-  static char szBuffer[16];
+SAN_TEXT MoveToSan(MOVE mv, const POSITION* pos) {
+  SAN_TEXT san;
+  const SAN_TEXT illegal = {"ILLEGAL"};
   const char* szCheck = mv.IsChecking() ? "+" : "";
   const PIECE pMoved = mv.pMoved();
   if (IsKing(pMoved) && mv.IsSpecial()) {
-    const COOR cTo = mv.cTo();
-    if (cTo == G1 || cTo == G8) {
-      snprintf(szBuffer, sizeof(szBuffer), "O-O%s", szCheck);
-    } else if (cTo == C1 || cTo == C8) {
-      snprintf(szBuffer, sizeof(szBuffer), "O-O-O%s", szCheck);
-    } else {
-      return "ILLEGAL";
-    }
-    return szBuffer;
+    const CASTLE_MOVE& castle = CastleByKingTarget(mv.cTo());
+    if (castle.cKingTo != mv.cTo()) return illegal;
+    snprintf(san.sz, sizeof(san.sz), IsLongCastle(castle.cKingTo) ? "O-O-O%s" : "O-O%s", szCheck);
+    return san;
   }
   const char cFromFile = static_cast<char>('a' + FileOf(mv.cFrom()));
   const char cFromRank = static_cast<char>('0' + RankOf(mv.cFrom()));
@@ -175,7 +156,7 @@ const char* MoveToSan(MOVE mv, const POSITION* pos) {
   const char cToRank = static_cast<char>('0' + RankOf(mv.cTo()));
   const char* szCapture = mv.IsCapture() ? "x" : "";
   auto ReadsBack = [&]() {
-    const MOVE back = ParseSanMove(szBuffer, pos);
+    const MOVE back = ParseSanMove(san.sz, pos);
     return !back.IsNull() && (back.uMove & 0xFFFF) == (mv.uMove & 0xFFFF);
   };
 
@@ -186,25 +167,25 @@ const char* MoveToSan(MOVE mv, const POSITION* pos) {
       szPromotion[1] = g_szPieceLetters[6 + PieceType(mv.pPromoted())];
     }
     if (mv.IsCapture()) {
-      snprintf(szBuffer, sizeof(szBuffer), "%cx%c%c%s%s", cFromFile, cToFile, cToRank, szPromotion,
+      snprintf(san.sz, sizeof(san.sz), "%cx%c%c%s%s", cFromFile, cToFile, cToRank, szPromotion,
                szCheck);
     } else {
-      snprintf(szBuffer, sizeof(szBuffer), "%c%c%s%s", cToFile, cToRank, szPromotion, szCheck);
+      snprintf(san.sz, sizeof(san.sz), "%c%c%s%s", cToFile, cToRank, szPromotion, szCheck);
     }
-    return ReadsBack() ? szBuffer : "ILLEGAL";
+    return ReadsBack() ? san : illegal;
   }
 
   const char cPiece = g_szPieceLetters[6 + PieceType(pMoved)];
-  snprintf(szBuffer, sizeof(szBuffer), "%c%s%c%c%s", cPiece, szCapture, cToFile, cToRank, szCheck);
-  if (ReadsBack()) return szBuffer;
-  snprintf(szBuffer, sizeof(szBuffer), "%c%c%s%c%c%s", cPiece, cFromFile, szCapture, cToFile,
+  snprintf(san.sz, sizeof(san.sz), "%c%s%c%c%s", cPiece, szCapture, cToFile, cToRank, szCheck);
+  if (ReadsBack()) return san;
+  snprintf(san.sz, sizeof(san.sz), "%c%c%s%c%c%s", cPiece, cFromFile, szCapture, cToFile,
            cToRank, szCheck);
-  if (ReadsBack()) return szBuffer;
-  snprintf(szBuffer, sizeof(szBuffer), "%c%c%s%c%c%s", cPiece, cFromRank, szCapture, cToFile,
+  if (ReadsBack()) return san;
+  snprintf(san.sz, sizeof(san.sz), "%c%c%s%c%c%s", cPiece, cFromRank, szCapture, cToFile,
            cToRank, szCheck);
-  if (ReadsBack()) return szBuffer;
-  snprintf(szBuffer, sizeof(szBuffer), "%c%c%c%s%c%c%s", cPiece, cFromFile, cFromRank, szCapture,
+  if (ReadsBack()) return san;
+  snprintf(san.sz, sizeof(san.sz), "%c%c%c%s%c%c%s", cPiece, cFromFile, cFromRank, szCapture,
            cToFile, cToRank, szCheck);
-  if (ReadsBack()) return szBuffer;
-  return "ILLEGAL";
+  if (ReadsBack()) return san;
+  return illegal;
 }

@@ -3,12 +3,14 @@
 // unambiguous form.  Both use the calling thread's scratch context.
 #pragma once
 
+#include "base/text.h"
 #include "chess.h"
 
-// Static text in SAN ("Nbd7", "exd6", "e8=Q+", "O-O"), or "ILLEGAL" for a
+// The move in SAN ("Nbd7", "exd6", "e8=Q+", "O-O"), or "ILLEGAL" for a
 // move that is not legal in pos.  A "+" is written only for moves carrying
 // MOVE_FLAG_CHECKING; "#" is never written.
-const char* MoveToSan(MOVE mv, const POSITION* pos);
+typedef FIXED_TEXT<16> SAN_TEXT;
+SAN_TEXT MoveToSan(MOVE mv, const POSITION* pos);
 
 // The move the text names in pos, or 0 for text that is not SAN, names no
 // legal move, or is ambiguous.  Accepts "x", "+", "#", "=", "e8Q", castling

@@ -60,15 +60,10 @@ void RemoveFromHeap(SEE_LIST* pList, ULONG i) {
 // once the piece on cFrom has captured.
 void AddXrayAttacker(const POSITION* pos, SEE_LIST rgList[2], COOR cFrom, COOR cTo) {
   if (!OnSameLine(cTo, cFrom)) return;
-  const int iStep = VectorDelta(cTo, cFrom).iDelta;
-  for (COOR c = cFrom + iStep; IsOnBoard(c); c += iStep) {
-    const PIECE p = pos->rgSquare[c].pPiece;
-    if (p == EMPTY) continue;
-    if (VectorDelta(c, cTo).iVector[PieceColor(p)] & (1u << PieceType(p))) {
-      AddToHeap(&rgList[PieceColor(p)], p, c);
-    }
-    return;
-  }
+  const COOR c = FirstPieceAlong(pos, cFrom, VectorDelta(cTo, cFrom).iDelta);
+  if (c == ILLEGAL_COORD) return;
+  const PIECE p = pos->rgSquare[c].pPiece;
+  if (CouldAttack(p, c, cTo)) AddToHeap(&rgList[PieceColor(p)], p, c);
 }
 
 // A piece is kept out of the exchange when it shields its king from a
@@ -80,15 +75,10 @@ void AddXrayAttacker(const POSITION* pos, SEE_LIST rgList[2], COOR cFrom, COOR c
 bool IsPinnedForExchange(const POSITION* pos, COOR cPiece, ULONG uColor, COOR cLatestOrigin) {
   const COOR cKing = pos->cNonPawns[uColor][0];
   if (!OnSameLine(cKing, cPiece)) return false;
-  const int iStep = VectorDelta(cKing, cPiece).iDelta;
-  for (COOR c = cPiece + iStep; IsOnBoard(c); c += iStep) {
-    const PIECE p = pos->rgSquare[c].pPiece;
-    if (p == EMPTY) continue;
-    return PieceColor(p) != uColor &&
-           (VectorDelta(c, cKing).iVector[PieceColor(p)] & (1u << PieceType(p))) != 0 &&
-           c != cLatestOrigin;
-  }
-  return false;
+  const COOR c = FirstPieceAlong(pos, cPiece, VectorDelta(cKing, cPiece).iDelta);
+  if (c == ILLEGAL_COORD) return false;
+  const PIECE p = pos->rgSquare[c].pPiece;
+  return PieceColor(p) != uColor && CouldAttack(p, c, cKing) && c != cLatestOrigin;
 }
 
 }  // namespace

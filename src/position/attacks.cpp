@@ -10,19 +10,6 @@ namespace {
 
 constexpr PIECE g_PawnOfColor[2] = {BLACK_PAWN, WHITE_PAWN};
 
-inline bool HasTypeBit(const VECTOR_DELTA& vd, ULONG uColor, PIECE p) {
-  return (vd.iVector[uColor] & (1u << PieceType(p))) != 0;
-}
-
-// True when every square strictly between t and s (walking from t by iStep)
-// is empty.
-inline bool PathIsClear(const POSITION* pos, COOR cTarget, COOR cPiece, int iStep) {
-  for (COOR x = cTarget + iStep; x != cPiece; x += iStep) {
-    if (pos->rgSquare[x].pPiece != EMPTY) return false;
-  }
-  return true;
-}
-
 // A pawn of colour c could attack t from this square.  The result may lie
 // off the board (even "below" a8); callers test it with IsOnBoard first.
 inline COOR PawnOrigin(COOR cTarget, ULONG uColor) {
@@ -34,16 +21,15 @@ inline COOR PawnOrigin(COOR cTarget, ULONG uColor) {
 // blocker; returns the first piece's square if it attacks t.
 COOR ExposedAlong(const POSITION* pos, COOR cVacated, COOR cTarget, COOR cAlsoEmpty,
                   COOR cBlocked) {
-  const VECTOR_DELTA& vdLine = VectorDelta(cTarget, cVacated);
-  if ((vdLine.iVector[BLACK] & 0x20) == 0) return ILLEGAL_COORD;
-  const int iStep = vdLine.iDelta;
+  if (!OnSameLine(cTarget, cVacated)) return ILLEGAL_COORD;
+  const int iStep = VectorDelta(cTarget, cVacated).iDelta;
   const ULONG uTargetColor = PieceColor(pos->rgSquare[cTarget].pPiece);
   for (COOR x = cTarget + iStep; IsOnBoard(x); x += iStep) {
     if (x == cBlocked) return ILLEGAL_COORD;
     if (x == cVacated || x == cAlsoEmpty) continue;
     const PIECE q = pos->rgSquare[x].pPiece;
     if (q == EMPTY) continue;
-    if (PieceColor(q) != uTargetColor && HasTypeBit(VectorDelta(x, cTarget), PieceColor(q), q)) {
+    if (PieceColor(q) != uTargetColor && CouldAttack(q, x, cTarget)) {
       return x;
     }
     return ILLEGAL_COORD;
@@ -58,7 +44,7 @@ FLAG IsAttacked(COOR cTarget, const POSITION* pos, ULONG uSide) {
     const COOR s = pos->cNonPawns[uSide][u];
     const PIECE p = pos->rgSquare[s].pPiece;
     const VECTOR_DELTA& vd = VectorDelta(s, cTarget);
-    if (!HasTypeBit(vd, uSide, p)) continue;
+    if (!HasTypeBit(vd, p)) continue;
     if (IsKnightOrKing(p)) return TRUE;
     if (PathIsClear(pos, cTarget, s, vd.iNegDelta)) return TRUE;
   }
@@ -67,6 +53,39 @@ FLAG IsAttacked(COOR cTarget, const POSITION* pos, ULONG uSide) {
   if (IsOnBoard(x) && pos->rgSquare[x].pPiece == pPawn) return TRUE;
   const COOR y = x + 2;
   return IsOnBoard(y) && pos->rgSquare[y].pPiece == pPawn;
+}
+
+void FindChecksAndPins(const POSITION* pos, FLAG* pfInCheck, UINT64* pbvPinned) {
+  const ULONG uSide = pos->uToMove;
+  const ULONG uOther = FlipColor(uSide);
+  const COOR cKing = pos->cNonPawns[uSide][0];
+  FLAG fInCheck = FALSE;
+  UINT64 bvPinned = 0;
+  for (ULONG u = pos->uNonPawnCount[uOther][0]; u-- > 0;) {
+    const COOR s = pos->cNonPawns[uOther][u];
+    const PIECE p = pos->rgSquare[s].pPiece;
+    const VECTOR_DELTA& vd = VectorDelta(s, cKing);
+    if (!HasTypeBit(vd, p)) continue;
+    if (IsKnightOrKing(p)) {
+      fInCheck = TRUE;
+      continue;
+    }
+    // A slider on a line with the king: nothing between is a check, one
+    // piece of the king's side between is a pin.
+    const COOR x = FirstPieceAlong(pos, cKing, vd.iNegDelta);
+    if (x == s) {
+      fInCheck = TRUE;
+    } else if (PieceColor(pos->rgSquare[x].pPiece) == uSide && FirstPieceAlong(pos, x, vd.iNegDelta) == s) {
+      bvPinned |= SquareBit(x);
+    }
+  }
+  const PIECE pPawn = g_PawnOfColor[uOther];
+  const COOR x = PawnOrigin(cKing, uOther);
+  if ((IsOnBoard(x) && pos->rgSquare[x].pPiece == pPawn) || (IsOnBoard(x + 2) && pos->rgSquare[x + 2].pPiece == pPawn)) {
+    fInCheck = TRUE;
+  }
+  *pfInCheck = fInCheck;
+  *pbvPinned = bvPinned;
 }
 
 FLAG InCheck(const POSITION* pos, ULONG uSide) {
@@ -86,7 +105,7 @@ void GetAttacks(SEE_LIST* pList, const POSITION* pos, COOR cTarget, ULONG uSide)
     const COOR s = pos->cNonPawns[uSide][u];
     const PIECE p = pos->rgSquare[s].pPiece;
     const VECTOR_DELTA& vd = VectorDelta(s, cTarget);
-    if (!HasTypeBit(vd, uSide, p)) continue;
+    if (!HasTypeBit(vd, p)) continue;
     if (!IsKnightOrKing(p) && !PathIsClear(pos, cTarget, s, vd.iNegDelta)) continue;
     pList->rgEntry[uCount++] = {p, s, static_cast<INT>(PieceValue(p))};
   }

@@ -33,7 +33,7 @@ int LineStep(int iFrom, int iTo, PIECE uType) {
   if (iDiff % 17 == 0) return 17 * iSign;
   // Only a knight's jump shares no line; any other piece here means the
   // step lists are wrong.
-  if (uType != KNIGHT) PanicWith(PANIC_IMPOSSIBLE_STATE, nullptr, iFrom, iTo, uType, "data", 495);
+  if (uType != KNIGHT) PanicAt(SITE_TABLE_BUILD, nullptr, iFrom, iTo, uType);
   return 0;
 }
 
@@ -75,8 +75,7 @@ ULONG InitializeVectorDeltaTable() {
   }
   const ULONG uSum = static_cast<ULONG>(lSum);
   if (uSum != VECTOR_DELTA_SELF_CHECK) {
-    PanicWith(PANIC_SELF_CHECK, nullptr, "vector/delta", uSum, VECTOR_DELTA_SELF_CHECK, "data",
-              181);
+    PanicAt(SITE_VECTOR_DELTA, nullptr, "vector/delta", uSum, VECTOR_DELTA_SELF_CHECK);
   }
   return uSum;
 }

@@ -9,6 +9,8 @@
 
 #include "chess.h"
 
+// Both tables are built by the main thread at start-up, before any other
+// thread runs, and read-only afterwards.
 extern VECTOR_DELTA g_VectorDelta[256];
 extern ULONG g_Distance[256];
 
@@ -17,6 +19,32 @@ inline const VECTOR_DELTA& VectorDelta(COOR a, COOR t) { return g_VectorDelta[(a
 inline ULONG Distance(COOR a, COOR b) { return g_Distance[(a - b + 128) & 0xFF]; }
 // The queen's bit in the BLACK byte: a and t share a rank, file or diagonal.
 inline bool OnSameLine(COOR a, COOR t) { return (VectorDelta(a, t).iVector[BLACK] & 0x20) != 0; }
+
+// Piece p, standing on the attacking square of the entry vd, attacks the
+// target along their difference when nothing stands between: its type bit
+// is set in its colour's byte.
+inline bool HasTypeBit(const VECTOR_DELTA& vd, PIECE p) {
+  return (vd.iVector[PieceColor(p)] & (1u << PieceType(p))) != 0;
+}
+inline bool CouldAttack(PIECE p, COOR a, COOR t) { return HasTypeBit(VectorDelta(a, t), p); }
+
+// The walk along a line: the first square after c, stepping by iStep, that
+// holds a piece, or ILLEGAL_COORD when the walk leaves the board first.
+inline COOR FirstPieceAlong(const POSITION* pos, COOR c, int iStep) {
+  for (c += iStep; IsOnBoard(c); c += iStep) {
+    if (pos->rgSquare[c].pPiece != EMPTY) return c;
+  }
+  return ILLEGAL_COORD;
+}
+
+// Every square strictly between a and b, walking from a by iStep, is empty
+// (b lies on that walk).
+inline bool PathIsClear(const POSITION* pos, COOR a, COOR b, int iStep) {
+  for (COOR c = a + iStep; c != b; c += iStep) {
+    if (pos->rgSquare[c].pPiece != EMPTY) return false;
+  }
+  return true;
+}
 
 // Direction lists, each ended by 0, in the order the generators walk them.
 inline constexpr int g_iKnightDirs[9] = {-33, -31, -18, -14, 14, 18, 31, 33, 0};
@@ -38,6 +66,12 @@ void InitializeDistanceTable();
 
 FLAG IsAttacked(COOR cTarget, const POSITION* pos, ULONG uSide);
 FLAG InCheck(const POSITION* pos, ULONG uSide);
+
+// For the side to move: *pfInCheck as InCheck gives it, and in *pbvPinned
+// the SquareBit of every piece of its that stands alone between its king
+// and an enemy bishop, rook or queen on their line.  Such a piece is the
+// only one whose move (the king's aside) can uncover an attack on the king.
+void FindChecksAndPins(const POSITION* pos, FLAG* pfInCheck, UINT64* pbvPinned);
 
 // Every piece of uSide attacking cTarget: pawns first (the origin at
 // t + g_iPawnAttackOrigin[c] before the other), then the non-pawn pieces

@@ -2,41 +2,43 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/text.h"
 #include "position/board.h"
+#include "position/castle.h"
 #include "position/fen.h"
 
-const char* PieceText(PIECE p) {
-  static char szBuffer[3];
-  if (p < 2 || p > 13) return "??";
-  szBuffer[0] = PieceColor(p) == WHITE ? '.' : '*';
-  char cLetter = g_szDisplayPieces[PieceType(p)];
-  szBuffer[1] = PieceColor(p) == WHITE ? static_cast<char>(cLetter - 'a' + 'A') : cLetter;
-  szBuffer[2] = '\0';
-  return szBuffer;
+PIECE_TEXT PieceText(PIECE p) {
+  PIECE_TEXT text;
+  if (p < 2 || p > 13) {
+    CopyText(text.sz, sizeof(text.sz), "??");
+    return text;
+  }
+  text.sz[0] = PieceColor(p) == WHITE ? '.' : '*';
+  const char cLetter = g_szDisplayPieces[PieceType(p)];
+  text.sz[1] = PieceColor(p) == WHITE ? AsciiUpper(cLetter) : cLetter;
+  return text;
 }
 
-const char* CastleText(BITV bvCastle) {
-  static char szBuffer[5];
-  if ((bvCastle & 15) == 0) return "-";
-  char* p = szBuffer;
-  if (bvCastle & CASTLE_WHITE_SHORT) *p++ = 'K';
-  if (bvCastle & CASTLE_WHITE_LONG) *p++ = 'Q';
-  if (bvCastle & CASTLE_BLACK_SHORT) *p++ = 'k';
-  if (bvCastle & CASTLE_BLACK_LONG) *p++ = 'q';
-  *p = '\0';
-  return szBuffer;
+CASTLE_TEXT CastleText(BITV bvCastle) {
+  CASTLE_TEXT text;
+  char* p = text.sz;
+  if ((bvCastle & 15) == 0) *p++ = '-';
+  for (const CASTLE_MOVE& castle : g_CastleMoves) {
+    if (bvCastle & castle.bvRight) *p++ = castle.chFen;
+  }
+  return text;
 }
 
-const char* DrawBoard(const POSITION* pos) {
-  static char szBuffer[2048];
-  static const char szRule[] = "   +---------------------------------------+\n";
+BOARD_TEXT DrawBoard(const POSITION* pos) {
+  BOARD_TEXT board;
+  static constexpr char szRule[] = "   +---------------------------------------+\n";
   size_t uUsed = 0;
   auto Append = [&](const char* szText) {
     size_t uLen = strlen(szText);
-    if (uUsed + uLen >= sizeof(szBuffer)) uLen = sizeof(szBuffer) - 1 - uUsed;
-    memcpy(szBuffer + uUsed, szText, uLen);
+    if (uUsed + uLen >= sizeof(board.sz)) uLen = sizeof(board.sz) - 1 - uUsed;
+    memcpy(board.sz + uUsed, szText, uLen);
     uUsed += uLen;
-    szBuffer[uUsed] = '\0';
+    board.sz[uUsed] = '\0';
   };
   char szCell[32];
   Append("    0x00 0x01 0x02 0x03 0x04 0x05 0x06 0x07\n");
@@ -48,7 +50,7 @@ const char* DrawBoard(const POSITION* pos) {
       const PIECE p = pos->rgSquare[MakeSquare(uRow, uFile)].pPiece;
       const bool fLight = ((uRow + uFile) & 1) == 0;
       if (p != EMPTY) {
-        snprintf(szCell, sizeof(szCell), fLight ? " %2s |" : ":%2s:|", PieceText(p));
+        snprintf(szCell, sizeof(szCell), fLight ? " %2s |" : ":%2s:|", PieceText(p).sz);
       } else {
         snprintf(szCell, sizeof(szCell), "%s", fLight ? "    |" : "::::|");
       }
@@ -59,5 +61,5 @@ const char* DrawBoard(const POSITION* pos) {
   }
   Append(szRule);
   Append("     A    B    C    D    E    F    G    H\n\n");
-  return szBuffer;
+  return board;
 }

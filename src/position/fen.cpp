@@ -19,6 +19,7 @@
 #include "base/text.h"
 #include "base/trace.h"
 #include "position/board.h"
+#include "position/castle.h"
 #include "position/sig.h"
 
 namespace {
@@ -85,6 +86,12 @@ bool ReadBoard(POSITION* pos, std::string_view sBoard) {
       const ULONG c = PieceColor(p);
       ULONG uSlot;
       if (IsPawn(p)) {
+        // Every routine that steps from a pawn (its moves, its attacks, the
+        // pawn analysis) relies on pawns standing between ranks 2 and 7.
+        if (uRow == 0 || uRow == 7) {
+          Trace("FenToPosition: Refusing a pawn on rank %u.\n", 8 - uRow);
+          return false;
+        }
         if (pos->uPawnCount[c] == MAX_PAWNS) {
           Trace("FenToPosition: Refusing more than %u %s pawns.\n", MAX_PAWNS, ColorName(c));
           return false;
@@ -161,27 +168,20 @@ ULONG ReadSideToMove(std::string_view sField) {
 // A right is kept only while its king and rook stand at home; anything else
 // is dropped without a word.
 BITV ReadCastling(const POSITION* pos, std::string_view sField) {
-  auto Holds = [pos](COOR c, PIECE p) { return pos->rgSquare[c].pPiece == p; };
   BITV bvRights = 0;
   for (const char ch : sField) {
-    switch (ch) {
-      case 'K':
-        if (Holds(E1, WHITE_KING) && Holds(H1, WHITE_ROOK)) bvRights |= CASTLE_WHITE_SHORT;
-        break;
-      case 'Q':
-        if (Holds(E1, WHITE_KING) && Holds(A1, WHITE_ROOK)) bvRights |= CASTLE_WHITE_LONG;
-        break;
-      case 'k':
-        if (Holds(E8, BLACK_KING) && Holds(H8, BLACK_ROOK)) bvRights |= CASTLE_BLACK_SHORT;
-        break;
-      case 'q':
-        if (Holds(E8, BLACK_KING) && Holds(A8, BLACK_ROOK)) bvRights |= CASTLE_BLACK_LONG;
-        break;
-      case '-':
-        break;
-      default:
-        Trace("FenToPosition: Ignoring invalid castling option character '%c'.\n", ch);
-        break;
+    if (ch == '-') continue;
+    const CASTLE_MOVE* pCastle = nullptr;
+    for (const CASTLE_MOVE& castle : g_CastleMoves) {
+      if (castle.chFen == ch) pCastle = &castle;
+    }
+    if (pCastle == nullptr) {
+      Trace("FenToPosition: Ignoring invalid castling option character '%c'.\n", ch);
+      continue;
+    }
+    if (pos->rgSquare[pCastle->cKingFrom].pPiece == MakePiece(KING, pCastle->uColor) &&
+        pos->rgSquare[pCastle->cRookFrom].pPiece == MakePiece(ROOK, pCastle->uColor)) {
+      bvRights |= pCastle->bvRight;
     }
   }
   return bvRights;
@@ -210,8 +210,8 @@ COOR ReadEnPassant(const POSITION* pos, std::string_view sField) {
   const bool fWhite = pos->uToMove == WHITE;
   const PIECE pCapturer = fWhite ? WHITE_PAWN : BLACK_PAWN;
   const PIECE pPushed = fWhite ? BLACK_PAWN : WHITE_PAWN;
-  const COOR cPushed = fWhite ? cEp + 16 : cEp - 16;
-  const COOR cStart = fWhite ? cEp - 16 : cEp + 16;
+  const COOR cPushed = EnPassantVictim(cEp, pos->uToMove);
+  const COOR cStart = cEp + PawnForward(pos->uToMove);
   const bool fPushShown = iRow == (fWhite ? 2 : 5) && pos->rgSquare[cEp].pPiece == EMPTY &&
                           pos->rgSquare[cPushed].pPiece == pPushed && pos->rgSquare[cStart].pPiece == EMPTY;
   for (const int iOffset : {15, 17}) {
@@ -246,9 +246,8 @@ void FormatFen(const POSITION* pos, char (&szFen)[FEN_TEXT_CAPACITY]) {
   }
   *p = '\0';
   const size_t uUsed = static_cast<size_t>(p - szFen);
-  const std::string sEp = SquareText(pos->cEpSquare);
   snprintf(p, FEN_TEXT_CAPACITY - uUsed, " %c %s %s %u 0", pos->uToMove == WHITE ? 'w' : 'b',
-           CastleText(pos->bvCastleInfo), sEp.c_str(), pos->uFifty);
+           CastleText(pos->bvCastleInfo).sz, SquareText(pos->cEpSquare).sz, pos->uFifty);
 }
 
 }  // namespace
@@ -302,6 +301,6 @@ void DumpPosition(const POSITION* pos, FLAG fXboard) {
     Trace("; PositionToFen(pos): %s\n", sFen.c_str());
   } else {
     Trace("FEN: %s\n\n", sFen.c_str());
-    Trace("\n%s\n", DrawBoard(pos));
+    Trace("\n%s\n", DrawBoard(pos).sz);
   }
 }

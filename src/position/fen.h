@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/text.h"
 #include "chess.h"
 
 // The engine's own text of the initial position (dashes for empty squares).
@@ -17,8 +18,8 @@ inline constexpr const char* STARTING_POSITION =
 // on success.  Returns 0 with *pos untouched for fewer than four fields
 // (silently, so any short line can be tried as position text), and,
 // with a message, for two kings of one colour, a rank of more than eight
-// squares, more than 8 pawns or more than 16 pieces (king included) of one
-// colour.
+// squares, a pawn on the first or last rank, more than 8 pawns or more
+// than 16 pieces (king included) of one colour.
 //
 // A colour without a king is accepted with a warning; its pieces then fill
 // the list from slot 0.  The attack queries, the generator and make need
@@ -31,10 +32,17 @@ FLAG FenToPosition(POSITION* pos, const char* szFen);
 char* PositionToFen(const POSITION* pos);
 std::string PositionToFenString(const POSITION* pos);
 
-// Static texts, overwritten by the next call of the same routine.
-const char* CastleText(BITV bvCastle);
-const char* PieceText(PIECE p);
-const char* DrawBoard(const POSITION* pos);
+// The castling rights as FEN writes them ("KQkq", "-").
+typedef FIXED_TEXT<8> CASTLE_TEXT;
+CASTLE_TEXT CastleText(BITV bvCastle);
+// A piece for the board display: ".Q" for white, "*q" for black, "??" for
+// a code that is no piece.
+typedef FIXED_TEXT<4> PIECE_TEXT;
+PIECE_TEXT PieceText(PIECE p);
+// The board display: thirteen lines with a ruler of 0x88 row and column
+// indices around the squares.
+typedef FIXED_TEXT<2048> BOARD_TEXT;
+BOARD_TEXT DrawBoard(const POSITION* pos);
 
 // Prints the position: for an xboard front end (fXboard) the FEN as one
 // "; " comment line, otherwise the FEN and the board.

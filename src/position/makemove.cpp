@@ -1,21 +1,38 @@
 #include "position/makemove.h"
 
 #include "position/board.h"
+#include "position/castle.h"
 #include "position/data.h"
 #include "position/sig.h"
+#include "position/verify.h"
 
 namespace {
 
-inline void SaveUndoState(const POSITION* pos, PLY_INFO* pi) {
-  pi->u64NonPawnSig = pos->u64NonPawnSig;
-  pi->u64PawnSig = pos->u64PawnSig;
-  pi->u64Sig = pos->u64NonPawnSig ^ pos->u64PawnSig;
-  pi->uFifty = pos->uFifty;
-  pi->fCastled[BLACK] = pos->fCastled[BLACK];
-  pi->fCastled[WHITE] = pos->fCastled[WHITE];
+inline const LEGALITY_INFO& LegalityOf(const POSITION* pos, PLY_INFO* pi, UINT64 u64Sig) {
+  LEGALITY_INFO* pInfo = &pi->sLegality;
+  if (!pInfo->fKnown || pInfo->u64Sig != u64Sig) {
+    FindChecksAndPins(pos, &pInfo->fInCheck, &pInfo->bvPinned);
+    pInfo->u64Sig = u64Sig;
+    pInfo->fKnown = TRUE;
+  }
+  return *pInfo;
+}
+
+// The Debug build checks the whole position after every make and unmake,
+// so a fault shows at the move that made it.
+inline void CheckPositionInDebugBuild([[maybe_unused]] const POSITION* pos) {
+#ifndef NDEBUG
+  VerifyPosition(pos, FALSE);
+#endif
+}
+
+// What make saves before anything changes, and the ply record of the
+// next ply inherits.
+inline void SaveUndoState(const POSITION* pos, PLY_INFO* pi, UINT64 u64Sig) {
+  SavePositionState(pos, &pi->sUndo);
+  pi->u64Sig = u64Sig;
   pi->uTotalNonPawns = pos->uNonPawnCount[BLACK][0] + pos->uNonPawnCount[WHITE][0];
-  pi->bvCastleInfo = pos->bvCastleInfo;
-  pi->cEpSquare = pos->cEpSquare;
+  pi[1].fInQsearch = pi->fInQsearch;
 }
 
 inline void SetCastleInfo(POSITION* pos, BITV bvNew) {
@@ -23,140 +40,173 @@ inline void SetCastleInfo(POSITION* pos, BITV bvNew) {
   pos->bvCastleInfo = bvNew;
 }
 
-// Moves a non-pawn piece, keeping its list slot, with its key moved too.
-inline void SlidePiece(POSITION* pos, COOR cFrom, COOR cTo) {
-  const PIECE p = pos->rgSquare[cFrom].pPiece;
-  MovePieceKeepSlot(pos, cFrom, cTo);
+// After an ordinary move or a promotion: a king or rook leaving home, or a
+// capture on a rook's home, takes rights away.
+inline void UpdateCastleRights(POSITION* pos, COOR cFrom, COOR cTo) {
+  const BITV bvCastle = pos->bvCastleInfo & g_CastleMask[cFrom] & g_CastleMask[cTo];
+  if (bvCastle != pos->bvCastleInfo) SetCastleInfo(pos, bvCastle);
+}
+
+// Moves a non-pawn piece p, keeping its list slot, with its key moved too.
+inline void SlidePiece(POSITION* pos, COOR cFrom, COOR cTo, PIECE p) {
+  MoveKnownPieceKeepSlot(pos, cFrom, cTo, p);
   pos->u64NonPawnSig ^= g_PieceKey[cFrom][p] ^ g_PieceKey[cTo][p];
 }
 
 inline void SlidePawn(POSITION* pos, COOR cFrom, COOR cTo, ULONG uColor) {
-  MovePieceKeepSlot(pos, cFrom, cTo);
+  MoveKnownPieceKeepSlot(pos, cFrom, cTo, MakePiece(PAWN, uColor));
   pos->u64PawnSig ^= g_PawnKey[cFrom][uColor] ^ g_PawnKey[cTo][uColor];
 }
 
-// The rook's squares of each castling move, by the king's destination.
-struct CASTLE_ROOK {
-  COOR cRookFrom;
-  COOR cRookTo;
-  COOR cCross;  // the square the king passes over
-};
-inline CASTLE_ROOK CastleRook(COOR cKingTo) {
-  switch (cKingTo) {
-    case G8: return {H8, F8, F8};
-    case C8: return {A8, D8, D8};
-    case C1: return {A1, D1, D1};
-    default: return {H1, F1, F1};  // G1
-  }
+// The en-passant square after a move: only a double push next to an enemy
+// pawn makes one.
+inline void SetEnPassant(POSITION* pos, COOR cEp) {
+  if (pos->cEpSquare == cEp) return;
+  pos->u64NonPawnSig ^= g_EpKey[pos->cEpSquare & 0xF] ^ g_EpKey[cEp & 0xF];
+  pos->cEpSquare = cEp;
 }
 
-// The pin test of a move that is neither a king move nor an evasion: only
-// a piece standing on the line through the king and the vacated origin can
-// have been uncovered.  The board already shows the moved piece, so a move
-// along the pin line, or one capturing the pinner, meets its own piece.
+// The test of a pinned piece's move: walking from the king through the
+// vacated origin meets an enemy slider unless the piece stayed on the line.
+// The board already shows the moved piece, so a move along the pin line, or
+// one capturing the pinner, meets its own piece.
 inline bool UncoversAttack(const POSITION* pos, COOR cKing, COOR cFrom, ULONG uColor) {
   if (!OnSameLine(cKing, cFrom)) return false;
-  const int iStep = VectorDelta(cKing, cFrom).iDelta;
-  COOR c = cKing + iStep;
-  while (IsOnBoard(c)) {
-    const PIECE p = pos->rgSquare[c].pPiece;
-    if (p != EMPTY) {
-      return PieceColor(p) != uColor &&
-             (VectorDelta(c, cKing).iVector[PieceColor(p)] & (1u << PieceType(p))) != 0;
-    }
-    c += iStep;
+  const COOR c = FirstPieceAlong(pos, cKing, VectorDelta(cKing, cFrom).iDelta);
+  if (c == ILLEGAL_COORD) return false;
+  const PIECE p = pos->rgSquare[c].pPiece;
+  return PieceColor(p) != uColor && CouldAttack(p, c, cKing);
+}
+
+// Castling, promotions and en passant, kept out of the path of ordinary
+// moves.  FALSE refuses a castling, before anything on the board changed.
+[[gnu::noinline]] bool MakeRareMove(POSITION* pos, MOVE mv, FLAG fInCheck) {
+  const ULONG uColor = pos->uToMove;
+  const COOR cFrom = mv.cFrom();
+  const COOR cTo = mv.cTo();
+  if (IsKing(mv.pMoved())) {
+    // The king may not be in check, nor cross or land on an attacked square.
+    const CASTLE_MOVE& castle = CastleByKingTarget(cTo);
+    const ULONG uOther = FlipColor(uColor);
+    if (fInCheck || IsAttacked(castle.cRookTo, pos, uOther) || IsAttacked(cTo, pos, uOther)) return false;
+    SetCastleInfo(pos, pos->bvCastleInfo & ~CastleRightsOf(uColor));
+    pos->fCastled[uColor] = TRUE;
+    SlidePiece(pos, cFrom, cTo, mv.pMoved());
+    SlidePiece(pos, castle.cRookFrom, castle.cRookTo, MakePiece(ROOK, uColor));
+  } else if (mv.IsPromotion()) {
+    RemoveKnownPieceWithSig(pos, cFrom, mv.pMoved());
+    if (mv.IsCapture()) RemoveKnownPieceWithSig(pos, cTo, mv.pCaptured());
+    AddPieceWithSig(pos, cTo, mv.pPromoted());
+    UpdateCastleRights(pos, cFrom, cTo);
+  } else {
+    // En passant: the captured pawn stands behind the destination.
+    RemoveKnownPieceWithSig(pos, EnPassantVictim(cTo, uColor), mv.pCaptured());
+    SlidePawn(pos, cFrom, cTo, uColor);
   }
-  return false;
+  pos->uFifty = 0;
+  SetEnPassant(pos, ILLEGAL_COORD);
+  return true;
+}
+
+[[gnu::noinline]] FLAG MakeNullMove(SEARCHER_THREAD_CONTEXT* ctx) {
+  POSITION* pos = &ctx->sPosition;
+  PLY_INFO* pi = &ctx->sPlyInfo[ctx->uPly];
+  SaveUndoState(pos, pi, PositionSig(pos));
+  pos->uFifty++;
+  SetEnPassant(pos, ILLEGAL_COORD);
+  pos->uToMove ^= 1;
+  pos->u64NonPawnSig ^= 1;
+  pi->mv = MOVE{0};
+  ctx->uPly++;
+  CheckPositionInDebugBuild(pos);
+  return TRUE;
+}
+
+// Castling, promotions and en passant taken back.
+[[gnu::noinline]] void UnmakeRareMove(POSITION* pos, MOVE mv) {
+  const COOR cFrom = mv.cFrom();
+  const COOR cTo = mv.cTo();
+  const PIECE pMoved = mv.pMoved();
+  const ULONG uColor = PieceColor(pMoved);
+  if (IsKing(pMoved)) {
+    const CASTLE_MOVE& castle = CastleByKingTarget(cTo);
+    MoveKnownPieceKeepSlot(pos, cTo, cFrom, pMoved);
+    MoveKnownPieceKeepSlot(pos, castle.cRookTo, castle.cRookFrom, MakePiece(ROOK, uColor));
+  } else if (mv.IsPromotion()) {
+    RemoveKnownPiece(pos, cTo, mv.pPromoted());
+    AddPiece(pos, cFrom, pMoved);
+    if (mv.IsCapture()) AddPiece(pos, cTo, mv.pCaptured());
+  } else {
+    MoveKnownPieceKeepSlot(pos, cTo, cFrom, pMoved);
+    AddPiece(pos, EnPassantVictim(cTo, uColor), mv.pCaptured());
+  }
 }
 
 }  // namespace
 
+const LEGALITY_INFO& PlyLegality(SEARCHER_THREAD_CONTEXT* ctx) {
+  return LegalityOf(&ctx->sPosition, &ctx->sPlyInfo[ctx->uPly], PositionSig(&ctx->sPosition));
+}
+
 FLAG MakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
+  if (mv.IsNull()) return MakeNullMove(ctx);
   POSITION* pos = &ctx->sPosition;
   PLY_INFO* pi = &ctx->sPlyInfo[ctx->uPly];
+  const UINT64 u64Sig = PositionSig(pos);
+  // Learnt before anything changes.
+  const LEGALITY_INFO& legal = LegalityOf(pos, pi, u64Sig);
+  SaveUndoState(pos, pi, u64Sig);
+
   const ULONG uColor = pos->uToMove;
-
-  SaveUndoState(pos, pi);
-  ctx->sPlyInfo[ctx->uPly + 1].fInQsearch = pi->fInQsearch;
-
   const COOR cFrom = mv.cFrom();
   const COOR cTo = mv.cTo();
   const PIECE pMoved = mv.pMoved();
-  bool fKeepEnPassant = false;
+  const bool fPawn = IsPawn(pMoved);
 
-  if (mv.IsNull()) {
-    pos->uFifty++;
-  } else if (mv.IsSpecial()) {
-    if (IsKing(pMoved)) {
-      // Castling: the squares the king crosses and lands on must be safe.
-      const CASTLE_ROOK rook = CastleRook(cTo);
-      const ULONG uOther = FlipColor(uColor);
-      if (IsAttacked(rook.cCross, pos, uOther) || IsAttacked(cTo, pos, uOther)) return FALSE;
-      SetCastleInfo(pos, pos->bvCastleInfo & (uColor == WHITE ? CASTLE_BLACK_ANY : CASTLE_WHITE_ANY));
-      pos->fCastled[uColor] = TRUE;
-      SlidePiece(pos, cFrom, cTo);
-      SlidePiece(pos, rook.cRookFrom, rook.cRookTo);
-      pos->uFifty = 0;
-    } else if (mv.IsPromotion()) {
-      RemovePieceWithSig(pos, cFrom);
-      if (mv.IsCapture()) RemovePieceWithSig(pos, cTo);
-      AddPieceWithSig(pos, cTo, mv.pPromoted());
-      pos->uFifty = 0;
-      SetCastleInfo(pos, pos->bvCastleInfo & g_CastleMask[cFrom] & g_CastleMask[cTo]);
-    } else if (mv.IsCapture()) {
-      // En passant: the captured pawn stands behind the destination.
-      RemovePieceWithSig(pos, uColor == WHITE ? cTo + 16 : cTo - 16);
+  if (!mv.IsSpecial()) {
+    if (mv.IsCapture()) RemoveKnownPieceWithSig(pos, cTo, mv.pCaptured());
+    if (fPawn) {
       SlidePawn(pos, cFrom, cTo, uColor);
       pos->uFifty = 0;
     } else {
-      // Double push: an en-passant square only when an enemy pawn can use it.
-      SlidePawn(pos, cFrom, cTo, uColor);
-      pos->uFifty = 0;
-      const PIECE pEnemyPawn = MakePiece(PAWN, FlipColor(uColor));
-      if ((IsOnBoard(cTo - 1) && pos->rgSquare[cTo - 1].pPiece == pEnemyPawn) ||
-          (IsOnBoard(cTo + 1) && pos->rgSquare[cTo + 1].pPiece == pEnemyPawn)) {
-        const COOR cEp = uColor == WHITE ? cFrom - 16 : cFrom + 16;
-        pos->u64NonPawnSig ^= g_EpKey[pos->cEpSquare & 0xF] ^ g_EpKey[cEp & 0xF];
-        pos->cEpSquare = cEp;
-        fKeepEnPassant = true;
-      }
+      SlidePiece(pos, cFrom, cTo, pMoved);
+      pos->uFifty = mv.IsCapture() ? 0 : pos->uFifty + 1;
     }
-  } else {
-    pos->uFifty++;
-    if (mv.IsCapture()) {
-      RemovePieceWithSig(pos, cTo);
-      pos->uFifty = 0;
-    }
-    if (IsPawn(pMoved)) {
-      pos->uFifty = 0;
-      SlidePawn(pos, cFrom, cTo, uColor);
-    } else {
-      SlidePiece(pos, cFrom, cTo);
-    }
-    const BITV bvCastle = pos->bvCastleInfo & g_CastleMask[cFrom] & g_CastleMask[cTo];
-    if (bvCastle != pos->bvCastleInfo) SetCastleInfo(pos, bvCastle);
-  }
-
-  if (!fKeepEnPassant && pos->cEpSquare != ILLEGAL_COORD) {
-    pos->u64NonPawnSig ^= g_EpKey[pos->cEpSquare & 0xF] ^ g_EpKey[8];
-    pos->cEpSquare = ILLEGAL_COORD;
+    UpdateCastleRights(pos, cFrom, cTo);
+    SetEnPassant(pos, ILLEGAL_COORD);
+  } else if (fPawn && !mv.IsCaptureOrPromotion()) {
+    // A double push makes an en-passant square only when an enemy pawn
+    // stands beside the pawn's new square to use it.
+    SlidePawn(pos, cFrom, cTo, uColor);
+    pos->uFifty = 0;
+    const PIECE pEnemyPawn = MakePiece(PAWN, FlipColor(uColor));
+    const bool fUsable = (IsOnBoard(cTo - 1) && pos->rgSquare[cTo - 1].pPiece == pEnemyPawn) ||
+                         (IsOnBoard(cTo + 1) && pos->rgSquare[cTo + 1].pPiece == pEnemyPawn);
+    SetEnPassant(pos, fUsable ? cFrom + PawnForward(uColor) : ILLEGAL_COORD);
+  } else if (!MakeRareMove(pos, mv, legal.fInCheck)) {
+    return FALSE;
   }
 
   pos->uToMove ^= 1;
   pos->u64NonPawnSig ^= 1;
   pi->mv = mv;
   ctx->uPly++;
-  if (mv.IsNull()) return TRUE;
 
-  // Legality: was the mover's king left attacked?
+  // Legality: was the mover's king left attacked?  Out of check only a
+  // pinned piece can have uncovered an attack, or en passant, which takes a
+  // second piece off the king's lines.
   const COOR cKing = pos->cNonPawns[uColor][0];
   bool fIllegal;
-  if (IsKing(pMoved) || mv.IsEscape()) {
+  if (IsKing(pMoved) || legal.fInCheck) {
     fIllegal = IsAttacked(cKing, pos, FlipColor(uColor)) != 0;
   } else {
-    fIllegal = UncoversAttack(pos, cKing, cFrom, uColor);
+    // Most positions have no pin at all.
+    fIllegal = legal.bvPinned != 0 && (legal.bvPinned & SquareBit(cFrom)) != 0 &&
+               UncoversAttack(pos, cKing, cFrom, uColor);
     if (!fIllegal && mv.IsEnPassant()) {
-      const COOR cCaptured = uColor == WHITE ? cTo + 16 : cTo - 16;
+      // The captured pawn's square seen from the king, past the square the
+      // capturer left: this also finds the rank that both pawns leave.
+      const COOR cCaptured = EnPassantVictim(cTo, uColor);
       fIllegal = FindExposedAttacker(pos, cCaptured, cKing) != ILLEGAL_COORD;
     }
   }
@@ -164,41 +214,22 @@ FLAG MakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
     UnmakeMove(ctx, mv);
     return FALSE;
   }
+  CheckPositionInDebugBuild(pos);
   return TRUE;
 }
 
 void UnmakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
   POSITION* pos = &ctx->sPosition;
-  if (!mv.IsNull()) {
-    const COOR cFrom = mv.cFrom();
+  // A double push goes back like an ordinary move.
+  if (mv.IsSpecial() && (IsKing(mv.pMoved()) || mv.IsCaptureOrPromotion())) {
+    UnmakeRareMove(pos, mv);
+  } else if (!mv.IsNull()) {
     const COOR cTo = mv.cTo();
     const PIECE pMoved = mv.pMoved();
-    if (mv.IsSpecial() && IsKing(pMoved)) {
-      const CASTLE_ROOK rook = CastleRook(cTo);
-      MovePieceKeepSlot(pos, cTo, cFrom);
-      MovePieceKeepSlot(pos, rook.cRookTo, rook.cRookFrom);
-    } else if (mv.IsPromotion()) {
-      RemovePiece(pos, cTo);
-      AddPiece(pos, cFrom, pMoved);
-    } else {
-      MovePieceKeepSlot(pos, cTo, cFrom);
-    }
-    if (mv.IsCapture()) {
-      if (mv.IsEnPassant()) {
-        AddPiece(pos, PieceColor(pMoved) == WHITE ? cTo + 16 : cTo - 16, mv.pCaptured());
-      } else {
-        AddPiece(pos, cTo, mv.pCaptured());
-      }
-    }
+    MoveKnownPieceKeepSlot(pos, cTo, mv.cFrom(), pMoved);
+    if (mv.IsCapture()) AddPiece(pos, cTo, mv.pCaptured());
   }
   ctx->uPly--;
-  const PLY_INFO* pi = &ctx->sPlyInfo[ctx->uPly];
-  pos->u64NonPawnSig = pi->u64NonPawnSig;
-  pos->u64PawnSig = pi->u64PawnSig;
-  pos->uFifty = pi->uFifty;
-  pos->fCastled[BLACK] = pi->fCastled[BLACK];
-  pos->fCastled[WHITE] = pi->fCastled[WHITE];
-  pos->bvCastleInfo = pi->bvCastleInfo;
-  pos->cEpSquare = pi->cEpSquare;
-  pos->uToMove ^= 1;
+  RestorePositionState(pos, &ctx->sPlyInfo[ctx->uPly].sUndo);
+  CheckPositionInDebugBuild(pos);
 }

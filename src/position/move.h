@@ -5,6 +5,7 @@
 // text they cannot turn into a move and print nothing.
 #pragma once
 
+#include "base/text.h"
 #include "chess.h"
 
 void DumpMove(MOVE mv);
@@ -14,11 +15,16 @@ void DumpMove(MOVE mv);
 // SetPanicDetailPrinter.
 void DumpPanicDetail(const POSITION* pos, MOVE mv);
 
-// Static text, or nullptr for move 0 or a promotion piece other than N/B/R/Q.
-const char* MoveToCoordinate(MOVE mv);
+// "e2e4", "e7e8Q"; an empty text for move 0 or a promotion piece other
+// than N/B/R/Q.
+typedef FIXED_TEXT<8> MOVE_TEXT;
+MOVE_TEXT MoveToCoordinate(MOVE mv);
 
-// The text with every character of "?!x+#-=\r\n" removed, at most 8 kept.
-const char* StripDecorations(const char* szText);
+// The text with every character of "?!x+#-=\r\n" removed, at most
+// MAX_STRIPPED_CHARS kept.
+constexpr size_t MAX_STRIPPED_CHARS = 8;
+typedef FIXED_TEXT<MAX_STRIPPED_CHARS + 1> STRIPPED_TEXT;
+STRIPPED_TEXT StripDecorations(const char* szText);
 
 FLAG IsSquareText(const char* szText);
 // The square named by text that passed IsSquareText (file letter either case).

@@ -12,16 +12,15 @@ void DumpMove(MOVE mv) {
       "MOVE:\n"
       "  +0x000 uMove                     : 0x%x\n"
       "  +0x000 cFrom      <pos 0, 8 bits>: 0x%x (%s)\n",
-      mv.uMove, mv.cFrom(), SquareText(mv.cFrom()));
-  std::string sTo = SquareText(mv.cTo());
+      mv.uMove, mv.cFrom(), SquareText(mv.cFrom()).sz);
   Trace(
       "  +0x001 cTo        <pos 0, 8 bits>: 0x%x (%s)\n"
       "  +0x002 pMoved     <pos 0, 4 Bits>: 0x%x (%s)\n",
-      mv.cTo(), sTo.c_str(), mv.pMoved(), PieceText(mv.pMoved()));
+      mv.cTo(), SquareText(mv.cTo()).sz, mv.pMoved(), PieceText(mv.pMoved()).sz);
   Trace("  +0x002 pCaptured  <pos 4, 4 Bits>: 0x%x (%s)\n", mv.pCaptured(),
-        PieceText(mv.pCaptured()));
+        PieceText(mv.pCaptured()).sz);
   Trace("  +0x003 pPromoted  <pos 0, 4 Bits>: 0x%x (%s)\n", mv.pPromoted(),
-        PieceText(mv.pPromoted()));
+        PieceText(mv.pPromoted()).sz);
   std::string sFlags;
   if (mv.uMove & MOVE_FLAG_SPECIAL) sFlags += 'S';
   if (mv.uMove & MOVE_FLAG_ESCAPE) sFlags += 'E';
@@ -31,6 +30,6 @@ void DumpMove(MOVE mv) {
 }
 
 void DumpPanicDetail(const POSITION* pos, MOVE mv) {
-  if (pos) TraceError("%s", DrawBoard(pos));
+  if (pos) TraceError("%s", DrawBoard(pos).sz);
   DumpMove(mv);
 }

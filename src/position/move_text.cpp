@@ -3,12 +3,13 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "position/board.h"
+#include "position/castle.h"
 #include "position/data.h"
 #include "position/move.h"
 
 namespace {
 
-constexpr size_t MAX_STRIPPED_CHARS = 8;
 constexpr char g_szDecorations[] = "?!x+#-=\r\n";
 constexpr char g_szPromotionLetters[] = "nbrq";  // knight .. queen
 
@@ -30,34 +31,38 @@ int CastleTextLength(const char* sz) {
   return 0;
 }
 
+// The text begins with the two squares, as in "e1g1" (lower case).
+bool NamesSquares(const char* sz, COOR cFrom, COOR cTo) {
+  const SQUARE_TEXT from = SquareText(cFrom), to = SquareText(cTo);
+  return strncmp(sz, from.sz, 2) == 0 && strncmp(sz + 2, to.sz, 2) == 0;
+}
+
 }  // namespace
 
-const char* MoveToCoordinate(MOVE mv) {
-  static char szBuffer[6];
-  if (mv.IsNull()) return nullptr;
+MOVE_TEXT MoveToCoordinate(MOVE mv) {
+  MOVE_TEXT text;
+  if (mv.IsNull()) return text;
   char chPromotion = '\0';
   if (mv.pPromoted() != EMPTY) {
     const PIECE uType = PieceType(mv.pPromoted());
-    if (uType < KNIGHT || uType > QUEEN) return nullptr;
+    if (uType < KNIGHT || uType > QUEEN) return text;
     chPromotion = g_szPieceLetters[6 + uType];
   }
-  szBuffer[0] = static_cast<char>('a' + FileOf(mv.cFrom()));
-  szBuffer[1] = static_cast<char>('0' + RankOf(mv.cFrom()));
-  szBuffer[2] = static_cast<char>('a' + FileOf(mv.cTo()));
-  szBuffer[3] = static_cast<char>('0' + RankOf(mv.cTo()));
-  szBuffer[4] = chPromotion;
-  szBuffer[5] = '\0';
-  return szBuffer;
+  text.sz[0] = static_cast<char>('a' + FileOf(mv.cFrom()));
+  text.sz[1] = static_cast<char>('0' + RankOf(mv.cFrom()));
+  text.sz[2] = static_cast<char>('a' + FileOf(mv.cTo()));
+  text.sz[3] = static_cast<char>('0' + RankOf(mv.cTo()));
+  text.sz[4] = chPromotion;
+  return text;
 }
 
-const char* StripDecorations(const char* szText) {
-  static char szBuffer[MAX_STRIPPED_CHARS + 1];
+STRIPPED_TEXT StripDecorations(const char* szText) {
+  STRIPPED_TEXT text;
   size_t uKept = 0;
   for (const char* p = szText; *p != '\0' && uKept < MAX_STRIPPED_CHARS; p++) {
-    if (strchr(g_szDecorations, *p) == nullptr) szBuffer[uKept++] = *p;
+    if (strchr(g_szDecorations, *p) == nullptr) text.sz[uKept++] = *p;
   }
-  szBuffer[uKept] = '\0';
-  return szBuffer;
+  return text;
 }
 
 COOR SquareFromText(const char* szText) {
@@ -69,8 +74,8 @@ FLAG IsSquareText(const char* szText) {
 }
 
 ULONG LooksLikeMove(const char* szText) {
-  char sz[MAX_STRIPPED_CHARS + 1];
-  strcpy(sz, StripDecorations(szText));
+  const STRIPPED_TEXT stripped = StripDecorations(szText);
+  const char* sz = stripped.sz;
   const size_t uLength = strlen(sz);
   if (uLength < 2 || uLength > 7) return NOT_MOVE_TEXT;
   if (BeginsWithCastle(sz)) return MOVE_TEXT_SAN;
@@ -90,26 +95,27 @@ ULONG LooksLikeMove(const char* szText) {
 }
 
 MOVE ParseCoordinateMove(const char* szText, const POSITION* pos) {
-  char sz[MAX_STRIPPED_CHARS + 1] = {};
-  strcpy(sz, StripDecorations(szText));
-  for (char& ch : sz) ch = AsciiLower(ch);
+  STRIPPED_TEXT stripped = StripDecorations(szText);
+  for (char& ch : stripped.sz) ch = AsciiLower(ch);
+  const char* sz = stripped.sz;
   const ULONG uSide = pos->uToMove;
   const bool fInCheck = InCheck(pos, uSide) != 0;
 
-  // Castling: the side to move decides, whichever king's squares were named.
+  // Castling: "OO"/"OOO", or the squares of a king at home and its castling
+  // destination.  The side to move decides, whichever king's squares were
+  // named.
   const int iCastle = CastleTextLength(sz);
-  const bool fKingSide = iCastle == 2 ||
-                         (strncmp(sz, "e1g1", 4) == 0 && pos->rgSquare[E1].pPiece == WHITE_KING) ||
-                         (strncmp(sz, "e8g8", 4) == 0 && pos->rgSquare[E8].pPiece == BLACK_KING);
-  const bool fQueenSide = iCastle == 3 ||
-                          (strncmp(sz, "e1c1", 4) == 0 && pos->rgSquare[E1].pPiece == WHITE_KING) ||
-                          (strncmp(sz, "e8c8", 4) == 0 && pos->rgSquare[E8].pPiece == BLACK_KING);
+  bool fKingSide = iCastle == 2;
+  bool fQueenSide = iCastle == 3;
+  for (const CASTLE_MOVE& castle : g_CastleMoves) {
+    if (!NamesSquares(sz, castle.cKingFrom, castle.cKingTo)) continue;
+    if (pos->rgSquare[castle.cKingFrom].pPiece != MakePiece(KING, castle.uColor)) continue;
+    (IsLongCastle(castle.cKingTo) ? fQueenSide : fKingSide) = true;
+  }
   if (fKingSide || fQueenSide) {
-    const BITV bvRight = fKingSide ? (uSide == WHITE ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT)
-                                   : (uSide == WHITE ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG);
-    if ((pos->bvCastleInfo & bvRight) == 0) return MOVE{};
-    if (fKingSide) return uSide == WHITE ? MOVE_WHITE_OO : MOVE_BLACK_OO;
-    return uSide == WHITE ? MOVE_WHITE_OOO : MOVE_BLACK_OOO;
+    const CASTLE_MOVE& castle = CastleMove(uSide, !fKingSide);
+    if ((pos->bvCastleInfo & castle.bvRight) == 0) return MOVE{};
+    return castle.mv;
   }
 
   if (!IsSquareText(sz) || !IsSquareText(sz + 2)) return MOVE{};
@@ -135,7 +141,7 @@ MOVE ParseCoordinateMove(const char* szText, const POSITION* pos) {
     // The captured pawn stands behind the destination, on the mover's side.
     // (A record that was never set up has en-passant square a8, whose
     // "behind" for black lies off the board.)
-    const COOR cBehind = uSide == WHITE ? cTo + 16 : cTo - 16;
+    const COOR cBehind = EnPassantVictim(cTo, uSide);
     const PIECE pCaptured = IsOnBoard(cBehind) ? pos->rgSquare[cBehind].pPiece : EMPTY;
     return MakeMoveValue(cFrom, cTo, pMoved, pCaptured, EMPTY, MOVE_FLAG_SPECIAL);
   }

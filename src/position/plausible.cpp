@@ -9,7 +9,7 @@ namespace {
 bool IsPlausiblePawnMove(const POSITION* pos, MOVE mv, ULONG uSide) {
   const COOR cFrom = mv.cFrom();
   const COOR cTo = mv.cTo();
-  const int iForward = uSide == WHITE ? -16 : 16;
+  const int iForward = PawnForward(uSide);
   const ULONG uSecondRow = uSide == WHITE ? 6 : 1;
   const ULONG uSeventhRow = uSide == WHITE ? 1 : 6;
   const ULONG uEighthRow = uSide == WHITE ? 0 : 7;
@@ -32,7 +32,7 @@ bool IsPlausiblePawnMove(const POSITION* pos, MOVE mv, ULONG uSide) {
   if (mv.IsEnPassant()) {
     // The destination is the empty en-passant square and the claimed pawn
     // stands behind it, where make will take it from.
-    const COOR cBehind = cTo - iForward;
+    const COOR cBehind = EnPassantVictim(cTo, uSide);
     return cTo == pos->cEpSquare && pos->rgSquare[cTo].pPiece == EMPTY &&
            pos->rgSquare[cBehind].pPiece == mv.pCaptured() && IsPawn(mv.pCaptured()) &&
            PieceColor(mv.pCaptured()) != uSide;
@@ -70,10 +70,7 @@ FLAG IsMovePlausible(const POSITION* pos, MOVE mv) {
   if (mv.IsSpecial()) return IsKing(pMoved) ? TRUE : FALSE;
 
   const VECTOR_DELTA& vd = VectorDelta(cFrom, cTo);
-  if ((vd.iVector[uSide] & (1u << PieceType(pMoved))) == 0) return FALSE;
+  if (!HasTypeBit(vd, pMoved)) return FALSE;
   if (IsKnightOrKing(pMoved)) return TRUE;
-  for (COOR x = cFrom + vd.iDelta; x != cTo; x += vd.iDelta) {
-    if (pos->rgSquare[x].pPiece != EMPTY) return FALSE;
-  }
-  return TRUE;
+  return PathIsClear(pos, cFrom, cTo, vd.iDelta) ? TRUE : FALSE;
 }

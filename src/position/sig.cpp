@@ -50,8 +50,7 @@ ULONG InitializeSignatures() {
   for (UINT64& u64Key : g_CastleKey) u64Key = DrawKey(&uCheck);
 
   if (uCheck != SIGNATURE_SELF_CHECK) {
-    PanicWith(PANIC_SELF_CHECK, nullptr, "signature system", uCheck, SIGNATURE_SELF_CHECK, "sig",
-              147);
+    PanicAt(SITE_SIGNATURE_KEYS, nullptr, "signature system", uCheck, SIGNATURE_SELF_CHECK);
   }
   return uCheck;
 }
@@ -59,26 +58,36 @@ ULONG InitializeSignatures() {
 // The consistency check runs these on records that may be damaged, so an
 // impossible piece code or en-passant file is kept inside the key tables
 // (the result then simply fails to match the stored signature).
-UINT64 ComputeSig(const POSITION* pos) {
+void ComputeSigs(const POSITION* pos, UINT64* pu64NonPawnSig, UINT64* pu64PawnSig) {
   UINT64 u64Sig = 0;
-  for (COOR c = 0; c < 120; c++) {
-    if (!IsOnBoard(c)) continue;
-    const PIECE p = pos->rgSquare[c].pPiece;
-    if (p != EMPTY && !IsPawn(p) && p <= WHITE_KING) u64Sig ^= g_PieceKey[c][p];
+  UINT64 u64PawnSig = 0;
+  for (COOR cRow = 0; cRow < 128; cRow += 16) {
+    for (COOR c = cRow; c < cRow + 8; c++) {
+      const PIECE p = pos->rgSquare[c].pPiece;
+      if (p == EMPTY) continue;
+      if (IsPawn(p)) {
+        u64PawnSig ^= g_PawnKey[c][PieceColor(p)];
+      } else if (p <= WHITE_KING) {
+        u64Sig ^= g_PieceKey[c][p];
+      }
+    }
   }
   u64Sig ^= g_CastleKey[pos->bvCastleInfo & 15];
   const ULONG uEpFile = pos->cEpSquare & 0xF;
   u64Sig ^= g_EpKey[uEpFile <= 8 ? uEpFile : 8];
   // Bit 0 of every key is clear, so bit 0 carries only the side to move.
-  return pos->uToMove == WHITE ? (u64Sig | 1) : (u64Sig & ~UINT64{1});
+  *pu64NonPawnSig = pos->uToMove == WHITE ? (u64Sig | 1) : (u64Sig & ~UINT64{1});
+  *pu64PawnSig = u64PawnSig;
+}
+
+UINT64 ComputeSig(const POSITION* pos) {
+  UINT64 u64Sig, u64PawnSig;
+  ComputeSigs(pos, &u64Sig, &u64PawnSig);
+  return u64Sig;
 }
 
 UINT64 ComputePawnSig(const POSITION* pos) {
-  UINT64 u64Sig = 0;
-  for (COOR c = 0; c < 120; c++) {
-    if (!IsOnBoard(c)) continue;
-    const PIECE p = pos->rgSquare[c].pPiece;
-    if (IsPawn(p)) u64Sig ^= g_PawnKey[c][PieceColor(p)];
-  }
-  return u64Sig;
+  UINT64 u64Sig, u64PawnSig;
+  ComputeSigs(pos, &u64Sig, &u64PawnSig);
+  return u64PawnSig;
 }

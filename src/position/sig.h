@@ -7,6 +7,8 @@
 
 #include "chess.h"
 
+// The key tables are filled by the main thread at start-up, before any other
+// thread runs, and read-only afterwards.
 extern UINT64 g_PieceKey[128][14];  // [square][piece code]
 extern UINT64 g_PawnKey[128][2];    // [square][colour]
 extern UINT64 g_CastleKey[16];      // [bvCastleInfo]
@@ -19,10 +21,13 @@ constexpr ULONG SIGNATURE_SELF_CHECK = 0xAC19AB2B;
 // the computed self-check value (for tests).
 ULONG InitializeSignatures();
 
+// The engine's one MT19937 generator.  It has no lock: only the main thread
+// draws from it or seeds it.
 ULONG RandomNumber32();
 void SeedRandom(ULONG uSeed);
 
 UINT64 ComputeSig(const POSITION* pos);      // u64NonPawnSig from scratch
 UINT64 ComputePawnSig(const POSITION* pos);  // u64PawnSig from scratch
+void ComputeSigs(const POSITION* pos, UINT64* pu64NonPawnSig, UINT64* pu64PawnSig);  // both, in one pass
 
 inline UINT64 PositionSig(const POSITION* pos) { return pos->u64NonPawnSig ^ pos->u64PawnSig; }

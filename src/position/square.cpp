@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "position/board.h"
 
 uint8_t g_IsWhiteSquare[128];
@@ -10,11 +8,13 @@ void InitializeWhiteSquareTable() {
   }
 }
 
-const char* SquareText(COOR c) {
-  static char szBuffer[4];
-  if (!IsOnBoard(c)) return "-";
-  szBuffer[0] = static_cast<char>('a' + FileOf(c));
-  szBuffer[1] = static_cast<char>('0' + RankOf(c));
-  szBuffer[2] = '\0';
-  return szBuffer;
+SQUARE_TEXT SquareText(COOR c) {
+  SQUARE_TEXT text;
+  if (!IsOnBoard(c)) {
+    text.sz[0] = '-';
+    return text;
+  }
+  text.sz[0] = static_cast<char>('a' + FileOf(c));
+  text.sz[1] = static_cast<char>('0' + RankOf(c));
+  return text;
 }

@@ -1,18 +1,38 @@
 #include "position/verify.h"
 
 #include "base/panic.h"
+#include "position/board.h"
+#include "position/castle.h"
 #include "position/sig.h"
 
 namespace {
 
+// An en-passant square names the square a pawn of the side not to move has
+// just passed with a double push, beside a pawn of the side to move that
+// could take it: on the rank the side to move captures onto, empty, the
+// pushed pawn just beyond it and the square it came from empty.  0 and
+// ILLEGAL_COORD both mean none.
+bool IsEnPassantSquareSound(const POSITION* pos) {
+  const COOR cEp = pos->cEpSquare;
+  if (cEp == 0 || cEp == ILLEGAL_COORD) return true;
+  if (!IsOnBoard(cEp)) return false;
+  const ULONG uMover = pos->uToMove & 1;
+  if (RankOf(cEp) != (uMover == WHITE ? 6u : 3u) || pos->rgSquare[cEp].pPiece != EMPTY) return false;
+  const COOR cPushed = EnPassantVictim(cEp, uMover);
+  if (pos->rgSquare[cPushed].pPiece != MakePiece(PAWN, FlipColor(uMover))) return false;
+  if (pos->rgSquare[cEp + PawnForward(uMover)].pPiece != EMPTY) return false;
+  const PIECE pCapturer = MakePiece(PAWN, uMover);
+  return (IsOnBoard(cPushed - 1) && pos->rgSquare[cPushed - 1].pPiece == pCapturer) ||
+         (IsOnBoard(cPushed + 1) && pos->rgSquare[cPushed + 1].pPiece == pCapturer);
+}
+
 // The checks in their order; the first failing one names the fault.
 const char* FindFault(const POSITION* pos) {
-  if (pos->u64NonPawnSig != ComputeSig(pos)) return "Main signature mismatch";
-  if (pos->u64PawnSig != ComputePawnSig(pos)) return "Pawn signature mismatch";
-  const COOR cEp = pos->cEpSquare;
-  if (cEp != 0 && cEp != ILLEGAL_COORD && !(IsOnBoard(cEp) && (RankOf(cEp) == 3 || RankOf(cEp) == 6))) {
-    return "Invalid enpassant square";
-  }
+  UINT64 u64Sig, u64PawnSig;
+  ComputeSigs(pos, &u64Sig, &u64PawnSig);
+  if (pos->u64NonPawnSig != u64Sig) return "Main signature mismatch";
+  if (pos->u64PawnSig != u64PawnSig) return "Pawn signature mismatch";
+  if (!IsEnPassantSquareSound(pos)) return "Invalid enpassant square";
   const INT iWhite = static_cast<INT>(pos->uNonPawnMaterial[WHITE] + pos->uPawnMaterial[WHITE]);
   const INT iBlack = static_cast<INT>(pos->uNonPawnMaterial[BLACK] + pos->uPawnMaterial[BLACK]);
   if (pos->iMaterialBalance[WHITE] + pos->iMaterialBalance[BLACK] != 0 ||
@@ -25,8 +45,9 @@ const char* FindFault(const POSITION* pos) {
   ULONG rgPawns[2] = {0, 0};
   INT rgPieceMaterial[2] = {0, 0};
   ULONG rgPieces[2][8] = {};
+  ULONG rgLightBishops[2] = {0, 0};
   for (ULONG c = BLACK; c <= WHITE; c++) {
-    if (pos->fCastled[c] == 1 && (pos->bvCastleInfo & (c == WHITE ? CASTLE_WHITE_ANY : CASTLE_BLACK_ANY))) {
+    if (pos->fCastled[c] == 1 && (pos->bvCastleInfo & CastleRightsOf(c))) {
       return c == WHITE ? "White castled already and can still castle"
                         : "Black castled already and can still castle";
     }
@@ -49,6 +70,7 @@ const char* FindFault(const POSITION* pos) {
       }
       rgPieces[c][PieceType(p)]++;
       rgPieceMaterial[c] += static_cast<INT>(PieceValue(p));
+      if (IsBishop(p)) rgLightBishops[c] += g_IsWhiteSquare[s];
     }
   }
   for (ULONG c = BLACK; c <= WHITE; c++) {
@@ -61,27 +83,34 @@ const char* FindFault(const POSITION* pos) {
       if (pos->uNonPawnCount[c][t] != rgPieces[c][t]) return "Counted piece material != expected material sum";
       uSum += rgPieces[c][t];
     }
+    if (pos->uNonPawnMaterial[c] != static_cast<ULONG>(rgPieceMaterial[c])) {
+      return "Counted piece material != expected material sum";
+    }
     if (uSum != pos->uNonPawnCount[c][0]) return "Total army material != expected material sum";
     if (pos->uWhiteSqBishopCount[c] > pos->uNonPawnCount[c][BISHOP]) {
       return "More white square bishops than total bishop count";
     }
+    if (pos->uWhiteSqBishopCount[c] != rgLightBishops[c]) {
+      return "Counted white square bishops != white square bishop count";
+    }
   }
-  for (COOR s = 0; s < 120; s++) {
-    if (!IsOnBoard(s)) continue;
-    const PIECE p = pos->rgSquare[s].pPiece;
-    if (p == EMPTY) continue;
-    if (p > 0xF) return "Strange bits flipped in board square";
-    const ULONG c = PieceColor(p);
-    if (IsPawn(p)) {
-      if (pos->rgSquare[s].uIndex >= pos->uPawnCount[c]) {
-        return "More pawns on board than accounted for in pawn material";
+  for (COOR cRow = 0; cRow < 128; cRow += 16) {
+    for (COOR s = cRow; s < cRow + 8; s++) {
+      const PIECE p = pos->rgSquare[s].pPiece;
+      if (p == EMPTY) continue;
+      if (p > 0xF) return "Strange bits flipped in board square";
+      const ULONG c = PieceColor(p);
+      if (IsPawn(p)) {
+        if (pos->rgSquare[s].uIndex >= pos->uPawnCount[c]) {
+          return "More pawns on board than accounted for in pawn material";
+        }
+        rgPawnMaterial[c] -= VALUE_PAWN;
+      } else {
+        if (pos->rgSquare[s].uIndex >= pos->uNonPawnCount[c][0]) {
+          return "More pieces on board than accounted for in piece material";
+        }
+        rgPieceMaterial[c] -= static_cast<INT>(PieceValue(p));
       }
-      rgPawnMaterial[c] -= VALUE_PAWN;
-    } else {
-      if (pos->rgSquare[s].uIndex >= pos->uNonPawnCount[c][0]) {
-        return "More pieces on board than accounted for in piece material";
-      }
-      rgPieceMaterial[c] -= static_cast<INT>(PieceValue(p));
     }
   }
   if (rgPawnMaterial[BLACK] + rgPawnMaterial[WHITE] + rgPieceMaterial[BLACK] + rgPieceMaterial[WHITE] != 0) {
@@ -97,5 +126,5 @@ FLAG VerifyPosition(const POSITION* pos, FLAG fQuiet, const char** pszFailure) {
   if (pszFailure) *pszFailure = szFault;
   if (szFault == nullptr) return TRUE;
   if (fQuiet) return FALSE;
-  PanicWith(PANIC_POSITION_CHECK, pos, szFault, 0, 0, "board", 443);
+  PanicAt(SITE_POSITION_CHECK, pos, szFault, 0, 0);
 }

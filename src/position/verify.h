@@ -1,7 +1,7 @@
 // The position consistency check: recomputes everything a position keeps
-// incrementally (signatures, material sums, counts, list back-pointers,
-// light-square bishops) and compares it with the stored fields, in a fixed
-// order, stopping at the first difference.
+// incrementally (signatures, material sums and their balance, counts, list
+// back-pointers, light-square bishops) and checks the en-passant square
+// against the board, in a fixed order, stopping at the first difference.
 #pragma once
 
 #include "chess.h"

@@ -127,7 +127,7 @@ FLAG InitializeHashSystem() {
     uEntries >>= 1;
   }
   if (pTable == nullptr) {
-    Trace("InitializeHashSystem: can't allocate %llu bytes for the main hash table; running without one.\n",
+    Trace("InitializeHashSystem: no memory for %llu bytes for the main hash table; running without one.\n",
           static_cast<unsigned long long>(u64Requested));
     g_Options.uNumHashEntries = 0;
     return FALSE;
@@ -137,7 +137,7 @@ FLAG InitializeHashSystem() {
   g_uHashTableEntries = uEntries;
   g_uHashTableBytes = static_cast<UINT64>(uEntries) * sizeof(HASH_ENTRY);
   if (g_uHashTableBytes != u64Requested) {
-    Trace("InitializeHashSystem: can't allocate %llu bytes for the main hash table; using %llu bytes.\n",
+    Trace("InitializeHashSystem: no memory for %llu bytes for the main hash table; using %llu bytes.\n",
           static_cast<unsigned long long>(u64Requested), static_cast<unsigned long long>(g_uHashTableBytes));
   }
   g_Options.uNumHashEntries = uEntries;

@@ -9,7 +9,8 @@
 
 // At a node of ply p the picker selects the best remaining move only while
 // fewer than g_uPickLimit[p] moves have been taken there; the rest are taken
-// in list order.  Filled once at start-up.
+// in list order.  Filled by the main thread at start-up, before any other
+// thread runs; read-only afterwards.
 extern ULONG g_uPickLimit[MAX_PLY_PER_SEARCH];
 // Ply 0: 0, then 17, 12, 9, 7, 6 and 5 from ply 6 on.  Start-up only.
 void InitializePickLimits();

@@ -6,6 +6,7 @@
 
 #include "eval/threat.h"
 #include "movegen/generate.h"
+#include "position/castle.h"
 #include "position/data.h"
 #include "position/makemove.h"
 #include "position/move.h"
@@ -30,21 +31,6 @@ constexpr INT CHECK_SHAPE_EXTENSION = ONE_PLY / 4;
 constexpr ULONG NULL_MOVE_MIN_PIECES = 3;
 constexpr ULONG NULL_MOVE_VERIFY_MAX_PIECES = 3;
 
-// The four castling moves with what they need besides safe squares.
-struct CASTLE_NEEDS {
-  MOVE mv;
-  BITV bvRight;
-  COOR cRook;
-  COOR rgEmpty[3];
-  ULONG uEmpty;
-};
-constexpr CASTLE_NEEDS g_CastleNeeds[4] = {
-    {MOVE_WHITE_OO, CASTLE_WHITE_SHORT, H1, {F1, G1}, 2},
-    {MOVE_WHITE_OOO, CASTLE_WHITE_LONG, A1, {D1, C1, B1}, 3},
-    {MOVE_BLACK_OO, CASTLE_BLACK_SHORT, H8, {F8, G8}, 2},
-    {MOVE_BLACK_OOO, CASTLE_BLACK_LONG, A8, {D8, C8, B8}, 3},
-};
-
 // Whether a move read from the shared hash table may be made here.  Make
 // trusts its move, and the plausibility test leaves two things open that
 // would corrupt the board: castling (the right, the rook, the empty path,
@@ -53,18 +39,10 @@ constexpr CASTLE_NEEDS g_CastleNeeds[4] = {
 bool IsHashMoveSound(const POSITION* pos, MOVE mv, FLAG fInCheck) {
   if (!IsMovePlausible(pos, mv)) return false;
   if (mv.IsCastle()) {
-    if (fInCheck) return false;
-    for (const CASTLE_NEEDS& c : g_CastleNeeds) {
-      if (!mv.SameAs(c.mv)) continue;
-      if (!(pos->bvCastleInfo & c.bvRight) || pos->rgSquare[c.cRook].pPiece != MakePiece(ROOK, pos->uToMove)) {
-        return false;
-      }
-      for (ULONG i = 0; i < c.uEmpty; i++) {
-        if (pos->rgSquare[c.rgEmpty[i]].pPiece != EMPTY) return false;
-      }
-      return true;
-    }
-    return false;
+    const CASTLE_MOVE& castle = CastleByKingTarget(mv.cTo());
+    return !fInCheck && mv.SameAs(castle.mv) && castle.uColor == pos->uToMove &&
+           (pos->bvCastleInfo & castle.bvRight) != 0 &&
+           pos->rgSquare[castle.cRookFrom].pPiece == MakePiece(ROOK, pos->uToMove) && CastlePathIsEmpty(pos, castle);
   }
   if (IsPawn(mv.pMoved()) && !mv.IsPromotion()) {
     const ULONG uLastRow = pos->uToMove == WHITE ? 0 : 7;
@@ -74,7 +52,7 @@ bool IsHashMoveSound(const POSITION* pos, MOVE mv, FLAG fInCheck) {
 }
 
 // The hash move as this node makes it: its stored identity, flagged as an
-// escape when the node is in check so that make tests the king fully.
+// escape when the node is in check, as the generator flags evasions.
 inline MOVE HashMoveForNode(MOVE mv, FLAG fInCheck) {
   return MOVE{(mv.uMove & (MOVE_IDENTITY_MASK | MOVE_FLAG_SPECIAL)) | (fInCheck ? MOVE_FLAG_ESCAPE : 0)};
 }

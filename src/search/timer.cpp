@@ -122,9 +122,9 @@ void SetMoveTimer(FLAG fAlreadySearching, ULONG uMoveNumber) {
   g_MoveTimer.dHardTimeLimit = dStart + limits.dHard;
   g_MoveTimer.dSoftTimeLimit = dStart + limits.dSoft;
   if (g_Options.PostLines) {
-    Trace("SetMoveTimer: Soft time limit %s seconds.\n", TimeToText(limits.dSoft));
-    Trace("SetMoveTimer: Hard time limit %s seconds.\n", TimeToText(limits.dHard));
-    if (fAlreadySearching) Trace("SetMoveTimer: Already searched %s seconds.\n", TimeToText(dNow - dStart));
+    Trace("SetMoveTimer: Soft time limit %s seconds.\n", TimeToText(limits.dSoft).sz);
+    Trace("SetMoveTimer: Hard time limit %s seconds.\n", TimeToText(limits.dHard).sz);
+    if (fAlreadySearching) Trace("SetMoveTimer: Already searched %s seconds.\n", TimeToText(dNow - dStart).sz);
   }
 }
 

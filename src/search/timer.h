@@ -11,10 +11,18 @@
 // input, and any thread compares the clock and its node count with the
 // limits.  Everything that ends a search sets TIMER_STOP, and every node of
 // every thread returns once it sees it.
+//
+// Who writes g_MoveTimer, and when: the main thread sets the times, limits
+// and mask when a search starts, and the dispatcher (on the main thread,
+// inside the running search) sets the limits and mask again when a ponder
+// search becomes a thinking search; every searcher thread reads them at its
+// limit checks.  Any thread may set TIMER_STOP; the flags change only by
+// atomic read-modify-write, so no bit is lost.
 #pragma once
 
 #include <atomic>
 
+#include "base/shared_value.h"
 #include "chess.h"
 #include "context.h"
 

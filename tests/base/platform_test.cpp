@@ -21,7 +21,7 @@ TEST(Formatters, ScoreToText) {
       {-32700, "-MATE33"},      {32768, "+MATE"},     {-32768, "-MATE"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(std::string(ScoreToText(c.iScore)), c.szExpected) << "score " << c.iScore;
+    EXPECT_EQ(std::string(ScoreToText(c.iScore).sz), c.szExpected) << "score " << c.iScore;
   }
 }
 
@@ -36,18 +36,18 @@ TEST(Formatters, TimeToText) {
       {-3.0, "00:00.000"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(std::string(TimeToText(c.dSeconds)), c.szExpected) << "seconds " << c.dSeconds;
+    EXPECT_EQ(std::string(TimeToText(c.dSeconds).sz), c.szExpected) << "seconds " << c.dSeconds;
   }
 }
 
 TEST(Formatters, DateAndTimeOfDayShapes) {
-  std::string sDate = DateText();
+  std::string sDate = DateText().sz;
   int iYear = 0, iMonth = 0, iDay = 0;
   ASSERT_EQ(sscanf(sDate.c_str(), "%d.%d.%d", &iYear, &iMonth, &iDay), 3) << sDate;
   EXPECT_GE(iYear, 2024);
   EXPECT_TRUE(iMonth >= 1 && iMonth <= 12);
   EXPECT_TRUE(iDay >= 1 && iDay <= 31);
-  std::string sTime = TimeOfDayText();
+  std::string sTime = TimeOfDayText().sz;
   int iHour = -1, iMinute = -1, iSecond = -1;
   ASSERT_EQ(sscanf(sTime.c_str(), "%d:%d:%d", &iHour, &iMinute, &iSecond), 3) << sTime;
   EXPECT_TRUE(iHour >= 0 && iHour < 24);
@@ -68,6 +68,23 @@ TEST(Platform, AllocatedMemoryIsZeroFilled) {
   ASSERT_NE(p, nullptr);
   for (int i = 0; i < 4096; i++) ASSERT_EQ(p[i], 0) << i;
   SystemFreeMemory(p);
+}
+
+TEST(Platform, PagesAreZeroFilledWritableAndReturned) {
+  // Twice the size, so that the second request may reuse the first's pages
+  // once they are returned: they must come back zero-filled.
+  constexpr size_t kBytes = (40u << 20) + 123;
+  for (int iRound = 0; iRound < 2; iRound++) {
+    unsigned char* p = static_cast<unsigned char*>(SystemAllocPages(kBytes));
+    ASSERT_NE(p, nullptr);
+    for (size_t i = 0; i < kBytes; i += 4096 * 97) {
+      ASSERT_EQ(p[i], 0) << i;
+      p[i] = 0xA5;
+    }
+    EXPECT_EQ(p[kBytes - 1], 0);
+    p[kBytes - 1] = 0xA5;
+    SystemFreePages(p, kBytes);
+  }
 }
 
 TEST(Platform, EightSemaphoreSlotsThenNone) {
@@ -114,16 +131,19 @@ ULONG RecordParam(ULONG uParam) {
   return 0;
 }
 
-TEST(Platform, CreatedThreadRunsWithItsArgument) {
+TEST(Platform, CreatedThreadRunsWithItsArgumentAndIsJoined) {
   ASSERT_EQ(SystemDependentInitialization(), TRUE);
+  const ULONG uListed = SystemThreadCount();
   ULONG uId = 0;
   ASSERT_EQ(SystemCreateThread(RecordParam, 4242, &uId), TRUE);
   EXPECT_NE(uId, 0u);
-  for (int i = 0; i < 500 && !g_iThreadDone; i++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_EQ(g_iThreadDone.load(), 1);
+  EXPECT_EQ(SystemThreadCount(), uListed + 1);
+  // Joining waits for the thread: what it wrote is there afterwards.
+  ASSERT_EQ(SystemJoinThread(uId), TRUE);
+  EXPECT_EQ(g_iThreadDone.load(), 1);
   EXPECT_EQ(g_uThreadSawParam, 4242u);
+  EXPECT_EQ(SystemThreadCount(), uListed);
+  EXPECT_EQ(SystemJoinThread(uId), FALSE) << "a joined thread is no longer listed";
 }
 
 TEST(Platform, SpinLockExcludesAndCountsFailures) {
@@ -170,15 +190,15 @@ TEST(Memory, ZeroMemoryClearsEveryByte) {
 }
 
 TEST(Memory, LargeBlocksAreZeroAndFailureIsReported) {
-  EXPECT_EQ(SystemTryAllocLargeMemory(SIZE_MAX / 2), nullptr);
+  EXPECT_EQ(SystemTryAllocPages(SIZE_MAX / 2), nullptr);
   constexpr size_t BYTES = size_t{64} << 20;
-  char* p = static_cast<char*>(SystemAllocLargeMemory(BYTES));
+  char* p = static_cast<char*>(SystemAllocPages(BYTES));
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p[0], 0);
   EXPECT_EQ(p[BYTES / 2], 0);
   EXPECT_EQ(p[BYTES - 1], 0);
   p[BYTES - 1] = 1;
-  SystemFreeLargeMemory(p, BYTES);
+  SystemFreePages(p, BYTES);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 namespace {
 
@@ -124,6 +125,39 @@ ENGINE_RUN RunEngine(const std::vector<std::string>& args, const std::string& sI
   return RunEngine(options);
 }
 
+namespace {
+
+// "_white(move 12)_", or "_[pondering e4] black(move 3)_".
+bool IsPromptLine(std::string_view sLine) {
+  if (!sLine.starts_with('_') || !sLine.ends_with(")_")) return false;
+  sLine.remove_prefix(1);
+  if (sLine.starts_with("[pondering ")) {
+    const size_t uEnd = sLine.find("] ");
+    if (uEnd == std::string_view::npos) return false;
+    sLine.remove_prefix(uEnd + 2);
+  }
+  for (std::string_view sColor : {"white(move ", "black(move "}) {
+    if (!sLine.starts_with(sColor)) continue;
+    const std::string_view sNumber = sLine.substr(sColor.size(), sLine.size() - sColor.size() - 2);
+    return !sNumber.empty() && sNumber.find_first_not_of("0123456789") == std::string_view::npos;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string WithoutPrompts(const std::string& sText) {
+  std::string sResult;
+  for (size_t uStart = 0; uStart < sText.size();) {
+    size_t uEnd = sText.find('\n', uStart);
+    uEnd = uEnd == std::string::npos ? sText.size() : uEnd + 1;
+    const std::string_view sLine(sText.data() + uStart, uEnd - uStart);
+    if (!(sLine.ends_with('\n') && IsPromptLine(sLine.substr(0, sLine.size() - 1)))) sResult += sLine;
+    uStart = uEnd;
+  }
+  return sResult;
+}
+
 std::string CommandOutput(const ENGINE_RUN& run) {
   size_t uStart = run.sOut.find(BANNER_LAST_LINE);
   uStart = (uStart == std::string::npos) ? 0 : uStart + strlen(BANNER_LAST_LINE);
@@ -136,6 +170,7 @@ std::string CommandOutput(const ENGINE_RUN& run) {
       sResult.erase(uPos, strlen(szThreadLine));
     }
   }
+  sResult = WithoutPrompts(sResult);
   const std::string sLast = "MAIN THREAD: thread terminating.\n";
   if (sResult.size() >= sLast.size() && sResult.compare(sResult.size() - sLast.size(), sLast.size(), sLast) == 0) {
     sResult.erase(sResult.size() - sLast.size());
@@ -164,22 +199,3 @@ bool SanitizerClean(const ENGINE_RUN& run) {
          << run.sOut << "\n--- stderr:\n" << run.sErr;
 }
 
-TEMP_DIR::TEMP_DIR() {
-  std::string sTemplate = (std::filesystem::temp_directory_path() / "brenvik-e2e-XXXXXX").string();
-  if (mkdtemp(sTemplate.data()) != nullptr) m_sPath = sTemplate;
-}
-
-TEMP_DIR::~TEMP_DIR() {
-  std::error_code error;
-  if (!m_sPath.empty()) std::filesystem::remove_all(m_sPath, error);
-}
-
-std::vector<std::string> TEMP_DIR::Files() const {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(m_sPath, error)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}

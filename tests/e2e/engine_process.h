@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 struct ENGINE_RUN {
   std::string sOut;      // standard output
   std::string sErr;      // standard error
@@ -33,9 +35,13 @@ ENGINE_RUN RunEngine(const ENGINE_OPTIONS& options);
 ENGINE_RUN RunEngine(const std::vector<std::string>& args, const std::string& sInput);
 
 // Standard output after the start-up banner, without the input thread's
-// own lines (their place among the others depends on timing) and without
-// the final "MAIN THREAD: thread terminating." line.
+// own lines (their place among the others depends on timing), without the
+// console's status prompts ("_white(move 1)_") and without the final
+// "MAIN THREAD: thread terminating." line.
 std::string CommandOutput(const ENGINE_RUN& run);
+
+// The text without its status-prompt lines.
+std::string WithoutPrompts(const std::string& sText);
 
 // Feeds the lines (standard input closed after them) and returns what the
 // commands printed; the engine must end by itself with status 0.
@@ -48,16 +54,3 @@ bool SanitizerClean(const ENGINE_RUN& run);
 // and without a sanitizer report; otherwise a message with its output.
 ::testing::AssertionResult EndedWith(const ENGINE_RUN& run, int iStatus);
 
-// A temporary folder that is removed with everything in it.
-class TEMP_DIR {
- public:
-  TEMP_DIR();
-  ~TEMP_DIR();
-  TEMP_DIR(const TEMP_DIR&) = delete;
-  TEMP_DIR& operator=(const TEMP_DIR&) = delete;
-  const std::string& path() const { return m_sPath; }
-  std::vector<std::string> Files() const;  // names of the entries, sorted
-
- private:
-  std::string m_sPath;
-};

@@ -16,11 +16,38 @@ std::string LastLine(const std::string& sOut) {
 
 TEST(EvalCommand, ScoresTheGamePositionForTheSideToMove) {
   EXPECT_EQ(Served("eval\n"), "Static eval: +0.00\n");
-  // A knight ahead with all pawns on: 300 + 36 + 150.
-  EXPECT_EQ(LastLine(Served("4k3/pppppppp/8/8/8/8/PPPPPPPP/1N2K3 w - - 0 1\neval\n")), "Static eval: +4.86\n");
-  EXPECT_EQ(LastLine(Served("4k3/pppppppp/8/8/8/8/PPPPPPPP/1N2K3 b - - 0 1\neval\n")), "Static eval: -4.86\n");
+  // A knight ahead with all pawns on (300 + 36 + 150 of material terms):
+  // the same score for white to move and, negated, for black.
+  const std::string sWhite = LastLine(Served("4k3/pppppppp/8/8/8/8/PPPPPPPP/1N2K3 w - - 0 1\neval\n"));
+  EXPECT_EQ(sWhite.rfind("Static eval: +4.", 0), 0u) << sWhite;
+  std::string sBlack = sWhite;
+  sBlack[sBlack.find('+')] = '-';
+  EXPECT_EQ(LastLine(Served("4k3/pppppppp/8/8/8/8/PPPPPPPP/1N2K3 b - - 0 1\neval\n")), sBlack);
   // Arguments are ignored; the game goes on after it.
-  EXPECT_EQ(Served("eval now\ne2e4\neval\n"), "Static eval: +0.00\nStatic eval: +0.00\n");
+  const std::string sAfterE4 =
+      LastLine(Served("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1\neval\n"));
+  EXPECT_EQ(Served("eval now\ne2e4\neval\n"), "Static eval: +0.00\n" + sAfterE4);
+}
+
+// The pawn structure counts: doubled isolated pawns f2, f3 (-88 in all),
+// the passers' king terms (10 + 11) and 60 for each passer against no
+// pieces, with the two pawns' 200.  So does the white king: 2 + 1 beside
+// the passer f2, and 12 for each of the 5 + 3 steps by which it is nearer
+// the pawns than the black king.
+TEST(EvalCommand, CountsThePawnStructure) {
+  EXPECT_EQ(LastLine(Served("4k3/8/8/8/8/5P2/5P2/4K3 w - - 0 1\neval\n")), "Static eval: +3.52\n");
+  EXPECT_EQ(LastLine(Served("4k3/8/8/8/8/5P2/5P2/4K3 b - - 0 1\neval\n")), "Static eval: -3.52\n");
+}
+
+// A pawn on the first or last rank is refused with the position text, so
+// the game position stays as it was for the evaluation.
+TEST(EvalCommand, PositionsWithPawnsOnTheBackRanksAreRefused) {
+  for (const auto& [szFen, szRank] : {std::pair{"P3k3/8/8/8/8/8/8/4K3 w - - 0 1", "8"},
+                                      {"4k3/8/8/8/8/8/8/p3K3 b - - 0 1", "1"}}) {
+    EXPECT_EQ(Served(std::string(szFen) + "\neval\n"),
+              std::string("FenToPosition: Refusing a pawn on rank ") + szRank + ".\n" +
+                  "Unknown/illegal move/command: \"" + szFen + "\"\n" + "Static eval: +0.00\n");
+  }
 }
 
 TEST(EvalCommand, SizeReportListsTheEvaluationRecords) {

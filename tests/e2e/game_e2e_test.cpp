@@ -47,10 +47,10 @@ TEST(Game, IllegalAmbiguousAndMalformedInputChangesNothing) {
       "8/8/8/8/8/8/8/8 w - - 0 1\n"  // no kings
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 trailing\n"
       "dump moves\ntest draw\n");
-  EXPECT_NE(sOut.find("Unknown/illegal move/command: \"e2e5\"\n"), std::string::npos) << sOut;
-  EXPECT_NE(sOut.find("Unknown/illegal move/command: \"e7e5\"\n"), std::string::npos) << sOut;
-  EXPECT_NE(sOut.find("Unknown/illegal move/command: \"Nd2\"\n"), std::string::npos) << sOut;
-  EXPECT_NE(sOut.find("Unknown/illegal move/command: \"Ke2\"\n"), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("Illegal move: e2e5\n"), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("Illegal move: e7e5\n"), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("Illegal move: Nd2\n"), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("Illegal move: Ke2\n"), std::string::npos) << sOut;
   EXPECT_NE(sOut.find("Unknown/illegal move/command: \"e9e8\"\n"), std::string::npos) << sOut;
   EXPECT_NE(sOut.find("Unknown/illegal move/command: \"8/8/8 w\"\n"), std::string::npos) << sOut;
   EXPECT_NE(sOut.find("Unknown/illegal move/command: \"8/8/8/8/8/8/8/8 w - - 0 1\"\n"), std::string::npos) << sOut;
@@ -59,13 +59,13 @@ TEST(Game, IllegalAmbiguousAndMalformedInputChangesNothing) {
 
 TEST(Game, AmbiguousSanIsRefused) {
   const std::string sOut = Served("4k3/8/8/8/8/8/8/1N2KN2 w - - 0 1\nNd2\nNbd2\ndump moves\n");
-  EXPECT_NE(sOut.find("Unknown/illegal move/command: \"Nd2\"\n"), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("Illegal move: Nd2\n"), std::string::npos) << sOut;
   EXPECT_NE(sOut.find(" 1.\tNbd2\t\n"), std::string::npos) << sOut;
 }
 
 TEST(Game, MoveIntoCheckIsRefused) {
   const std::string sOut = Served("4k3/8/8/8/8/8/4r3/4K3 w - - 0 1\ne1d2\ne1e2\ndump moves\n");
-  EXPECT_NE(sOut.find("Unknown/illegal move/command: \"e1d2\"\n"), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("Illegal move: e1d2\n"), std::string::npos) << sOut;
   EXPECT_NE(sOut.find(" 1.\tKxe2\t\n"), std::string::npos) << sOut;
 }
 

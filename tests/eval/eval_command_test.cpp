@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "eval/eval.h"
+#include "base/platform.h"
 #include "support/positions.h"
 #include "support/trace_capture.h"
 
@@ -11,9 +14,12 @@ SEARCHER_CONTEXT_PTR NoContext() { return SEARCHER_CONTEXT_PTR(); }
 TEST(EvalCommand, PrintsTheFullEvaluationOfTheGamePosition) {
   POSITION pos = PositionFromFen("4k3/pppppppp/8/8/8/8/PPPPPPPP/1N2K3 b - - 0 1");
   const POSITION before = pos;
+  SEARCHER_CONTEXT_PTR ctx = ContextFor(pos);
+  const SCORE iScore = Eval(ctx.get(), -INFINITY_SCORE, INFINITY_SCORE);
+  EXPECT_LT(iScore, -400) << "black is a knight down";
   TRACE_CAPTURE capture;
   EvalCommand("eval", 1, nullptr, &pos);
-  EXPECT_EQ(capture.Out(), "Static eval: -4.86\n");
+  EXPECT_EQ(capture.Out(), std::string("Static eval: ") + ScoreToText(iScore).sz + "\n");
   EXPECT_TRUE(SamePosition(pos, before)) << "the game position is evaluated in a context of its own";
 }
 

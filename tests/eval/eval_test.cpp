@@ -1,5 +1,7 @@
 // The evaluation frame: material terms, the lazy return, the positional
-// margin, the two hashes, the threat records and the per-ply fields.
+// margin, the two hashes, the threat records and the per-ply fields.  The
+// pawn-structure and passer terms are switched off here (their own tests
+// cover them), so the figures are the frame's alone.
 #include "eval/eval.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <string>
 
 #include "eval/parameters.h"
+#include "eval/pawn_hash.h"
 #include "eval/threat.h"
 #include "base/options.h"
 #include "position/sig.h"
@@ -15,6 +18,7 @@
 
 namespace {
 
+// The frame's terms alone: the piece and king parameters are 0 here.
 class EvalFrame : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -28,8 +32,8 @@ class EvalFrame : public ::testing::Test {
     return s_ctx.get();
   }
 
-  // ctx holding the position with fresh counters and margin, its cached
-  // evaluation forgotten.
+  // ctx holding the position with fresh counters and margin, both hashes
+  // cleared.
   SEARCHER_THREAD_CONTEXT* Load(const std::string& sFen, INT iMargin = 133) {
     SEARCHER_THREAD_CONTEXT* ctx = EnsureContext();
     const POSITION pos = PositionFromFen(sFen);
@@ -37,12 +41,18 @@ class EvalFrame : public ::testing::Test {
     ctx->iPositionalMargin = iMargin;
     return ctx;
   }
+
+  PAWN_TERMS_OFF m_pawnTermsOff;
+  PIECE_TERMS_OFF m_pieceTermsOff;
 };
 
 // The material terms of the frame, for the side to move.  Class of the
 // imbalance (by the unsigned intermediate): a minor piece ahead is class 2,
 // the exchange class 0, a queen against two rooks class 0 for the rooks, a
-// queen against three minor pieces wraps into class 2.
+// queen against three minor pieces wraps into class 2.  Where the pawns
+// differ, the space term (half the ranks of the stop squares a side's own
+// pawns guard, which has no parameter) is in the figures too; each bishop
+// adds a fixed 16 of its own terms.
 TEST_F(EvalFrame, MaterialImbalanceAndBishopPair) {
   struct CASE {
     const char* szWhat;
@@ -54,16 +64,17 @@ TEST_F(EvalFrame, MaterialImbalanceAndBishopPair) {
       {"the exchange, class 0: 200 + 28 + 81", "1n2k3/pppppppp/8/8/8/8/PPPPPPPP/R3K3 w - - 0 1", 309},
       {"queen against rooks, class 0 for black: -25 - 28 - 81", "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/3QK3 w - - 0 1",
        -134},
-      {"queen against three minors wraps to class 2: 75 + 36 + 116",
-       "1nbnk3/pppppppp/8/8/8/8/PPPPPPPP/3QK3 w - - 0 1", 227},
+      {"queen against three minors wraps to class 2: 75 + 36 + 116 - 16",
+       "1nbnk3/pppppppp/8/8/8/8/PPPPPPPP/3QK3 w - - 0 1", 211},
       {"queen and knight against two rooks, class 1: 275 + 32 + 109",
        "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/1N1QK3 w - - 0 1", 416},
-      {"the side ahead without pawns: no trade-down term, -500 - 10", "4k3/pppppppp/8/8/8/8/8/1N2K3 w - - 0 1",
-       -510},
-      {"a pawn ahead: no imbalance", "4k3/ppppppp1/8/8/8/8/PPPPPPPP/4K3 w - - 0 1", 100},
-      {"bishop pair with 16 pawns", "2b1kb2/pppppppp/8/8/8/8/PPPPPPPP/1N2K1N1 w - - 0 1", -40},
-      {"bishop pair without pawns", "2b1kb2/8/8/8/8/8/8/1N2K1N1 w - - 0 1", -53},
-      {"two bishops on light squares are no pair", "2b1k3/1b6/8/8/8/8/8/1N2K1N1 w - - 0 1", 0},
+      {"the side ahead without pawns: no trade-down term, -500 - 10 - 12 (black's space) - 3 * 2 (black's "
+       "king beside its passers d7, e7, f7)",
+       "4k3/pppppppp/8/8/8/8/8/1N2K3 w - - 0 1", -528},
+      {"a pawn ahead: no imbalance, 100 + 12 - 10 (space)", "1n2k3/ppppppp1/8/8/8/8/PPPPPPPP/1N2K3 w - - 0 1", 102},
+      {"bishop pair with 16 pawns: -40 - 2 * 16", "2b1kb2/pppppppp/8/8/8/8/PPPPPPPP/1N2K1N1 w - - 0 1", -72},
+      {"bishop pair without pawns: -53 - 2 * 16", "2b1kb2/8/8/8/8/8/8/1N2K1N1 w - - 0 1", -85},
+      {"two bishops on light squares are no pair: - 2 * 16", "2b1k3/1b6/8/8/8/8/8/1N2K1N1 w - - 0 1", -32},
       {"the initial position", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0},
   };
   for (const CASE& c : cases) {
@@ -73,20 +84,21 @@ TEST_F(EvalFrame, MaterialImbalanceAndBishopPair) {
 
 // With at most one piece a side: opposite-coloured bishops halve both
 // scores (each truncated), a lone bishop against a knight gains with pawns
-// on both wings.
+// on both wings.  Each bishop adds a fixed 16 of its own terms.
 TEST_F(EvalFrame, DrawishMaterial) {
   struct CASE {
     const char* szWhat;
     const char* szFen;
     SCORE iExpected;
   } cases[] = {
-      {"opposite bishops: 33467 / 2 - 33267 / 2", "5bk1/6pp/8/8/8/8/PPPP4/5BK1 w - - 0 1", 100},
-      {"bishops of one colour", "2b3k1/6pp/8/8/8/8/PPPP4/5BK1 w - - 0 1", 200},
-      {"bishop against knight, pawns on a and h", "1n4k1/p6p/8/8/8/8/P6P/5BK1 w - - 0 1", 33},
-      {"the same for black's bishop", "1b4k1/p6p/8/8/8/8/P6P/5NK1 w - - 0 1", -33},
-      {"pawns on c and f count as both wings", "1n4k1/2p2p2/8/8/8/8/2P2P2/5BK1 w - - 0 1", 33},
-      {"pawns on d and e only", "1n4k1/3pp3/8/8/8/8/3PP3/5BK1 w - - 0 1", 0},
-      {"one wing only", "1n4k1/p1p5/8/8/8/8/PP6/5BK1 w - - 0 1", 0},
+      {"opposite bishops, with space 6 and 3 and black's king beside its passers g7, h7: 33489 / 2 - 33290 / 2",
+       "5bk1/6pp/8/8/8/8/PPPP4/5BK1 w - - 0 1", 99},
+      {"bishops of one colour: 200 + 6 - 3 - 2 * 2", "2b3k1/6pp/8/8/8/8/PPPP4/5BK1 w - - 0 1", 199},
+      {"bishop against knight, pawns on a and h: 33 + 16", "1n4k1/p6p/8/8/8/8/P6P/5BK1 w - - 0 1", 49},
+      {"the same for black's bishop", "1b4k1/p6p/8/8/8/8/P6P/5NK1 w - - 0 1", -49},
+      {"pawns on c and f count as both wings", "1n4k1/2p2p2/8/8/8/8/2P2P2/5BK1 w - - 0 1", 49},
+      {"pawns on d and e only", "1n4k1/3pp3/8/8/8/8/3PP3/5BK1 w - - 0 1", 16},
+      {"one wing only: white's space 3 and the bishop's 16", "1n4k1/p1p5/8/8/8/8/PP6/5BK1 w - - 0 1", 19},
       {"two pieces a side: no correction", "1nb3k1/p6p/8/8/8/8/P6P/4NBK1 w - - 0 1", 0},
   };
   for (const CASE& c : cases) {
@@ -95,17 +107,18 @@ TEST_F(EvalFrame, DrawishMaterial) {
 }
 
 // The lazy test and estimate on the initial position (s = 0, margin 133 +
-// 50, king-danger term 33 - 33 / 2 = 17, no passers): the evaluation
-// returns lazily exactly when s + 200 <= alpha or s - 200 >= beta.
+// 50, no passers; each king zone counts the enemy queen, aimed down the
+// d-file, so the king-danger term is 50 - 50 / 2 = 25): the evaluation
+// returns lazily exactly when s + 208 <= alpha or s - 208 >= beta.
 TEST_F(EvalFrame, LazyReturnBoundaries) {
   const char* szFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
   struct CASE {
     SCORE iAlpha, iBeta;
     bool fLazy;
   } cases[] = {
-      {200, 201, true},   {199, 200, false}, {184, 185, false}, {183, 184, false},
-      {-201, -200, true}, {-200, -199, false}, {-32767, 32767, false}, {-32767, -200, true},
-      {200, 32767, true},
+      {208, 209, true},   {207, 208, false}, {184, 185, false}, {183, 184, false},
+      {-209, -208, true}, {-208, -207, false}, {-32767, 32767, false}, {-32767, -208, true},
+      {208, 32767, true},
   };
   for (const CASE& c : cases) {
     SEARCHER_THREAD_CONTEXT* ctx = Load(szFen);
@@ -115,21 +128,20 @@ TEST_F(EvalFrame, LazyReturnBoundaries) {
   }
 }
 
-// The passer estimate widens the bound on the side with passed pawns: two
-// white passers against black's lone rook (5 pawns of material) add
-// 2 * 43 when white is to move and below the window.
+// The passer estimate widens the bound on the side with passed pawns: the
+// two white passers a2 and b2 against black's lone rook (5 pawns of
+// material) add 2 * 43 when white is to move and below the window.  The
+// material-level score is 200 and the pawns' space 3; the full evaluation
+// adds the same 86 for the passers.
 TEST_F(EvalFrame, LazyEstimateCountsPassers) {
   const char* szFen = "r3k3/8/8/8/8/8/PP6/R3K3 w - - 0 1";
-  const POSITION pos = PositionFromFen(szFen);
-  for (const auto& [iAlpha, fLazy] : {std::pair{200 + 183 + 17 + 86, true}, {200 + 183 + 17 + 85, false}}) {
+  g_iPasserByEnemyMaterial[5] = 43;
+  for (const auto& [iAlpha, fLazy] : {std::pair{203 + 183 + 17 + 86, true}, {203 + 183 + 17 + 85, false}}) {
     SEARCHER_THREAD_CONTEXT* ctx = Load(szFen);
-    PAWN_HASH_ENTRY* pPawns = &ctx->rgPawnHash[pos.u64PawnSig & (PAWN_HASH_ENTRIES - 1)];
-    *pPawns = PAWN_HASH_ENTRY{};
-    pPawns->u64Key = pos.u64PawnSig;
-    pPawns->u64Passers[WHITE] = (UINT64{1} << 48) | (UINT64{1} << 49);  // a2, b2
-    EXPECT_EQ(Eval(ctx, iAlpha, iAlpha + 1), 200);
+    EXPECT_EQ(Eval(ctx, iAlpha, iAlpha + 1), fLazy ? 203 : 289);
     EXPECT_EQ(ctx->sCounters.u64LazyEvals, fLazy ? 1u : 0u) << iAlpha;
-    EXPECT_EQ(ctx->sCounters.u64PawnHits, 1u);
+    EXPECT_EQ(PawnHashEntry(ctx, PawnHashKey(&ctx->sPosition))->u64Passers[WHITE],
+              (UINT64{1} << 48) | (UINT64{1} << 49));
   }
 }
 
@@ -160,7 +172,7 @@ TEST_F(EvalFrame, EvaluationHashHitRestoresTheMargin) {
   const char* szFen = "4k3/pppppppp/8/8/8/8/PPPPPPPP/1N2K3 w - - 0 1";
   SEARCHER_THREAD_CONTEXT* ctx = Load(szFen);
   ASSERT_EQ(Eval(ctx, -32767, 32767), 486);
-  EXPECT_EQ(g_Options.LastEval.load(), 486);
+  EXPECT_EQ(g_Options.LastEval.Load(), 486);
   const INT iMargin = ctx->iPositionalMargin;
   ctx->iPositionalMargin = 999;
   g_Options.LastEval = 0;
@@ -169,7 +181,7 @@ TEST_F(EvalFrame, EvaluationHashHitRestoresTheMargin) {
   EXPECT_EQ(ctx->sCounters.u64FullEvals, 1u);
   EXPECT_EQ(ctx->sCounters.u64PawnProbes, 1u) << "a hash hit probes no pawns";
   EXPECT_EQ(ctx->iPositionalMargin, iMargin);
-  EXPECT_EQ(g_Options.LastEval.load(), 0) << "only full evaluations store LastEval";
+  EXPECT_EQ(g_Options.LastEval.Load(), 0) << "only full evaluations store LastEval";
 
   // The search's probe sees the same entry.
   ctx->iPositionalMargin = 999;
@@ -187,7 +199,7 @@ TEST_F(EvalFrame, LazyReturnStoresNothing) {
   EXPECT_EQ(ctx->sCounters.u64LazyEvals, 1u);
   SCORE iScore = 0;
   EXPECT_FALSE(ProbeEvalHash(ctx, &iScore));
-  EXPECT_EQ(g_Options.LastEval.load(), 7);
+  EXPECT_EQ(g_Options.LastEval.Load(), 7);
   EXPECT_EQ(Eval(ctx, -32767, 32767), 486);
   EXPECT_EQ(ctx->sCounters.u64FullEvals, 1u);
 }
@@ -226,27 +238,27 @@ TEST_F(EvalFrame, HashEntriesOfOtherPositionsAreNotUsed) {
   const UINT64 u64Other = UINT64{1} << 40;
   ctx->rgEvalHash[PositionSig(&pos) & (EVAL_HASH_ENTRIES - 1)] =
       EVAL_HASH_ENTRY{PositionSig(&pos) ^ u64Other, 12345, 500, {A8, A8}};
-  PAWN_HASH_ENTRY* pPawns = &ctx->rgPawnHash[pos.u64PawnSig & (PAWN_HASH_ENTRIES - 1)];
+  PAWN_HASH_ENTRY* pPawns = PawnHashEntry(ctx, PawnHashKey(&pos));
   *pPawns = PAWN_HASH_ENTRY{};
-  pPawns->u64Key = pos.u64PawnSig ^ u64Other;
+  pPawns->u64Key = PawnHashKey(&pos) ^ u64Other;
   pPawns->iPawnScore[WHITE] = 500;
   EXPECT_EQ(Eval(ctx, -32767, 32767), 486);
   EXPECT_EQ(ctx->sCounters.u64EvalHashHits, 0u);
   EXPECT_EQ(ctx->sCounters.u64PawnHits, 0u);
-  EXPECT_EQ(pPawns->u64Key, pos.u64PawnSig) << "the pawn entry was replaced";
-  EXPECT_EQ(pPawns->iPawnScore[WHITE], 0);
+  EXPECT_EQ(pPawns->u64Key, PawnHashKey(&pos)) << "the pawn entry was replaced";
+  EXPECT_EQ(pPawns->iPawnScore[WHITE], 12) << "the space of the eight pawns alone";
   EXPECT_EQ(ctx->iPositionalMargin, 186) << "the margin did not come from the stale entry";
 }
 
-// The pawn entry is shared by positions with the same pawns, and its score
+// The pawn entry is shared by positions with the same pawns (and the same
+// rooks, queens and bare kings, which the analysis reads), and its score
 // counts for each colour.
 TEST_F(EvalFrame, PawnHashIsKeyedOnThePawns) {
   SEARCHER_THREAD_CONTEXT* ctx = Load("4k3/pppppppp/8/8/8/8/PPPPPPPP/1N2K3 w - - 0 1");
-  PAWN_HASH_ENTRY* pPawns = &ctx->rgPawnHash[ctx->sPosition.u64PawnSig & (PAWN_HASH_ENTRIES - 1)];
-  *pPawns = PAWN_HASH_ENTRY{};
+  PAWN_HASH_ENTRY* pPawns = PawnHashEntry(ctx, PawnHashKey(&ctx->sPosition));
   Eval(ctx, -32767, 32767);
   EXPECT_EQ(ctx->sCounters.u64PawnHits, 0u);
-  EXPECT_EQ(pPawns->u64Key, ctx->sPosition.u64PawnSig);
+  EXPECT_EQ(pPawns->u64Key, PawnHashKey(&ctx->sPosition));
   pPawns->iPawnScore[WHITE] = 25;
   pPawns->iPawnScore[BLACK] = 5;
 
@@ -257,12 +269,17 @@ TEST_F(EvalFrame, PawnHashIsKeyedOnThePawns) {
   EXPECT_EQ(ctx->sCounters.u64PawnHits, 1u);
 }
 
+// The fields the frame sets, and the ply record it fills from what the
+// pieces and kings left: here both queens and rooks are shut in (the queen,
+// traced after the rook, is the trapped piece), and only the lost castling
+// rights count for king safety, both of black's and white's short one.
 TEST_F(EvalFrame, WorkingFieldsAndPlyRecord) {
-  SEARCHER_THREAD_CONTEXT* ctx = Load("r3k3/pppppppp/8/8/8/8/PPPPPPPP/RNBQK3 w - - 0 1");
+  g_iLostCastlingRight = -23;
+  SEARCHER_THREAD_CONTEXT* ctx = Load("rnbqk3/pppppppp/8/8/8/8/PPPPPPPP/RNBQK3 w Q - 0 1");
   POSITION* pos = &ctx->sPosition;
-  PAWN_HASH_ENTRY* pPawns = &ctx->rgPawnHash[pos->u64PawnSig & (PAWN_HASH_ENTRIES - 1)];
+  PAWN_HASH_ENTRY* pPawns = PawnHashEntry(ctx, PawnHashKey(pos));
   *pPawns = PAWN_HASH_ENTRY{};
-  pPawns->u64Key = pos->u64PawnSig;
+  pPawns->u64Key = PawnHashKey(pos);
   pPawns->uRams = 3;
   pPawns->uUnmoved[BLACK] = 5;
   pPawns->uUnmoved[WHITE] = 4;
@@ -272,14 +289,16 @@ TEST_F(EvalFrame, WorkingFieldsAndPlyRecord) {
   pos->iTropism[WHITE] = 99;
   Eval(ctx, -32767, 32767);
   EXPECT_EQ(pos->uNonPawnMatInPawns[WHITE], 20u) << "rook, knight, bishop and queen: 2075";
-  EXPECT_EQ(pos->uNonPawnMatInPawns[BLACK], 5u);
+  EXPECT_EQ(pos->uNonPawnMatInPawns[BLACK], 20u);
   EXPECT_EQ(pos->uClosedness, 16u + 3u - 9u);
   EXPECT_EQ(pos->iTropism[WHITE], 0);
-  EXPECT_EQ(pos->cTrapped[WHITE], ILLEGAL_COORD);
-  EXPECT_EQ(pos->uMinMobility[WHITE], 100u);
+  EXPECT_EQ(pos->cTrapped[WHITE], static_cast<COOR>(D1));
+  EXPECT_EQ(pos->cTrapped[BLACK], static_cast<COOR>(D8));
+  EXPECT_EQ(ctx->sPlyInfo[3].iKingSafety[BLACK], -46);
+  EXPECT_EQ(ctx->sPlyInfo[3].iKingSafety[WHITE], -23);
   for (ULONG c = BLACK; c <= WHITE; c++) {
-    EXPECT_EQ(ctx->sPlyInfo[3].iKingSafety[c], 0);
-    EXPECT_EQ(ctx->sPlyInfo[3].uMinMobility[c], 100u);
+    EXPECT_EQ(pos->uMinMobility[c], 0u);
+    EXPECT_EQ(ctx->sPlyInfo[3].uMinMobility[c], 0u);
   }
   EXPECT_EQ(ctx->sPlyInfo[2].iKingSafety[WHITE], 0) << "only the current ply is written";
 }

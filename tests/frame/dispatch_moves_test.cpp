@@ -49,9 +49,9 @@ TEST_F(DispatchMoves, BoardDumpsAndNewPositionsFollowTheProtocolFlag) {
   EXPECT_EQ(sXboardLine, "; PositionToFen(pos): " + GameFen() + "\n");
   g_Options.Xboard = FALSE;
   const std::string sBoard = Served("dump board\n");
-  EXPECT_EQ(sBoard, "FEN: " + GameFen() + "\n\n\n" + DrawBoard(GetRootPosition()) + "\n");
+  EXPECT_EQ(sBoard, "FEN: " + GameFen() + "\n\n\n" + DrawBoard(GetRootPosition()).sz + "\n");
   const std::string sConsoleLine = Served("8/8/8/8/8/8/8/K1k5 b - -\n");
-  EXPECT_EQ(sConsoleLine, "FEN: " + GameFen() + "\n\n\n" + DrawBoard(GetRootPosition()) + "\n");
+  EXPECT_EQ(sConsoleLine, "FEN: " + GameFen() + "\n\n\n" + DrawBoard(GetRootPosition()).sz + "\n");
 }
 
 TEST_F(DispatchMoves, PredictedMoveTurnsThePonderSearchIntoASearch) {
@@ -103,7 +103,7 @@ TEST_F(DispatchMoves, MoveIntoCheckWhilePonderingIsRefusedAndPonderingGoesOn) {
   PushNewInput("e1e2");
   TRACE_CAPTURE capture;
   ParseUserInput(TRUE);
-  EXPECT_EQ(capture.Out(), "Unknown/illegal move/command: \"e1e2\"\n");
+  EXPECT_EQ(capture.Out(), "Illegal move: e1e2\n");
   EXPECT_FALSE(IsTimerFlagSet(TIMER_STOP));
   EXPECT_EQ(PeekNextInput(), nullptr);
   EXPECT_EQ(MovesPlayed(), 0u);

@@ -55,7 +55,7 @@ TEST(SplitCommandWords, AtMost32WordsTheRestUnsplit) {
 }
 
 TEST(CommandTable, RowsAndFlags) {
-  ASSERT_EQ(g_Commands.size(), 56u);
+  ASSERT_EQ(g_Commands.size(), 58u);
   EXPECT_STREQ(g_Commands.front().szName, "?");
   EXPECT_STREQ(g_Commands.back().szName, "xboard");
   std::vector<std::string> invisible, onTheFly, protocol;
@@ -66,13 +66,14 @@ TEST(CommandTable, RowsAndFlags) {
     if (c.fWinboardProtocol) protocol.push_back(c.szName);
   }
   EXPECT_EQ(invisible, (std::vector<std::string>{"accepted", "bestmove", "edit", "ping", "protover",
-                                                 "psqt", "random", "winboard", "xboard"}));
+                                                 "psqt", "random", "rejected", "usermove", "winboard",
+                                                 "xboard"}));
   EXPECT_EQ(onTheFly, (std::vector<std::string>{"?", ".", "accepted", "computer", "dump", "draw",
                                                 "help", "id", "name", "nopost", "otim", "ping",
                                                 "post", "protover", "quit", "random", "rated",
-                                                "rating", "sd", "set", "time", "unrated",
-                                                "version", "winboard", "xboard"}));
-  EXPECT_EQ(protocol.size(), 34u);
+                                                "rating", "rejected", "sd", "set", "time", "unrated",
+                                                "usermove", "version", "winboard", "xboard"}));
+  EXPECT_EQ(protocol.size(), 36u);
   EXPECT_EQ(FindCommand("VERSION"), FindCommand("version"));
   EXPECT_EQ(FindCommand("versio"), nullptr);
 }
@@ -114,7 +115,7 @@ TEST_F(Dispatch, ServesCommandsAndReportsUnknownWords) {
       {"help ping\n", ""},
       {"help nosuch\n", ""},
       {"hint 5\n", "Error (not implemented): hint\n"},
-      {"SetBoard x\n", "Error (not implemented): SetBoard\n"},
+      {"SetBoard x\n", "Error (malformed FEN): x\n"},
       {"# help sd\n", ""},
       {"  // help sd\n", ""},
       {"/ help\n", "Unknown/illegal move/command: \"/ help\"\n"},
@@ -163,6 +164,7 @@ TEST_F(Dispatch, OnTheFlyCommandRunsDuringASearchAndIsRemoved) {
 }
 
 TEST_F(Dispatch, ComplexCommandStopsTheSearchAndStaysQueued) {
+  g_Options.eGameMode = I_PLAY_BLACK;
   PushNewInput("  force now\n");
   TRACE_CAPTURE capture;
   ParseUserInput(TRUE);
@@ -171,11 +173,13 @@ TEST_F(Dispatch, ComplexCommandStopsTheSearchAndStaysQueued) {
   ASSERT_NE(PeekNextInput(), nullptr);
   EXPECT_STREQ(PeekNextInput(), "  force now\n") << "the queued text must be intact";
   EXPECT_EQ(PendingInputEvents.load(), 1);
+  EXPECT_EQ(g_Options.eGameMode, I_PLAY_BLACK) << "not served under the search";
 
   // After the search the main loop serves it.
   capture.Clear();
   ParseUserInput(FALSE);
-  EXPECT_EQ(capture.Out(), "Error (not implemented): force\n");
+  EXPECT_EQ(capture.Out(), "");
+  EXPECT_EQ(g_Options.eGameMode, FORCE_MODE);
   EXPECT_EQ(PendingInputEvents.load(), 0);
 }
 

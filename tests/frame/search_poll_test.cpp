@@ -116,4 +116,33 @@ TEST_F(SearchPoll, PredictedMoveRecomputesTheLimitsFromThePonderStart) {
   EXPECT_EQ(g_MoveTimer.uNodeCheckMask.load(), NODE_CHECK_MASK_NORMAL);
 }
 
+TEST_F(SearchPoll, EndOfInputStopsOnlySearchesThatWaitForInput) {
+  struct Case {
+    FLAG fPondering;
+    ULONG eMode;
+    FLAG fStops;
+  };
+  const Case cases[] = {
+      {TRUE, I_PLAY_WHITE, TRUE},    // pondering: the opponent's move will never come
+      {FALSE, ANALYZE_MODE, TRUE},   // analysing: neither will the next command
+      {FALSE, I_PLAY_WHITE, FALSE},  // thinking on its own move: it ends at its limits
+  };
+  for (const Case& c : cases) {
+    _ResetInputSystem();
+    _InitInputSystemCommonCode();
+    ClearTimerFlag(TIMER_STOP);
+    g_Options.PonderingNow = c.fPondering;
+    g_Options.ThinkingNow = !c.fPondering;
+    g_Options.eGameMode = c.eMode;
+    TRACE_CAPTURE capture;
+    EXPECT_EQ(CheckSearchLimits(ctx.get()), FALSE) << "input has not ended yet";
+    PushNewInput("otim 100");
+    _MarkInputEnded();
+    EXPECT_EQ(CheckSearchLimits(ctx.get()), FALSE) << "the last line is still served first";
+    EXPECT_EQ(g_Options.OpponentTimeRemainingSec, 1u);
+    EXPECT_EQ(CheckSearchLimits(ctx.get()), c.fStops) << c.eMode;
+    EXPECT_EQ(capture.Out(), c.fStops ? "END OF INPUT --> stop searching now\n" : "") << c.eMode;
+  }
+}
+
 }  // namespace

@@ -85,6 +85,25 @@ TEST_F(GameList, UndoRestoresPositionAndNumbers) {
   EXPECT_EQ(g_GameData.pFirstMove, nullptr);
 }
 
+// A game longer than the pool of move records takes the rest from the
+// heap; records taken back are reused, and every record keeps its move.
+TEST_F(GameList, GamesLongerThanTheRecordPool) {
+  const POSITION start = *GetRootPosition();
+  const std::vector<std::string> cycle = {"Nf3", "Nf6", "Ng1", "Ng8"};
+  for (int i = 0; i < 80; i++) Play(cycle);  // 320 plies
+  EXPECT_EQ(g_uMoveNum[WHITE], 161u);
+  for (int i = 0; i < 100; i++) ASSERT_EQ(GameListUndoMove(), TRUE);
+  for (int i = 0; i < 25; i++) Play(cycle);
+  ULONG uPlies = 0;
+  for (const GAME_MOVE* p = g_GameData.pFirstMove; p != nullptr; p = p->pNext, uPlies++) {
+    ASSERT_STREQ(p->szMoveInSan, cycle[uPlies % 4].c_str()) << "ply " << uPlies;
+  }
+  EXPECT_EQ(uPlies, 320u);
+  while (GameListUndoMove()) {
+  }
+  EXPECT_EQ(PositionSig(GetRootPosition()), PositionSig(&start));
+}
+
 TEST_F(GameList, IllegalMovesAreRefusedAndChangeNothing) {
   EXPECT_EQ(GameListAddMove(MakeMoveValue(E2, E5, WHITE_PAWN)), FALSE);
   EXPECT_EQ(GameListAddMove(MakeMoveValue(E7, E5, BLACK_PAWN, 0, 0, MOVE_FLAG_SPECIAL)), FALSE);
@@ -192,7 +211,7 @@ TEST_F(GameList, OnlyLegalMoveIsReported) {
   MOVE mvOnly{0};
   EXPECT_EQ(GetPositionResult(ctx.get(), FALSE, &mvOnly).eResult, RESULT_IN_PROGRESS);
   ASSERT_FALSE(mvOnly.IsNull());
-  EXPECT_STREQ(MoveToCoordinate(mvOnly), "a8a7");
+  EXPECT_STREQ(MoveToCoordinate(mvOnly).sz, "a8a7");
 }
 
 TEST_F(GameList, GameOverByFiftyMovesAndRepetition) {

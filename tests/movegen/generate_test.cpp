@@ -25,7 +25,7 @@ std::vector<MOVE_STACK_MOVE_VALUE_FLAGS> ListOf(SEARCHER_THREAD_CONTEXT* ctx) {
 
 std::vector<std::string> TextsOf(const std::vector<MOVE_STACK_MOVE_VALUE_FLAGS>& list) {
   std::vector<std::string> v;
-  for (const auto& e : list) v.push_back(MoveToCoordinate(e.mv) ? MoveToCoordinate(e.mv) : "?");
+  for (const auto& e : list) v.push_back(MoveToCoordinate(e.mv).sz);
   return v;
 }
 
@@ -82,11 +82,10 @@ std::set<ULONG> LegalByBruteForce(SEARCHER_THREAD_CONTEXT* ctx) {
 
 std::set<ULONG> LegalOfList(SEARCHER_THREAD_CONTEXT* ctx) {
   std::set<ULONG> legal;
-  for (const auto& e : ListOf(ctx)) {
-    if (!MakeMove(ctx, e.mv)) continue;
-    UnmakeMove(ctx, e.mv);
+  VisitLegalMoves(ctx, [&](const MOVE_STACK_MOVE_VALUE_FLAGS& e) {
     legal.insert(e.mv.uMove & MOVE_IDENTITY_MASK);
-  }
+    return true;
+  });
   return legal;
 }
 
@@ -152,7 +151,7 @@ TEST(Generator, CheckingMovesMatchMakeAndInCheck) {
       if (!MakeMove(ctx.get(), e.mv)) continue;
       const bool fGivesCheck = InCheck(&ctx->sPosition, ctx->sPosition.uToMove) != 0;
       UnmakeMove(ctx.get(), e.mv);
-      EXPECT_EQ(fFlagged, fGivesCheck) << sFen << " " << MoveToCoordinate(e.mv);
+      EXPECT_EQ(fFlagged, fGivesCheck) << sFen << " " << MoveToCoordinate(e.mv).sz;
       uChecks += fGivesCheck;
     }
   }
@@ -190,7 +189,7 @@ TEST(Generator, CheckingMoveCases) {
     GenerateMoves(ctx.get(), MOVE{0}, GENERATE_CAPTURES_AND_CHECKS);
     MOVE mv{0};
     for (const auto& e : ListOf(ctx.get())) {
-      if (std::string(MoveToCoordinate(e.mv)) == c.szMove) mv = e.mv;
+      if (std::string(MoveToCoordinate(e.mv).sz) == c.szMove) mv = e.mv;
     }
     ASSERT_FALSE(mv.IsNull()) << c.szMove << " not generated in " << c.szFen;
     EXPECT_EQ(IsCheckingMove(ctx.get(), mv) == 8, c.fChecks) << c.szFen << " " << c.szMove;
@@ -265,17 +264,21 @@ TEST(Generator, AllMovesScoringKillersAndHashMove) {
     const INT iPsqt = static_cast<INT>(g_PSQT[e.mv.pMoved() - 2][e.mv.cTo()]);
     if (e.mv.SameAs(mvKiller)) {
       fSawKiller = true;
-      EXPECT_EQ(e.iValue, iPsqt | 0x20000000);
+      EXPECT_EQ(e.iValue, iPsqt | ORDER_KILLER_1);
     } else if (e.mv.SameAs(mvKiller2)) {
       fSawKiller2 = true;
-      EXPECT_EQ(e.iValue, iPsqt | 0x48000000);
+      EXPECT_EQ(e.iValue, iPsqt | (ORDER_KILLER_2 + ORDER_MATE_KILLER));
     } else if (!e.mv.IsCapture()) {
-      EXPECT_EQ(e.iValue, iPsqt) << MoveToCoordinate(e.mv);
+      EXPECT_EQ(e.iValue, iPsqt) << MoveToCoordinate(e.mv).sz;
     }
   }
   EXPECT_TRUE(fSawKiller);
   EXPECT_TRUE(fSawKiller2);
 }
+
+// The part of a capture's value within ORDER_CAPTURE, or -1 for a value
+// below the class.
+INT WithinCaptureClass(INT iValue) { return iValue >= ORDER_CAPTURE ? iValue - ORDER_CAPTURE : -1; }
 
 TEST(Generator, CaptureScoresByValueOrExchange) {
   // Pawn and knight take the rook d5 (scored by value); the knight takes the
@@ -286,28 +289,30 @@ TEST(Generator, CaptureScoresByValueOrExchange) {
   auto ctx = ContextFor(pos);
   GenerateMoves(ctx.get(), MOVE{0}, GENERATE_ALL_MOVES);
   std::map<std::string, MOVE_STACK_MOVE_VALUE_FLAGS> entries;
-  for (const auto& e : ListOf(ctx.get())) entries[MoveToCoordinate(e.mv)] = e;
+  for (const auto& e : ListOf(ctx.get())) entries[MoveToCoordinate(e.mv).sz] = e;
   for (const char* szMove : {"e4d5", "e4f5", "c3b5", "c3d5", "f1f5"}) ASSERT_EQ(entries.count(szMove), 1u) << szMove;
-  EXPECT_EQ(entries.at("e4d5").iValue, 0x40000000 + 120 + 400 + 5 - 1);
-  EXPECT_EQ(entries.at("e4f5").iValue, 0x40000000 + 120 + 0 + 1 - 1);
-  EXPECT_EQ(entries.at("c3b5").iValue, 0x40000000 + 120 + 100 + 1 - 3);
-  EXPECT_EQ(entries.at("c3d5").iValue, 0x40000000 + 120 + 200 + 5 - 3);
+  auto Within = [&](const char* szMove) { return WithinCaptureClass(entries.at(szMove).iValue); };
+  // Every capture that does not lose is in the capture class, the dearer
+  // victim and the cheaper attacker first; the even pawn trade comes last,
+  // at the base of the class.
+  EXPECT_GT(Within("e4d5"), Within("c3d5")) << "pawn takes rook before knight takes rook";
+  EXPECT_GT(Within("c3d5"), Within("c3b5")) << "knight takes rook before knight takes pawn";
+  EXPECT_GT(Within("c3b5"), Within("e4f5")) << "a winning exchange before an even one";
+  EXPECT_EQ(Within("e4f5"), ORDER_CAPTURE_BASE) << "an even pawn trade";
   EXPECT_EQ(entries.at("f1f5").iValue, SEE(&pos, entries.at("f1f5").mv));
-  EXPECT_LT(entries.at("f1f5").iValue, 0);
+  EXPECT_LT(entries.at("f1f5").iValue, 0) << "a losing capture keeps its exchange value";
 
-  // Captures mode: quiet moves 0; a losing capture keeps its exchange value.
+  // Captures mode: quiet moves 0; captures as in the all-moves mode.
   GenerateMoves(ctx.get(), MOVE{0}, GENERATE_CAPTURES);
   ULONG uQuiet = 0;
   for (const auto& e : ListOf(ctx.get())) {
-    const std::string s = MoveToCoordinate(e.mv);
+    const std::string s = MoveToCoordinate(e.mv).sz;
     if (!e.mv.IsCaptureOrPromotion()) {
       EXPECT_EQ(e.iValue, 0) << s;
       uQuiet++;
-    } else if (s == "f1f5") {
-      EXPECT_EQ(e.iValue, SEE(&pos, e.mv));
-    } else if (s == "c3b5") {
-      // By value a knight takes a pawn at a loss, so the exchange decides.
-      EXPECT_EQ(e.iValue, 0x40000000 + 120 + 100 + 1 - 3);
+    } else {
+      // c3b5 loses by value alone, so the exchange decides there too.
+      EXPECT_EQ(e.iValue, entries.at(s).iValue) << s;
     }
   }
   EXPECT_GT(uQuiet, 10u);
@@ -328,40 +333,70 @@ TEST(Generator, EvasionScores) {
   std::map<std::string, INT> values;
   for (const auto& e : ListOf(ctx.get())) {
     EXPECT_TRUE(e.mv.IsEscape());
-    values[MoveToCoordinate(e.mv)] = e.iValue;
+    values[MoveToCoordinate(e.mv).sz] = e.iValue;
   }
   EXPECT_EQ(values.count("e1f1"), 0u);
-  EXPECT_EQ(values["e1d1"], 0x10000000);
+  EXPECT_EQ(values["e1d1"], ORDER_EVASION_KILLER);
   EXPECT_EQ(values["e1d2"], static_cast<INT>(g_PSQT[WHITE_KING - 2][D2]));
   // f2 is next to the own knight on f3.
-  EXPECT_EQ(values["e1f2"], static_cast<INT>(g_PSQT[WHITE_KING - 2][F2]) + 1250);
-  // The knight blocks on e5, where the rook takes it.
-  EXPECT_EQ(values["f3e5"], static_cast<INT>(g_PSQT[WHITE_KNIGHT - 2][E5]) + 3900 - 4 * 300 - 0x7FFF);
+  EXPECT_EQ(values["e1f2"], static_cast<INT>(g_PSQT[WHITE_KING - 2][F2]) + g_KingEscapeBonus[0][KNIGHT]);
+  // The knight blocks on e5, where the rook takes it: an unsafe evasion,
+  // after every king move.
+  EXPECT_LT(values["f3e5"], 0);
+  EXPECT_GT(values["f3e5"], ORDER_UNSAFE_EVASION);
 }
 
-// Mode 3 values: checking quiet moves 16, captures by exchange with bonuses
-// for check and for taking back on the square of the opponent's last move.
+// Quiet interpositions: one on a square the exchange evaluator finds safe
+// is in its class, ahead of the king moves; one it finds unsafe comes after
+// them.
+TEST(Generator, EvasionInterpositionClasses) {
+  // The bishop blocks on e2, guarded by the king; the knight on e5, where
+  // the rook takes it for nothing.
+  const POSITION pos = PositionFromFen("4r1k1/8/8/8/8/5N2/8/3BK3 w - - 0 1");
+  auto ctx = ContextFor(pos);
+  GenerateMoves(ctx.get(), MOVE{0}, GENERATE_ESCAPES);
+  std::map<std::string, INT> values;
+  for (const auto& e : ListOf(ctx.get())) values[MoveToCoordinate(e.mv).sz] = e.iValue;
+  ASSERT_EQ(values.count("d1e2"), 1u);
+  ASSERT_EQ(values.count("f3e5"), 1u);
+  EXPECT_EQ(values["d1e2"] & ~(ORDER_SAFE_EVASION - 1), ORDER_SAFE_EVASION);
+  EXPECT_LT(values["f3e5"], 0);
+  ULONG uKingMoves = 0;
+  for (const auto& [sMove, iValue] : values) {
+    if (sMove.rfind("e1", 0) != 0) continue;
+    uKingMoves++;
+    EXPECT_LT(iValue, values["d1e2"]) << sMove;
+    EXPECT_GT(iValue, values["f3e5"]) << sMove;
+  }
+  EXPECT_EQ(uKingMoves, 3u) << "d2, f1, f2";
+}
+
+// Mode 3 values: quiet checks in their class, captures by exchange with
+// bonuses for check and for taking back on the square of the opponent's
+// last move.
 TEST(Generator, CapturesAndChecksScores) {
   const POSITION pos = PositionFromFen("4k3/8/8/3p4/8/8/8/R2QK3 b - - 0 1");
   auto ctx = ContextFor(pos);
   ASSERT_EQ(MakeMove(ctx.get(), FindLegalMove(ctx.get(), "d5d4")), TRUE);
   GenerateMoves(ctx.get(), MOVE{0}, GENERATE_CAPTURES_AND_CHECKS);
   std::map<std::string, MOVE_STACK_MOVE_VALUE_FLAGS> entries;
-  for (const auto& e : ListOf(ctx.get())) entries[MoveToCoordinate(e.mv)] = e;
+  for (const auto& e : ListOf(ctx.get())) entries[MoveToCoordinate(e.mv).sz] = e;
   for (const char* szMove : {"d1d4", "a1a8", "d1e2", "a1a7"}) ASSERT_EQ(entries.count(szMove), 1u) << szMove;
-  EXPECT_EQ(entries.at("d1d4").iValue, 0x40000000 + 120 + 100 + 1 - 9 + 64) << "recapture on d4";
+  EXPECT_GT(WithinCaptureClass(entries.at("d1d4").iValue), 0);
   EXPECT_FALSE(entries.at("d1d4").mv.IsChecking());
-  EXPECT_EQ(entries.at("a1a8").iValue, 16);
+  EXPECT_EQ(entries.at("a1a8").iValue, ORDER_QUIET_CHECK);
   EXPECT_TRUE(entries.at("a1a8").mv.IsChecking());
-  EXPECT_EQ(entries.at("d1e2").iValue, 16) << "the queen checks along the e-file";
+  EXPECT_EQ(entries.at("d1e2").iValue, ORDER_QUIET_CHECK) << "the queen checks along the e-file";
   EXPECT_EQ(entries.at("a1a7").iValue, 0);
   EXPECT_FALSE(entries.at("a1a7").mv.IsChecking());
+  const INT iRecapture = entries.at("d1d4").iValue;
 
+  // The captures mode scores the same capture without the recapture bonus.
   GenerateMoves(ctx.get(), MOVE{0}, GENERATE_CAPTURES);
   for (const auto& e : ListOf(ctx.get())) {
-    const std::string s = MoveToCoordinate(e.mv);
+    const std::string s = MoveToCoordinate(e.mv).sz;
     if (s == "d1d4") {
-      EXPECT_EQ(e.iValue, 0x40000000 + 120 + 100 + 1 - 9);
+      EXPECT_EQ(iRecapture - e.iValue, ORDER_RECAPTURE_BONUS) << "recapture on d4";
     } else {
       EXPECT_EQ(e.iValue, 0) << s;
     }
@@ -385,9 +420,9 @@ TEST(Generator, MovesOfTheThreatenedPieceRankHigher) {
     const INT iPsqt = static_cast<INT>(g_PSQT[e.mv.pMoved() - 2][e.mv.cTo()]);
     if (e.mv.cFrom() == E4) {
       uKnightMoves++;
-      EXPECT_EQ(e.iValue, iPsqt | (0x02000000 + 150)) << MoveToCoordinate(e.mv);
+      EXPECT_EQ(e.iValue, iPsqt | (0x02000000 + 150)) << MoveToCoordinate(e.mv).sz;
     } else {
-      EXPECT_EQ(e.iValue, iPsqt) << MoveToCoordinate(e.mv);
+      EXPECT_EQ(e.iValue, iPsqt) << MoveToCoordinate(e.mv).sz;
     }
   }
   EXPECT_EQ(uKnightMoves, 8u);
@@ -396,7 +431,7 @@ TEST(Generator, MovesOfTheThreatenedPieceRankHigher) {
   // knight's value; a quiet move without check stays 0.
   GenerateMoves(ctx.get(), MOVE{0}, GENERATE_CAPTURES_AND_CHECKS);
   std::map<std::string, INT> values;
-  for (const auto& e : ListOf(ctx.get())) values[MoveToCoordinate(e.mv)] = e.iValue;
+  for (const auto& e : ListOf(ctx.get())) values[MoveToCoordinate(e.mv).sz] = e.iValue;
   EXPECT_EQ(values.at("e4d6"), 16 + 75);
   EXPECT_EQ(values.at("e4f6"), 16 + 75);
   EXPECT_EQ(values.at("e4c3"), 0);
@@ -409,7 +444,7 @@ TEST(Generator, MovesOfTheThreatenedPieceRankHigher) {
   const POSITION other = PositionFromFen("4k3/8/8/3p4/4N3/8/8/3K4 w - - 0 1");
   auto otherCtx = ContextFor(other);
   GenerateMoves(otherCtx.get(), MOVE{0}, GENERATE_ALL_MOVES);
-  for (const auto& e : ListOf(otherCtx.get())) EXPECT_EQ(e.iValue & 0x02000000, 0) << MoveToCoordinate(e.mv);
+  for (const auto& e : ListOf(otherCtx.get())) EXPECT_EQ(e.iValue & 0x02000000, 0) << MoveToCoordinate(e.mv).sz;
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ void WalkAndCheck(SEARCHER_THREAD_CONTEXT* ctx, int iDepth, const std::string& s
   }
   for (MOVE mv : moves) {
     const POSITION before = ctx->sPosition;
-    const std::string sWhat = sFen + " move " + (MoveToCoordinate(mv) ? MoveToCoordinate(mv) : "?");
+    const std::string sWhat = sFen + " move " + MoveToCoordinate(mv).sz;
     if (!MakeMove(ctx, mv)) {
       ASSERT_EQ(ctx->uPly, uPly) << sWhat;
       // A refused capture is taken back like any other: its victim goes
@@ -239,6 +239,79 @@ TEST(MakeUnmake, LegalityOfPinnedPiecesAndEnPassant) {
   }
 }
 
+// A move read from a table (a killer, a hash move) carries no escape flag.
+// Make tests the king fully whenever the side to move is in check, whatever
+// the flags say.
+TEST(MakeUnmake, InCheckEveryMoveIsTestedWhateverItsFlags) {
+  const struct {
+    const char* szFen;
+    MOVE mv;
+    FLAG fLegal;
+  } cases[] = {
+      // The rook on e2 checks; a1a2 does nothing about it.
+      {"4k3/8/8/8/8/8/4r3/R3K3 w - - 0 1", MakeMoveValue(A1, A2, WHITE_ROOK), FALSE},
+      {"4k3/8/8/8/8/8/4r3/R3K3 w - - 0 1", MakeMoveValue(A1, A2, WHITE_ROOK, 0, 0, MOVE_FLAG_ESCAPE), FALSE},
+      {"4k3/8/8/8/8/8/4r3/R3K3 w - - 0 1", MakeMoveValue(E1, E2, WHITE_KING, BLACK_ROOK), TRUE},
+      // A knight check cannot be blocked; a bishop check can.
+      {"4k3/8/8/8/8/3n4/8/R3K3 w - - 0 1", MakeMoveValue(A1, A2, WHITE_ROOK), FALSE},
+      {"4k3/8/8/b7/8/8/8/1R2K3 w - - 0 1", MakeMoveValue(B1, B4, WHITE_ROOK), TRUE},
+      {"4k3/8/8/b7/8/8/8/1R2K3 w - - 0 1", MakeMoveValue(B1, B3, WHITE_ROOK), FALSE},
+      // Castling out of check, even through safe squares.
+      {"4k3/8/8/8/8/8/4r3/R3K2R w KQ - 0 1", MOVE_WHITE_OO, FALSE},
+      {"4k3/8/8/8/8/8/4r3/R3K2R w KQ - 0 1", MOVE_WHITE_OOO, FALSE},
+      {"r3k3/8/8/8/8/8/8/4K2R b q - 0 1", MOVE_BLACK_OOO, TRUE},
+      {"r3k3/8/8/8/8/8/8/4R2K b q - 0 1", MOVE_BLACK_OOO, FALSE},
+  };
+  for (const auto& c : cases) {
+    auto ctx = ContextFor(PositionFromFen(c.szFen));
+    const POSITION before = ctx->sPosition;
+    EXPECT_EQ(MakeMove(ctx.get(), c.mv), c.fLegal) << c.szFen << " " << MoveToCoordinate(c.mv).sz;
+    if (c.fLegal) {
+      EXPECT_EQ(InCheck(&ctx->sPosition, FlipColor(ctx->sPosition.uToMove)), FALSE) << c.szFen;
+      UnmakeMove(ctx.get(), c.mv);
+    }
+    EXPECT_EQ(ctx->uPly, 0u) << c.szFen;
+    EXPECT_TRUE(SameRecord(before, ctx->sPosition)) << c.szFen << " " << MoveToCoordinate(c.mv).sz;
+  }
+}
+
+// Make learns the check and the pins of a position once and keeps them for
+// that position only: a new position at the same ply is looked at afresh.
+TEST(MakeUnmake, CheckAndPinsFollowThePositionAtThePly) {
+  auto ctx = ContextFor(PositionFromFen("4k3/8/8/8/8/8/4r3/R3K3 w - - 0 1"));
+  const MOVE mvRook = MakeMoveValue(A1, A2, WHITE_ROOK);
+  EXPECT_EQ(MakeMove(ctx.get(), mvRook), FALSE);
+  EXPECT_EQ(PlyLegality(ctx.get()).fInCheck, TRUE);
+  // The same context, another position at ply 0: no check there.
+  ctx->sPosition = PositionFromFen("4k3/8/8/8/8/8/5r2/R3K3 w - - 0 1");
+  EXPECT_EQ(PlyLegality(ctx.get()).fInCheck, FALSE);
+  EXPECT_EQ(MakeMove(ctx.get(), mvRook), TRUE);
+  UnmakeMove(ctx.get(), mvRook);
+  // And back: a pinned bishop may move only along the pin.
+  ctx->sPosition = PositionFromFen("4k3/8/8/8/8/2q5/3B4/4K3 w - - 0 1");
+  EXPECT_EQ(PlyLegality(ctx.get()).bvPinned, SquareBit(D2));
+  EXPECT_EQ(MakeMove(ctx.get(), MakeMoveValue(D2, E3, WHITE_BISHOP)), FALSE);
+  const MOVE mvTake = MakeMoveValue(D2, C3, WHITE_BISHOP, BLACK_QUEEN);
+  EXPECT_EQ(MakeMove(ctx.get(), mvTake), TRUE);
+  UnmakeMove(ctx.get(), mvTake);
+}
+
+// The Debug build checks the position after every make and unmake, so
+// damage shows at the move that follows it; the Release build does not.
+TEST(MakeUnmake, DebugBuildChecksThePositionAfterEveryMake) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the check is compiled out of this build";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto ctx = ContextFor(PositionFromFen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1"));
+  ctx->sPosition.uNonPawnMaterial[WHITE] += 100;
+  ctx->sPosition.iMaterialBalance[WHITE] += 100;
+  ctx->sPosition.iMaterialBalance[BLACK] -= 100;
+  EXPECT_EXIT(MakeMove(ctx.get(), MakeMoveValue(A1, A2, WHITE_ROOK)), ::testing::ExitedWithCode(255),
+              "Brenvik PANIC 0x2 .*\nLocation: board at line 443");
+#endif
+}
+
 TEST(MakeUnmake, FiftyMoveCounter) {
   struct Case {
     const char* szFen;
@@ -283,10 +356,13 @@ TEST(MakeUnmake, PlyRecordKeepsTheUndoStateAndTheMove) {
   ASSERT_EQ(MakeMove(ctx.get(), mv), TRUE);
   const PLY_INFO& pi = ctx->sPlyInfo[0];
   EXPECT_EQ(pi.mv.uMove, mv.uMove);
-  EXPECT_EQ(pi.u64NonPawnSig, pos.u64NonPawnSig);
+  EXPECT_EQ(pi.sUndo.u64NonPawnSig, pos.u64NonPawnSig);
+  EXPECT_EQ(pi.sUndo.u64PawnSig, pos.u64PawnSig);
+  EXPECT_EQ(pi.sUndo.uToMove, WHITE);
   EXPECT_EQ(pi.u64Sig, pos.u64NonPawnSig ^ pos.u64PawnSig);
-  EXPECT_EQ(pi.uFifty, 3u);
-  EXPECT_EQ(pi.bvCastleInfo, 15u);
+  EXPECT_EQ(pi.sUndo.uFifty, 3u);
+  EXPECT_EQ(pi.sUndo.bvCastleInfo, 15u);
+  EXPECT_EQ(pi.sUndo.cEpSquare, ILLEGAL_COORD);
   EXPECT_EQ(pi.uTotalNonPawns, 6u);
   EXPECT_EQ(ctx->sPlyInfo[1].fInQsearch, TRUE) << "the quiescence marker is carried one ply down";
 }

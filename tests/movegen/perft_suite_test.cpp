@@ -2,8 +2,6 @@
 // whose count is within the run's node limit.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "movegen/perft.h"
 #include "position/fen.h"
 #include "support/engine_tables.h"

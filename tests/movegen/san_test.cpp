@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "movegen/generate.h"
+#include "base/platform.h"
 #include "movegen/san.h"
+#include "position/board.h"
 #include "position/fen.h"
 #include "position/move.h"
 #include "support/positions.h"
@@ -16,10 +19,10 @@ TEST(San, EveryLegalSuiteMoveReadsBack) {
     const POSITION pos = PositionFromFen(sFen);
     auto ctx = ContextFor(pos);
     for (MOVE mv : LegalMoves(ctx.get())) {
-      const std::string sSan = MoveToSan(mv, &pos);
-      ASSERT_NE(sSan, "ILLEGAL") << sFen << " " << MoveToCoordinate(mv);
+      const std::string sSan = MoveToSan(mv, &pos).sz;
+      ASSERT_NE(sSan, "ILLEGAL") << sFen << " " << MoveToCoordinate(mv).sz;
       const MOVE back = ParseSanMove(sSan.c_str(), &pos);
-      EXPECT_TRUE(back.SameAs(mv)) << sFen << " " << MoveToCoordinate(mv) << " written " << sSan;
+      EXPECT_TRUE(back.SameAs(mv)) << sFen << " " << MoveToCoordinate(mv).sz << " written " << sSan;
       // The same text with a check mark reads the same.
       EXPECT_TRUE(ParseSanMove((sSan + "+").c_str(), &pos).SameAs(mv)) << sSan;
       uMoves++;
@@ -77,11 +80,11 @@ TEST(San, Reading) {
     const POSITION pos = PositionFromFen(c.szFen);
     const MOVE mv = ParseSanMove(c.szSan, &pos);
     if (c.szCoordinate == nullptr) {
-      EXPECT_TRUE(mv.IsNull()) << c.szSan << " in " << c.szFen << " read as " << MoveToCoordinate(mv);
+      EXPECT_TRUE(mv.IsNull()) << c.szSan << " in " << c.szFen << " read as " << MoveToCoordinate(mv).sz;
       continue;
     }
     ASSERT_FALSE(mv.IsNull()) << c.szSan << " in " << c.szFen;
-    EXPECT_EQ(std::string(MoveToCoordinate(mv)), c.szCoordinate) << c.szSan << " in " << c.szFen;
+    EXPECT_EQ(std::string(MoveToCoordinate(mv).sz), c.szCoordinate) << c.szSan << " in " << c.szFen;
   }
 }
 
@@ -126,21 +129,62 @@ TEST(San, WritingChoosesTheShortestUnambiguousForm) {
     const POSITION pos = PositionFromFen(c.szFen);
     auto ctx = ContextFor(pos);
     const MOVE mv = FindLegalMove(ctx.get(), c.szMove);
-    EXPECT_EQ(std::string(MoveToSan(mv, &pos)), c.szSan) << c.szFen << " " << c.szMove;
+    EXPECT_EQ(std::string(MoveToSan(mv, &pos).sz), c.szSan) << c.szFen << " " << c.szMove;
   }
 }
 
 TEST(San, CheckMarksAndIllegalMoves) {
   const POSITION pos = PositionFromFen("5k2/8/8/8/8/8/8/4K2R w K - 0 1");
-  EXPECT_EQ(std::string(MoveToSan(MOVE{MOVE_WHITE_OO.uMove | MOVE_FLAG_CHECKING}, &pos)), "O-O+");
+  EXPECT_EQ(std::string(MoveToSan(MOVE{MOVE_WHITE_OO.uMove | MOVE_FLAG_CHECKING}, &pos).sz), "O-O+");
   auto ctx = ContextFor(pos);
   const MOVE mvRook = FindLegalMove(ctx.get(), "h1h8");
-  EXPECT_EQ(std::string(MoveToSan(MOVE{mvRook.uMove | MOVE_FLAG_CHECKING}, &pos)), "Rh8+");
+  EXPECT_EQ(std::string(MoveToSan(MOVE{mvRook.uMove | MOVE_FLAG_CHECKING}, &pos).sz), "Rh8+");
   // A move that is not legal here.
   const MOVE mvIllegal = MakeMoveValue(H1, A8, WHITE_ROOK);
-  EXPECT_EQ(std::string(MoveToSan(mvIllegal, &pos)), "ILLEGAL");
+  EXPECT_EQ(std::string(MoveToSan(mvIllegal, &pos).sz), "ILLEGAL");
   const POSITION pinned = PositionFromFen("4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1");
-  EXPECT_EQ(std::string(MoveToSan(MakeMoveValue(E2, C3, WHITE_KNIGHT), &pinned)), "ILLEGAL");
+  EXPECT_EQ(std::string(MoveToSan(MakeMoveValue(E2, C3, WHITE_KNIGHT), &pinned).sz), "ILLEGAL");
+}
+
+// The writers return their text by value and read moves in the calling
+// thread's own scratch context, so two threads can write notation at the
+// same time without seeing each other's text.
+TEST(San, TwoThreadsWriteNotationAtOnce) {
+  struct WORK {
+    POSITION pos;
+    MOVE mv;
+    SCORE iScore;
+    std::string sSan, sCoordinate, sSquare, sScore;
+    int iWrong = 0;
+  };
+  auto Prepare = [](const char* szFen, const char* szMove, SCORE iScore) {
+    WORK w;
+    w.pos = PositionFromFen(szFen);
+    auto ctx = ContextFor(w.pos);
+    w.mv = FindLegalMove(ctx.get(), szMove);
+    w.iScore = iScore;
+    w.sSan = MoveToSan(w.mv, &w.pos).sz;
+    w.sCoordinate = MoveToCoordinate(w.mv).sz;
+    w.sSquare = SquareText(w.mv.cTo()).sz;
+    w.sScore = ScoreToText(iScore).sz;
+    return w;
+  };
+  WORK rgWork[2] = {Prepare("r3k3/8/8/8/8/8/8/R3K1N1 w Qq - 0 1", "g1f3", 150),
+                    Prepare("4k3/8/2p5/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", -32765)};
+  ASSERT_NE(rgWork[0].sSan, rgWork[1].sSan);
+  auto Run = [](WORK* w) {
+    for (int i = 0; i < 3000; i++) {
+      w->iWrong += MoveToSan(w->mv, &w->pos).sz != w->sSan;
+      w->iWrong += MoveToCoordinate(w->mv).sz != w->sCoordinate;
+      w->iWrong += SquareText(w->mv.cTo()).sz != w->sSquare;
+      w->iWrong += ScoreToText(w->iScore).sz != w->sScore;
+    }
+  };
+  std::thread a(Run, &rgWork[0]), b(Run, &rgWork[1]);
+  a.join();
+  b.join();
+  EXPECT_EQ(rgWork[0].iWrong, 0) << rgWork[0].sSan;
+  EXPECT_EQ(rgWork[1].iWrong, 0) << rgWork[1].sSan;
 }
 
 }  // namespace

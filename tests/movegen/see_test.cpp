@@ -151,7 +151,7 @@ TEST(StaticExchange, AgreesWithBruteForceOnSuiteMoves) {
       }
       uCompared++;
       const int iSee = SEE(&pos, mv);
-      EXPECT_TRUE(expected.count(iSee)) << sFen << " " << MoveToCoordinate(mv) << ": SEE " << iSee
+      EXPECT_TRUE(expected.count(iSee)) << sFen << " " << MoveToCoordinate(mv).sz << ": SEE " << iSee
                                         << ", brute force " << *expected.begin()
                                         << (expected.size() > 1 ? " (or others)" : "");
     }

@@ -78,12 +78,12 @@ TEST(BoardPrimitives, LightSquareBishopsAreCounted) {
     ULONG uLight;
   } cases[] = {{A8, 1}, {H1, 1}, {E4, 1}, {A1, 0}, {H8, 0}, {D4, 0}};
   for (const auto& tc : cases) {
-    ASSERT_EQ(g_IsWhiteSquare[tc.c], tc.uLight) << SquareText(tc.c);
+    ASSERT_EQ(g_IsWhiteSquare[tc.c], tc.uLight) << SquareText(tc.c).sz;
     AddPiece(&pos, tc.c, BLACK_BISHOP);
-    EXPECT_EQ(pos.uWhiteSqBishopCount[BLACK], tc.uLight) << SquareText(tc.c);
+    EXPECT_EQ(pos.uWhiteSqBishopCount[BLACK], tc.uLight) << SquareText(tc.c).sz;
     EXPECT_EQ(pos.uWhiteSqBishopCount[WHITE], 0u);
     RemovePiece(&pos, tc.c);
-    EXPECT_EQ(pos.uWhiteSqBishopCount[BLACK], 0u) << SquareText(tc.c);
+    EXPECT_EQ(pos.uWhiteSqBishopCount[BLACK], 0u) << SquareText(tc.c).sz;
   }
   ULONG uLight = 0;
   for (COOR c = 0; c < 128; c++) uLight += g_IsWhiteSquare[c];
@@ -142,12 +142,12 @@ TEST(BoardPrimitives, MovingKeepsTheSlot) {
 }
 
 TEST(SquareText, NamesSquaresAndRefusesOffBoardIndices) {
-  EXPECT_STREQ(SquareText(A8), "a8");
-  EXPECT_STREQ(SquareText(H1), "h1");
-  EXPECT_STREQ(SquareText(E4), "e4");
-  EXPECT_STREQ(SquareText(ILLEGAL_COORD), "-");
-  EXPECT_STREQ(SquareText(0x08), "-");
-  EXPECT_STREQ(SquareText(0x80), "-");
+  EXPECT_STREQ(SquareText(A8).sz, "a8");
+  EXPECT_STREQ(SquareText(H1).sz, "h1");
+  EXPECT_STREQ(SquareText(E4).sz, "e4");
+  EXPECT_STREQ(SquareText(ILLEGAL_COORD).sz, "-");
+  EXPECT_STREQ(SquareText(0x08).sz, "-");
+  EXPECT_STREQ(SquareText(0x80).sz, "-");
 }
 
 }  // namespace

@@ -109,12 +109,12 @@ TEST(SquareRelations, VectorDeltaAgreesWithGeometry) {
             const unsigned uExpected = (fPawn << PAWN) | (fKnight << KNIGHT) |
                                        (fBishop << BISHOP) | (fRook << ROOK) |
                                        ((fRook || fBishop) << QUEEN) | (fKing << KING);
-            ASSERT_EQ(vd.iVector[c], uExpected) << SquareText(a) << " -> " << SquareText(t);
+            ASSERT_EQ(vd.iVector[c], uExpected) << SquareText(a).sz << " -> " << SquareText(t).sz;
           }
           const int iStep = (fRook || fBishop) ? -16 * (dr > 0 ? 1 : dr < 0 ? -1 : 0) +
                                                      (df > 0 ? 1 : df < 0 ? -1 : 0)
                                                : 0;
-          ASSERT_EQ(vd.iDelta, iStep) << SquareText(a) << " -> " << SquareText(t);
+          ASSERT_EQ(vd.iDelta, iStep) << SquareText(a).sz << " -> " << SquareText(t).sz;
           ASSERT_EQ(vd.iNegDelta, -iStep);
           ASSERT_EQ(OnSameLine(a, t), fRook || fBishop);
         }
@@ -131,7 +131,7 @@ TEST(SquareRelations, Distance) {
   } cases[] = {{A1, H8, 7}, {H8, A1, 7}, {E4, E4, 0}, {B1, C3, 2}, {A8, H1, 7},
                {E1, E2, 1}, {A4, H5, 7}, {C2, F4, 3}, {G7, B7, 5}};
   for (const auto& tc : cases) {
-    EXPECT_EQ(Distance(tc.a, tc.b), tc.uDistance) << SquareText(tc.a) << "-" << SquareText(tc.b);
+    EXPECT_EQ(Distance(tc.a, tc.b), tc.uDistance) << SquareText(tc.a).sz << "-" << SquareText(tc.b).sz;
   }
 }
 
@@ -149,7 +149,7 @@ TEST(AttackQueries, AgreeWithReferenceOnAllTestPositions) {
         for (ULONG c : {BLACK, WHITE}) {
           const std::multiset<COOR> expected = ReferenceAttackers(b, f, r, c);
           ASSERT_EQ(IsAttacked(t, &pos, c), expected.empty() ? FALSE : TRUE)
-              << sFen << " square " << SquareText(t) << " colour " << c;
+              << sFen << " square " << SquareText(t).sz << " colour " << c;
           SEE_LIST list;
           GetAttacks(&list, &pos, t, c);
           std::multiset<COOR> listed;
@@ -159,7 +159,7 @@ TEST(AttackQueries, AgreeWithReferenceOnAllTestPositions) {
             ASSERT_EQ(e.pPiece, pos.rgSquare[e.cLoc].pPiece);
             ASSERT_EQ(e.iValue, static_cast<INT>(PieceValue(e.pPiece)));
           }
-          ASSERT_EQ(listed, expected) << sFen << " square " << SquareText(t);
+          ASSERT_EQ(listed, expected) << sFen << " square " << SquareText(t).sz;
         }
       }
     }
@@ -231,8 +231,29 @@ TEST(AttackQueries, EdgeCasesOfRaysAndPawns) {
   };
   for (const auto& tc : cases) {
     const POSITION pos = PositionFromFen(tc.szFen);
-    EXPECT_EQ(IsAttacked(tc.t, &pos, tc.uSide), tc.fAttacked) << tc.szFen << " " << SquareText(tc.t);
+    EXPECT_EQ(IsAttacked(tc.t, &pos, tc.uSide), tc.fAttacked) << tc.szFen << " " << SquareText(tc.t).sz;
   }
+}
+
+TEST(LineWalks, FirstPieceAndClearPath) {
+  const POSITION pos = PositionFromFen("4k3/8/8/1p6/8/8/4N3/R3K3 w - - 0 1");
+  const struct {
+    COOR cStart;
+    int iStep;
+    COOR cFirst;
+  } walks[] = {
+      {A1, 1, E1},    {E1, -1, A1},  {E1, -16, E2},  {E2, -16, E8},
+      {E8, 16, E2},   {A1, -17, ILLEGAL_COORD}, {E1, -15, ILLEGAL_COORD},
+      {A1, -16, ILLEGAL_COORD}, {E2, -17, B5}, {E1, -17, ILLEGAL_COORD},
+  };
+  for (const auto& w : walks) {
+    EXPECT_EQ(FirstPieceAlong(&pos, w.cStart, w.iStep), w.cFirst)
+        << SquareText(w.cStart).sz << " by " << w.iStep;
+  }
+  EXPECT_TRUE(PathIsClear(&pos, A1, E1, 1));
+  EXPECT_TRUE(PathIsClear(&pos, E2, E8, -16));
+  EXPECT_FALSE(PathIsClear(&pos, E1, E8, -16)) << "the knight on e2 stands between";
+  EXPECT_TRUE(PathIsClear(&pos, E1, E2, -16)) << "neighbours have nothing between them";
 }
 
 TEST(AttackQueries, FindExposedAttacker) {
@@ -253,7 +274,7 @@ TEST(AttackQueries, FindExposedAttacker) {
   for (const auto& tc : cases) {
     const POSITION pos = PositionFromFen(tc.szFen);
     EXPECT_EQ(FindExposedAttacker(&pos, tc.cVacated, tc.cTarget), tc.cExpected)
-        << tc.szFen << " vacating " << SquareText(tc.cVacated);
+        << tc.szFen << " vacating " << SquareText(tc.cVacated).sz;
   }
 }
 

@@ -226,6 +226,10 @@ TEST(Fen, RefusesMalformedTextAndLeavesThePositionAlone) {
       {"4k3/ppppppppp/8/8/8/8/8/4K3 w - -", "FenToPosition: Refusing rank 7, it holds more than eight squares.\n"},
       {"4k3/8/8/8/8/8/8/4K3-- w - -", "FenToPosition: Refusing rank 1, it holds more than eight squares.\n"},
       {sLongRow, "FenToPosition: Refusing rank 8, it holds more than eight squares.\n"},
+      {"P3k3/8/8/8/8/8/8/4K3 w - -", "FenToPosition: Refusing a pawn on rank 8.\n"},
+      {"4k2p/8/8/8/8/8/8/4K3 w - -", "FenToPosition: Refusing a pawn on rank 8.\n"},
+      {"4k3/8/8/8/8/8/8/p3K3 b - -", "FenToPosition: Refusing a pawn on rank 1.\n"},
+      {"4k3/8/8/8/8/8/8/4K2P b - -", "FenToPosition: Refusing a pawn on rank 1.\n"},
       {"4k3/pppppppp/p7/8/8/8/8/4K3 w - -", "FenToPosition: Refusing more than 8 black pawns.\n"},
       {"4k3/8/8/8/8/P7/PPPPPPPP/4K3 w - -", "FenToPosition: Refusing more than 8 white pawns.\n"},
       {"4k3/8/8/8/NNNNNNNN/NNNNNNNN/N7/4K3 w - -",
@@ -304,13 +308,13 @@ TEST(Fen, DumpPositionTakesTheFormItIsGiven) {
     TRACE_CAPTURE capture;
     DumpPosition(&pos, FALSE);
     EXPECT_EQ(capture.Text(), std::string("FEN: 4k3/8/8/8/8/8/8/4K2R w K - 9 0\n\n\n") +
-                                  DrawBoard(&pos) + "\n");
+                                  DrawBoard(&pos).sz + "\n");
   }
 }
 
 TEST(Display, DrawBoardLayout) {
   const POSITION pos = PositionFromFen("4k3/8/8/8/8/8/8/R3K3 w Q - 0 1");
-  const std::string sBoard = DrawBoard(&pos);
+  const std::string sBoard = DrawBoard(&pos).sz;
   std::vector<std::string> lines;
   std::istringstream in(sBoard);
   for (std::string sLine; std::getline(in, sLine);) lines.push_back(sLine);
@@ -327,16 +331,16 @@ TEST(Display, DrawBoardLayout) {
 }
 
 TEST(Display, PieceAndCastleTexts) {
-  EXPECT_STREQ(PieceText(WHITE_QUEEN), ".Q");
-  EXPECT_STREQ(PieceText(BLACK_PAWN), "*p");
-  EXPECT_STREQ(PieceText(WHITE_KING), ".K");
-  EXPECT_STREQ(PieceText(EMPTY), "??");
-  EXPECT_STREQ(PieceText(1), "??");
-  EXPECT_STREQ(PieceText(14), "??");
-  EXPECT_STREQ(CastleText(0), "-");
-  EXPECT_STREQ(CastleText(15), "KQkq");
-  EXPECT_STREQ(CastleText(2 | 4), "Qk");
-  EXPECT_STREQ(CastleText(8), "q");
+  EXPECT_STREQ(PieceText(WHITE_QUEEN).sz, ".Q");
+  EXPECT_STREQ(PieceText(BLACK_PAWN).sz, "*p");
+  EXPECT_STREQ(PieceText(WHITE_KING).sz, ".K");
+  EXPECT_STREQ(PieceText(EMPTY).sz, "??");
+  EXPECT_STREQ(PieceText(1).sz, "??");
+  EXPECT_STREQ(PieceText(14).sz, "??");
+  EXPECT_STREQ(CastleText(0).sz, "-");
+  EXPECT_STREQ(CastleText(15).sz, "KQkq");
+  EXPECT_STREQ(CastleText(2 | 4).sz, "Qk");
+  EXPECT_STREQ(CastleText(8).sz, "q");
 }
 
 }  // namespace

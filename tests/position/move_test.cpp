@@ -36,13 +36,8 @@ TEST(CoordinateText, WritesMoves) {
       {MakeMoveValue(E7, E8, WHITE_PAWN, EMPTY, WHITE_PAWN, S), nullptr},
   };
   for (const auto& tc : cases) {
-    const char* sz = MoveToCoordinate(tc.mv);
-    if (tc.szText == nullptr) {
-      EXPECT_EQ(sz, nullptr) << std::hex << tc.mv.uMove;
-    } else {
-      ASSERT_NE(sz, nullptr) << tc.szText;
-      EXPECT_STREQ(sz, tc.szText);
-    }
+    // A move without a coordinate form gives the empty text.
+    EXPECT_STREQ(MoveToCoordinate(tc.mv).sz, tc.szText ? tc.szText : "") << std::hex << tc.mv.uMove;
   }
 }
 
@@ -79,7 +74,7 @@ TEST(MoveDump, PanicDetailIsTheBoardThenTheMove) {
   }
   TRACE_CAPTURE capture;
   DumpPanicDetail(&pos, mv);
-  EXPECT_EQ(capture.Err(), DrawBoard(&pos));
+  EXPECT_EQ(capture.Err(), DrawBoard(&pos).sz);
   EXPECT_EQ(capture.Out(), sMoveDump);
   capture.Clear();
   DumpPanicDetail(nullptr, mv);
@@ -95,7 +90,7 @@ TEST(CoordinateText, StripDecorationsAndSquares) {
                {"O-O-O", "OOO"},        {"Nbd7?!", "Nbd7"},       {"e4\r\n", "e4"},
                {"BXc3", "BXc3"},        {"abcdefghij", "abcdefgh"}, {"", ""},
                {"x-x-x-x-x-x-x-x-x-x-abc", "abc"}};
-  for (const auto& tc : strip) EXPECT_STREQ(StripDecorations(tc.szIn), tc.szOut) << tc.szIn;
+  for (const auto& tc : strip) EXPECT_STREQ(StripDecorations(tc.szIn).sz, tc.szOut) << tc.szIn;
 
   const struct {
     const char* szText;
@@ -343,7 +338,7 @@ TEST(Plausibility, PieceMovesAgreeWithTheReference) {
         const MOVE mv = MakeMoveValue(cFrom, cTo, p, fOwn ? EMPTY : pTarget);
         const bool fExpected = !fOwn && ReferenceReaches(pos, cFrom, cTo);
         EXPECT_EQ(IsMovePlausible(&pos, mv), fExpected ? TRUE : FALSE)
-            << szFen << " " << SquareText(cFrom) << "-" << SquareText(cTo);
+            << szFen << " " << SquareText(cFrom).sz << "-" << SquareText(cTo).sz;
       }
     }
   }

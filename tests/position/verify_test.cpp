@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "position/board.h"
 #include "position/fen.h"
 #include "position/sig.h"
 #include "support/positions.h"
@@ -47,6 +48,17 @@ TEST(VerifyPosition, NamesTheFirstBrokenInvariant) {
        "More white square bishops than total bishop count"},
       {"count", [](POSITION* p) { p->uNonPawnCount[WHITE][KNIGHT] = 2; },
        "Counted piece material != expected material sum"},
+      {"piece material, balance kept in step",
+       [](POSITION* p) {
+         p->uNonPawnMaterial[WHITE] += 300;
+         p->iMaterialBalance[WHITE] += 300;
+         p->iMaterialBalance[BLACK] -= 300;
+       },
+       "Counted piece material != expected material sum"},
+      {"light bishops below the bishop count", [](POSITION* p) { p->uWhiteSqBishopCount[WHITE] = 0; },
+       "Counted white square bishops != white square bishop count"},
+      {"light bishops, the other colour", [](POSITION* p) { p->uWhiteSqBishopCount[BLACK] = 0; },
+       "Counted white square bishops != white square bishop count"},
   };
   for (const DAMAGE_CASE& c : cases) {
     POSITION pos = PositionFromFen(szFen);
@@ -57,6 +69,53 @@ TEST(VerifyPosition, NamesTheFirstBrokenInvariant) {
     ASSERT_NE(szFault, nullptr) << c.szWhat;
     EXPECT_STREQ(szFault, c.szFault) << c.szWhat;
   }
+}
+
+// The en-passant square must name the square a pawn of the side not to move
+// has just passed, next to a pawn that can take it.
+TEST(VerifyPosition, EnPassantSquare) {
+  const char* szFen = "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1";
+  ASSERT_EQ(PositionFromFen(szFen).cEpSquare, D6);
+  const DAMAGE_CASE cases[] = {
+      {"rank of the other side", [](POSITION* p) { p->cEpSquare = D3; }, "Invalid enpassant square"},
+      {"the other side to move",
+       [](POSITION* p) { p->uToMove = BLACK; }, "Invalid enpassant square"},
+      {"no pushed pawn beyond it",
+       [](POSITION* p) {
+         RemovePieceWithSig(p, D5);
+         AddPieceWithSig(p, C5, BLACK_PAWN);
+       },
+       "Invalid enpassant square"},
+      {"the square occupied", [](POSITION* p) { AddPieceWithSig(p, D6, BLACK_KNIGHT); },
+       "Invalid enpassant square"},
+      {"the pawn's start square occupied", [](POSITION* p) { AddPieceWithSig(p, D7, BLACK_KNIGHT); },
+       "Invalid enpassant square"},
+      {"no pawn beside to take it",
+       [](POSITION* p) {
+         RemovePieceWithSig(p, E5);
+         AddPieceWithSig(p, E4, WHITE_PAWN);
+       },
+       "Invalid enpassant square"},
+      {"off the board", [](POSITION* p) { p->cEpSquare = 0x2A; }, "Invalid enpassant square"},
+  };
+  for (const DAMAGE_CASE& c : cases) {
+    POSITION pos = PositionFromFen(szFen);
+    c.damage(&pos);
+    pos.u64NonPawnSig = ComputeSig(&pos);
+    const char* szFault = nullptr;
+    EXPECT_EQ(VerifyPosition(&pos, TRUE, &szFault), FALSE) << c.szWhat;
+    EXPECT_STREQ(szFault, c.szFault) << c.szWhat;
+  }
+  // "None" has two spellings; the capture from the other side is sound too.
+  for (const COOR cNone : {ILLEGAL_COORD, COOR{0}}) {
+    POSITION pos = PositionFromFen(szFen);
+    pos.cEpSquare = cNone;
+    pos.u64NonPawnSig = ComputeSig(&pos);
+    EXPECT_EQ(VerifyPosition(&pos, TRUE), TRUE) << cNone;
+  }
+  const POSITION black = PositionFromFen("4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1");
+  ASSERT_EQ(black.cEpSquare, E3);
+  EXPECT_EQ(VerifyPosition(&black, TRUE), TRUE);
 }
 
 TEST(VerifyPosition, PieceWrittenBesideTheLists) {

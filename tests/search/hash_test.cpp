@@ -531,7 +531,7 @@ TEST_F(HashTable, ATableThatCannotBeHadIsHalvedUntilItFits) {
   g_Options.uNumHashEntries = 4096;
   ASSERT_EQ(InitializeHashSystem(), TRUE);
   EXPECT_EQ(capture.Text(),
-            "InitializeHashSystem: can't allocate 65536 bytes for the main hash table; using 4096 bytes.\n");
+            "InitializeHashSystem: no memory for 65536 bytes for the main hash table; using 4096 bytes.\n");
   EXPECT_EQ(g_uHashTableEntries, 256u);
   EXPECT_EQ(g_uHashTableBytes, 4096u);
   EXPECT_EQ(g_Options.uNumHashEntries, 256u);
@@ -546,7 +546,7 @@ TEST_F(HashTable, WithNoMemoryAtAllTheEngineRunsWithoutATable) {
   g_Options.uNumHashEntries = 1u << 20;
   EXPECT_EQ(InitializeHashSystem(), FALSE);
   EXPECT_EQ(capture.Text(),
-            "InitializeHashSystem: can't allocate 16777216 bytes for the main hash table; running without one.\n");
+            "InitializeHashSystem: no memory for 16777216 bytes for the main hash table; running without one.\n");
   EXPECT_EQ(g_pHashTable, nullptr);
   EXPECT_EQ(g_Options.uNumHashEntries, 0u);
   StoreExact(A, 10, 256, E2E4);

@@ -139,7 +139,10 @@ TEST_F(NodeChecks, StopLastPlyAndQuiescenceLimit) {
   ctx->uQsearchDepth = g_uMaxPly;
   a = 32700, b = 32701;
   EXPECT_EQ(Check(ctx.get(), &a, &b, &s), TRUE);
-  EXPECT_EQ(s, iEval);
+  // (With a window this far away the evaluation may return its quick bound.)
+  SEARCHER_CONTEXT_PTR twin = NodeAt(szUp, 12);
+  EXPECT_EQ(s, Eval(twin.get(), 32700, 32701));
+  EXPECT_LT(s, NMATE);
 }
 
 TEST_F(NodeChecks, MatedAtAPlyScoresItsDistanceFromTheRoot) {

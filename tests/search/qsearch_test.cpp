@@ -50,9 +50,11 @@ TEST_F(Quiescence, ChecksOnlyInTheFirstPlyAndOnlyWithMaterialToMate) {
 }
 
 TEST_F(Quiescence, StandsPatUnlessTwoPiecesHang) {
-  // Nothing to capture: the node is worth its evaluation, or, with two
-  // pieces of the side to move recorded hanging, no more than alpha.
-  const char* szFen = "4k2b/8/8/8/8/2N1N3/8/4K3 w - - 0 1";
+  // Nothing to capture and nothing attacked: the node is worth its
+  // evaluation, or, with two pieces of the side to move recorded hanging,
+  // no more than alpha.
+  ClearThreatTable();
+  const char* szFen = "4k3/8/8/8/8/2N1N3/8/4K3 w - - 0 1";
   SEARCHER_CONTEXT_PTR ctx = NodeContext(szFen, 1, QUIET_KNIGHT_MOVE);
   const SCORE iEval = Eval(ctx.get(), -INFINITY_SCORE, INFINITY_SCORE);
   const SCORE iAlpha = iEval + 100;

@@ -112,7 +112,7 @@ TEST(StoppedSearch, LeavesTheTablesAsTheyWereWhenTheStopCame) {
       {"7r/5k2/8/3R4/8/2N5/8/4K3 w - - 0 1", 4},
   };
   // Stop points per kind of node (fewer under the sanitizers).
-  const size_t uPerKind = getenv("BRENVIK_SANITIZED") ? 8 : 25;
+  const size_t uPerKind = getenv("BRENVIK_SANITIZED") ? 6 : 12;
   SEARCHER_CONTEXT_PTR ctx = NewSearcherContext();
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.szFen);

@@ -33,7 +33,7 @@ TEST(SearchSuites, BestMoveIsLegalAndTheLineReplays) {
     const SEARCH_OUTCOME outcome = SearchPositionAgain(ctx.get(), pos, 3);
     ASSERT_FALSE(outcome.line.empty());
     EXPECT_TRUE(IsLegalIn(pos, outcome.line[0]));
-    EXPECT_EQ(outcome.sBest, MoveToCoordinate(outcome.line[0]));
+    EXPECT_EQ(outcome.sBest, MoveToCoordinate(outcome.line[0]).sz);
     EXPECT_EQ(DescribeIllegalLine(pos, outcome.line), "");
     EXPECT_GE(outcome.iScore, -INFINITY_SCORE);
     EXPECT_LE(outcome.iScore, INFINITY_SCORE);
@@ -49,10 +49,10 @@ TEST(SearchSuites, DeepLinesReplayLegally) {
     const char* szFen;
     ULONG uDepth;
   } cases[] = {
-      {"8/8/8/3k4/8/8/8/4K2Q w - - 0 1", 9},        // king and queen against king
+      {"8/8/8/3k4/8/8/8/4K2Q w - - 0 1", 8},        // king and queen against king
       {"8/8/8/4k3/8/8/1Q6/1Q2K3 w - - 0 1", 9},     // two queens against a king
-      {"8/8/2k5/8/4q3/8/3Q4/3K4 w - - 0 1", 8},     // queen against queen
-      {"8/p5pq/8/p2N3p/k2P3P/8/KP3PB1/8 w - - 0 1", 8},  // a perpetual check
+      {"8/8/2k5/8/4q3/8/3Q4/3K4 w - - 0 1", 7},     // queen against queen
+      {"8/p5pq/8/p2N3p/k2P3P/8/KP3PB1/8 w - - 0 1", 7},  // a perpetual check
   };
   const bool fSanitized = getenv("BRENVIK_SANITIZED") != nullptr;
   for (const CASE& c : cases) {

@@ -15,6 +15,7 @@
 #include "position/makemove.h"
 #include "position/move.h"
 #include "position/sig.h"
+#include "position/verify.h"
 #include "search/fixed.h"
 #include "search/hash.h"
 #include "search/repetition.h"
@@ -33,8 +34,8 @@ class FixedDepthSearch : public ::testing::Test {
 
 // Mates, with the distances a reference engine gives them, searched to the
 // depth they need.  Checks are extended, so most are found well below
-// their nominal depth; the last rows are mates in four and five found at
-// four and five plies.
+// their nominal depth; the last rows are mates in four found at three
+// plies and mates in five found at four.
 struct MATE_CASE {
   const char* szFen;
   ULONG uPliesToMate;
@@ -48,15 +49,15 @@ const MATE_CASE g_Mates[] = {
     {"2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", 3, 2, "g3g6"},
     {"r1b2rk1/2p2ppp/p7/1p6/3P3q/1BP3bP/PP3QP1/RNB1R1K1 w - - 0 1", 3, 1, "f2f7"},
     // Mates in three, one for black.
-    {"5rk1/n1p1R1bp/p2p4/1qpP1QB1/7P/2P3P1/PP3P2/6K1 w - - 0 1", 5, 2, "e7g7"},
+    {"5rk1/n1p1R1bp/p2p4/1qpP1QB1/7P/2P3P1/PP3P2/6K1 w - - 0 1", 5, 3, "e7g7"},
     {"4r1k1/5bpp/2p5/3pr3/8/1B3pPq/PPR2P2/2R2QK1 b - - 0 1", 5, 4, "e5e1"},
     // Mates in four: after Qe8+ a defence that ends the search early would
     // make it look like a mate in three.
-    {"k5r1/p4b2/2P5/5p2/3P1P2/4QBrq/P5P1/4R1K1 w - - 0 1", 7, 4, "e3e8"},
+    {"k5r1/p4b2/2P5/5p2/3P1P2/4QBrq/P5P1/4R1K1 w - - 0 1", 7, 3, "e3e8"},
     {"r3r2k/2R3pp/pp1q1p2/8/3P3R/7P/PP3PP1/3Q2K1 w - - 0 1", 7, 3, "h4h7"},
     // Mates in five.
     {"3q1rk1/p4pp1/2pb3p/3p4/6Pr/1PNQ4/P1PB1PP1/4RRK1 b - - 0 1", 9, 4, "d6h2"},
-    {"r2qkb1r/pppb2pp/2np1n2/5pN1/2BQP3/2N5/PPP2PPP/R1B1K2R w KQkq - 0 1", 9, 5, "c4f7"},
+    {"r2qkb1r/pppb2pp/2np1n2/5pN1/2BQP3/2N5/PPP2PPP/R1B1K2R w KQkq - 0 1", 9, 4, "c4f7"},
 };
 
 TEST_F(FixedDepthSearch, FindsMatesWithTheirExactDistance) {
@@ -207,8 +208,13 @@ TEST_F(FixedDepthSearch, MovesFromTheHashTableThatDoNotFitAreNotMade) {
       ctx->fVerifyNullMove = TRUE;
       const SCORE iScore = Search(ctx.get(), -INFINITY_SCORE, INFINITY_SCORE, 3 * ONE_PLY);
       EXPECT_EQ(PositionSig(&ctx->sPosition), PositionSig(&node));
-      for (COOR sq = 0; sq < 128; sq++) EXPECT_EQ(ctx->sPosition.rgSquare[sq].pPiece, node.rgSquare[sq].pPiece);
-      EXPECT_EQ(DescribeInconsistency(ctx->sPosition), "");
+      for (COOR sq = 0; sq < 128; sq++) {
+        if (IsOnBoard(sq)) {
+          EXPECT_EQ(ctx->sPosition.rgSquare[sq].pPiece, node.rgSquare[sq].pPiece);
+        }
+      }
+      const char* szFailure = "";
+      EXPECT_EQ(VerifyPosition(&ctx->sPosition, TRUE, &szFailure), TRUE) << szFailure;
       return {iScore, ctx->sCounters.u64Nodes};
     };
     const std::pair<SCORE, UINT64> clean = searchNode(false);

@@ -6,7 +6,9 @@
 #include "frame/input.h"
 #include "game/gamelist.h"
 #include "search/timer.h"
+#include "frame/dispatch.h"
 #include "support/engine_tables.h"
+#include "support/trace_capture.h"
 
 void DISPATCHER_TEST::SetUp() {
   ASSERT_EQ(SystemDependentInitialization(), TRUE);
@@ -24,4 +26,11 @@ void DISPATCHER_TEST::TearDown() {
   _ResetInputSystem();
   g_MoveTimer.bvFlags = 0;
   SetDefaultOptions();
+}
+
+std::string DISPATCHER_TEST::ServeLines(const std::string& sText) {
+  TRACE_CAPTURE capture;
+  if (!sText.empty()) PushNewInput(sText.c_str());
+  while (PendingInputEvents.load() > 0) ParseUserInput(FALSE);
+  return capture.Out();
 }

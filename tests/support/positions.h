@@ -1,7 +1,6 @@
 // Small helpers for tests that set up positions and play moves.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,3 +21,11 @@ MOVE FindLegalMove(SEARCHER_THREAD_CONTEXT* ctx, const std::string& sMove);
 
 // The FENs of the suite files in tests/data (perft.epd, wac.epd).
 std::vector<std::string> SuiteFens();
+
+// The colour mirror: the board turned upside down with the colours of the
+// pieces, the side to move, the castling rights and the en-passant square
+// exchanged.  Built on the record itself, so every piece keeps its list
+// slot: the mirrored position lists its pieces in the same order.
+POSITION MirrorPosition(const POSITION& pos);
+// The move of pos played in MirrorPosition(pos).
+MOVE MirrorMove(MOVE mv);

@@ -37,8 +37,7 @@ namespace {
 SEARCH_OUTCOME SearchPrepared(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth) {
   SEARCH_OUTCOME outcome{};
   outcome.iScore = SearchFixedDepth(ctx, uDepth);
-  const char* szBest = MoveToCoordinate(ctx->mvRootBest);
-  outcome.sBest = szBest ? szBest : "";
+  outcome.sBest = MoveToCoordinate(ctx->mvRootBest).sz;
   const MOVE* pPV = ctx->sPlyInfo[0].PV;
   for (ULONG i = 0; i < MAX_PLY_PER_SEARCH && !pPV[i].IsNull(); i++) {
     if (IsPvMarker(pPV[i])) {
@@ -94,8 +93,7 @@ std::string DescribeIllegalLine(const POSITION& pos, const std::vector<MOVE>& li
     for (MOVE legal : LegalMoves(ctx)) {
       if (legal.SameAs(line[i])) mvMade = legal;
     }
-    const char* szMove = MoveToCoordinate(line[i]);
-    if (mvMade.IsNull()) return "move " + std::to_string(i + 1) + " (" + (szMove ? szMove : "?") + ") is illegal";
+    if (mvMade.IsNull()) return "move " + std::to_string(i + 1) + " (" + MoveToCoordinate(line[i]).sz + ") is illegal";
     if (!MakeMove(ctx, mvMade)) return "move " + std::to_string(i + 1) + " cannot be made";
   }
   return "";

@@ -1,12 +1,18 @@
 #include "support/trace_capture.h"
 
+#include <mutex>
+
 #include "base/trace.h"
 
 namespace {
 
+// Other threads of a test (the input thread, say) may print while one
+// captures.
+std::mutex g_CaptureLock;
 std::string g_sAll, g_sOut, g_sErr;
 
 void AppendToCapture(const char* szText, FLAG fError) {
+  std::lock_guard<std::mutex> guard(g_CaptureLock);
   g_sAll += szText;
   (fError ? g_sErr : g_sOut) += szText;
 }
@@ -31,6 +37,7 @@ size_t TRACE_CAPTURE::Count(const std::string& sNeedle) const {
 }
 
 void TRACE_CAPTURE::Clear() {
+  std::lock_guard<std::mutex> guard(g_CaptureLock);
   g_sAll.clear();
   g_sOut.clear();
   g_sErr.clear();

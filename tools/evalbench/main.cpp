@@ -14,13 +14,20 @@
 //   evaluation-hash hit    nothing is forgotten
 //   null window at 0       as in a search's zero-window nodes: lazy
 //                          returns where the material is far from even
+// and then the pawn hash's hit rate, over the suite positions each
+// evaluated once in a fresh context, and over every position of the
+// two-ply tree below each of them (all legal moves and replies, evaluated
+// in tree order in one context, as a search would visit them).
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "eval/eval.h"
+#include "eval/pawn_hash.h"
+#include "movegen/generate.h"
 #include "position/fen.h"
+#include "position/makemove.h"
 #include "position/sig.h"
 #include "support/engine_tables.h"
 #include "support/epd.h"
@@ -47,10 +54,11 @@ FIGURE Measure(SEARCHER_THREAD_CONTEXT* ctx, const std::vector<POSITION>& positi
     for (const POSITION& pos : positions) {
       ctx->sPosition = pos;
       EVAL_HASH_ENTRY* pEntry = &ctx->rgEvalHash[PositionSig(&pos) & (EVAL_HASH_ENTRIES - 1)];
-      PAWN_HASH_ENTRY* pPawns = &ctx->rgPawnHash[pos.u64PawnSig & (PAWN_HASH_ENTRIES - 1)];
+      // No pawn key is 0.
+      PAWN_HASH_ENTRY* pPawns = PawnHashEntry(ctx, PawnHashKey(&pos));
       for (ULONG k = 0; k < CALLS_PER_COPY; k++) {
         if (eForget != FORGET::NOTHING) pEntry->u64Key = 0;
-        if (eForget == FORGET::BOTH_ENTRIES) pPawns->u64Key = ~pos.u64PawnSig;
+        if (eForget == FORGET::BOTH_ENTRIES) pPawns->u64Key = 0;
         *piChecksum += Eval(ctx, iAlpha, iBeta);
       }
     }
@@ -60,6 +68,28 @@ FIGURE Measure(SEARCHER_THREAD_CONTEXT* ctx, const std::vector<POSITION>& positi
     dSeconds = std::chrono::duration<double>(CLOCK::now() - start).count();
   } while (dSeconds < 0.3);
   return FIGURE{static_cast<double>(u64Evals) / dSeconds, u64Lazy, u64Evals};
+}
+
+// Evaluates every position below ctx's down to uDepth plies, in tree order.
+void EvaluateTree(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, INT* piChecksum) {
+  *piChecksum += Eval(ctx, -INFINITY_SCORE, INFINITY_SCORE);
+  if (uDepth == 0) return;
+  GenerateMoves(ctx, MOVE{0}, GENERATE_FOR_PERFT);
+  const ULONG uPly = ctx->uPly;
+  for (ULONG i = ctx->sMoveStack.uBegin[uPly]; i < ctx->sMoveStack.uEnd[uPly]; i++) {
+    const MOVE mv = ctx->sMoveStack.mvf[i].mv;
+    if (!MakeMove(ctx, mv)) continue;
+    EvaluateTree(ctx, uDepth - 1, piChecksum);
+    UnmakeMove(ctx, mv);
+  }
+}
+
+void PrintPawnHashHits(const char* szLabel, const COUNTERS& counters) {
+  printf("  pawn hash, %-30s %5.1f%% hits of %llu probes\n", szLabel,
+         counters.u64PawnProbes ? 100.0 * static_cast<double>(counters.u64PawnHits) /
+                                      static_cast<double>(counters.u64PawnProbes)
+                                : 0.0,
+         static_cast<unsigned long long>(counters.u64PawnProbes));
 }
 
 }  // namespace
@@ -101,6 +131,23 @@ int main() {
     if (figure.u64Lazy != 0) printf("  (%.0f%% lazy)", 100.0 * static_cast<double>(figure.u64Lazy) / static_cast<double>(figure.u64Evals));
     printf("\n");
   }
+
+  COUNTERS once{}, tree{};
+  InitializeSearcherContext(nullptr, ctx.get());
+  for (const POSITION& pos : positions) {
+    ctx->sPosition = pos;
+    iChecksum += Eval(ctx.get(), -INFINITY_SCORE, INFINITY_SCORE);
+  }
+  once = ctx->sCounters;
+  InitializeSearcherContext(nullptr, ctx.get());
+  for (const POSITION& pos : positions) {
+    ctx->sPosition = pos;
+    ctx->uPly = 0;
+    EvaluateTree(ctx.get(), 2, &iChecksum);
+  }
+  tree = ctx->sCounters;
+  PrintPawnHashHits("each position once", once);
+  PrintPawnHashHits("two-ply trees below them", tree);
   printf("  (checksum %d)\n", iChecksum);
   return 0;
 }

@@ -63,16 +63,17 @@ UINT64 SearchOne(SEARCHER_THREAD_CONTEXT* ctx, const char* szFen, ULONG uDepth, 
   const double dSeconds = std::chrono::duration<double>(CLOCK::now() - start).count();
   *pdSeconds += dSeconds;
   const UINT64 u64Nodes = ctx->sCounters.u64Nodes;
-  const char* szMove = MoveToCoordinate(ctx->mvRootBest);
+  const MOVE_TEXT sMove = MoveToCoordinate(ctx->mvRootBest);
   printf("  depth %2u  %-6s %6d  %12" PRIu64 " nodes  %7.2f s  %10.0f nodes/sec\n", uDepth,
-         szMove ? szMove : "-", iScore, u64Nodes, dSeconds, static_cast<double>(u64Nodes) / dSeconds);
+         sMove.sz[0] ? sMove.sz : "-", iScore, u64Nodes, dSeconds, static_cast<double>(u64Nodes) / dSeconds);
   if (g_fPrintLine) {
     printf("   ");
     const MOVE* pPV = ctx->sPlyInfo[0].PV;
     for (ULONG i = 0; i < MAX_PLY_PER_SEARCH && !pPV[i].IsNull(); i++) {
+      const MOVE_TEXT sText = MoveToCoordinate(pPV[i]);
       const char* sz = IsPvMarker(pPV[i]) ? (pPV[i] == HASHMOVE ? "<TT>" : pPV[i] == DRAWMOVE ? "<=>" : "<REC>")
-                                          : MoveToCoordinate(pPV[i]);
-      printf(" %s", sz ? sz : "?");
+                                          : sText.sz;
+      printf(" %s", sz[0] ? sz : "?");
       if (IsPvMarker(pPV[i])) break;
     }
     printf("\n");

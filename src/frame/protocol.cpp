@@ -1,0 +1,84 @@
+#include "frame/protocol.h"
+
+#include <cstdlib>
+
+#include "base/options.h"
+#include "base/platform.h"
+#include "base/text.h"
+#include "base/trace.h"
+#include "base/version.h"
+#include "frame/command.h"
+#include "game/gamelist.h"
+
+const char* const FEATURE_LINE_FORMAT =
+    "feature sigint=0 sigterm=0 myname=\"brenvik %s\" ping=1 setboard=1 playother=1 usermove=1 colors=0 "
+    "time=1 analyze=1 reuse=1 done=1\n";
+
+namespace {
+
+// The text form of a rating: decimal digits only, saturating.
+bool ReadRating(std::string_view sText, ULONG* puRating) {
+  uint64_t u64Value = 0;
+  if (sText.empty() || ReadUnsignedDecimal(sText, &u64Value) != sText.size()) return false;
+  *puRating = u64Value > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<ULONG>(u64Value);
+  return true;
+}
+
+}  // namespace
+
+void XboardCommand(const char*, ULONG, char*[], POSITION*) {
+  g_Options.Xboard = TRUE;
+  // Interfaces that do not take sigint=0 interrupt an engine that thinks.
+  SystemIgnoreInterruptSignal();
+  Trace("\n\n");
+}
+
+void ProtoverCommand(const char*, ULONG, char*[], POSITION*) { Trace(FEATURE_LINE_FORMAT, BRENVIK_VERSION); }
+
+void NothingCommand(const char*, ULONG, char*[], POSITION*) {}
+
+void UserMoveCommand(const char*, ULONG, char* argv[], POSITION*) { Trace("Error (missing move): %s\n", argv[0]); }
+
+void NameCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos) {
+  if (argc < 2) {
+    XboardCommand(szInput, argc, argv, pos);
+    return;
+  }
+  GAME_PLAYER* pOpponent = &g_GameData.sHeader.sPlayer[FlipColor(GetComputerColor())];
+  SystemFreeMemory(pOpponent->szName);
+  pOpponent->szName = SystemCopyText(argv[1]);
+}
+
+void RatingCommand(const char*, ULONG argc, char* argv[], POSITION*) {
+  ULONG uEngine = 0, uOpponent = 0;
+  if (argc < 3 || !ReadRating(argv[1], &uEngine) || !ReadRating(argv[2], &uOpponent)) {
+    Trace("Error (bad usage): %s\n", argv[0]);
+    return;
+  }
+  g_GameData.sHeader.sPlayer[GetComputerColor()].uRating = uEngine;
+  g_GameData.sHeader.sPlayer[FlipColor(GetComputerColor())].uRating = uOpponent;
+}
+
+void ComputerCommand(const char*, ULONG, char*[], POSITION*) { Trace("tellics +alias whisper kib\n"); }
+
+void RandomCommand(const char*, ULONG, char*[], POSITION*) { Trace("%u\n", static_cast<unsigned>(rand())); }
+
+void VariantCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos) {
+  NotImplementedCommand(szInput, argc, argv, pos);
+  Trace("tellics abort\n");
+}
+
+void EditCommand(const char*, ULONG, char* argv[], POSITION*) {
+  Trace("Error (obsolete command): %s\n", argv[0]);
+  Trace("\n");
+  Trace("Positions are set with setboard; a current xboard sends it: https://www.gnu.org/software/xboard/\n");
+}
+
+void PostCommand(const char*, ULONG, char*[], POSITION*) { g_Options.PostLines = TRUE; }
+void NoPostCommand(const char*, ULONG, char*[], POSITION*) { g_Options.PostLines = FALSE; }
+void EasyCommand(const char*, ULONG, char*[], POSITION*) { g_Options.ThinkOnOpponentsTime = FALSE; }
+void HardCommand(const char*, ULONG, char*[], POSITION*) { g_Options.ThinkOnOpponentsTime = TRUE; }
+
+void StatusCommand(const char*, ULONG, char*[], POSITION*) {
+  if (g_Options.eGameMode == ANALYZE_MODE) Trace("\n");
+}

@@ -1,0 +1,34 @@
+// The protocol's handshake and the commands that only inform the engine
+// or set an output or pondering flag: xboard, winboard, protover,
+// accepted, rejected, usermove (without a move), name, rating, computer,
+// rated, unrated, random, draw, variant, edit, post, nopost, easy,
+// hard and ".".  The commands that change the mode or the game are in
+// game/modes.h, ping in frame/ping.h.
+#pragma once
+
+#include "chess.h"
+
+// What protover prints, whatever the version asked: every feature named
+// here is served, and the engine works just as well when the interface
+// rejects any of them.
+extern const char* const FEATURE_LINE_FORMAT;
+
+void XboardCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+void ProtoverCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+// accepted, rejected, rated, unrated and draw: nothing to do.
+void NothingCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+// usermove MOVE is served by the dispatcher as the move; this handler gets
+// only a usermove line without one.
+void UserMoveCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+void NameCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+void RatingCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+void ComputerCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+void RandomCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+void VariantCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+void EditCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+void PostCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+void NoPostCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+void EasyCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+void HardCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+// ".": in analyze mode an empty line answers the interface's status request.
+void StatusCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);

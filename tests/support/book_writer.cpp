@@ -1,0 +1,61 @@
+#include "support/book_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "position/makemove.h"
+#include "position/sig.h"
+#include "support/positions.h"
+
+BOOK_ENTRY BookEntryFor(const std::string& sFen, const std::string& sMove, ULONG uWins, ULONG uDraws,
+                        ULONG uLosses, BITV bvFlags) {
+  const POSITION pos = PositionFromFen(sFen);
+  auto ctx = ContextFor(pos);
+  BOOK_ENTRY entry{};
+  entry.u64Sig = PositionSig(&pos);
+  entry.mv = FindLegalMove(ctx.get(), sMove);
+  if (!entry.mv.IsNull() && MakeMove(ctx.get(), entry.mv)) {
+    entry.u64NextSig = PositionSig(&ctx->sPosition);
+    UnmakeMove(ctx.get(), entry.mv);
+  }
+  entry.uWins = uWins;
+  entry.uDraws = uDraws;
+  entry.uLosses = uLosses;
+  entry.bvFlags = bvFlags;
+  return entry;
+}
+
+namespace {
+void AppendLittleEndian(std::string* pBytes, uint64_t u64Value, int iBytes) {
+  for (int i = 0; i < iBytes; i++) pBytes->push_back(static_cast<char>((u64Value >> (8 * i)) & 0xFF));
+}
+}  // namespace
+
+std::string BookBytes(const std::vector<BOOK_ENTRY>& entries) {
+  std::string sBytes;
+  for (const BOOK_ENTRY& e : entries) {
+    AppendLittleEndian(&sBytes, e.u64Sig, 8);
+    AppendLittleEndian(&sBytes, e.u64NextSig, 8);
+    AppendLittleEndian(&sBytes, e.mv.uMove, 4);
+    AppendLittleEndian(&sBytes, e.uWins, 4);
+    AppendLittleEndian(&sBytes, e.uDraws, 4);
+    AppendLittleEndian(&sBytes, e.uLosses, 4);
+    AppendLittleEndian(&sBytes, e.bvFlags, 4);
+  }
+  return sBytes;
+}
+
+void WriteBook(const std::string& sPath, std::vector<BOOK_ENTRY> entries) {
+  std::stable_sort(entries.begin(), entries.end(), [](const BOOK_ENTRY& a, const BOOK_ENTRY& b) {
+    return a.u64Sig != b.u64Sig ? a.u64Sig < b.u64Sig : a.mv.uMove < b.mv.uMove;
+  });
+  WriteBytes(sPath, BookBytes(entries));
+}
+
+void WriteBytes(const std::string& sPath, const std::string& sBytes) {
+  std::ofstream file(sPath, std::ios::binary | std::ios::trunc);
+  file.write(sBytes.data(), static_cast<std::streamsize>(sBytes.size()));
+  ASSERT_TRUE(file.good()) << sPath;
+}

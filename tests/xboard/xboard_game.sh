@@ -1,0 +1,149 @@
+#!/bin/bash
+# Plays one complete game of the engine against fairymax in Debian's
+# xboard, unattended under Xvfb, and checks what xboard saved: the game
+# ended with a result, the engine made no illegal move, did not lose on
+# time or crash, and answered every ping.
+#
+#   tests/xboard/xboard_game.sh ENGINE [WORK_DIR]
+#
+# Settings from the environment: XBOARD_GAMES (1; colours alternate),
+# XBOARD_TC (xboard's -tc, "0:10"), XBOARD_INC (-inc, 0.1), XBOARD_PONDER
+# (1 lets both engines ponder).  Exits 77 (skipped) when xboard, xvfb-run
+# or fairymax is missing, or when the engine does not play yet (it answers
+# "go" with no move); 0 when every game passed; 1 otherwise.  WORK_DIR keeps
+# the PGN, the debug file and xboard's messages (default: a temporary
+# folder, removed unless a check failed).
+set -u
+
+SKIP=77
+ENGINE=${1:?usage: xboard_game.sh ENGINE [WORK_DIR]}
+HERE=$(cd "$(dirname "$0")" && pwd)
+GAMES=${XBOARD_GAMES:-1}
+TC=${XBOARD_TC:-0:10}
+INC=${XBOARD_INC:-0.1}
+PONDER=${XBOARD_PONDER:-1}
+export PATH="/usr/games:$PATH"
+
+for tool in xboard xvfb-run fairymax; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "xboard game: $tool not found, skipped"
+    exit $SKIP
+  fi
+done
+if [ ! -x "$ENGINE" ]; then
+  echo "xboard game: no engine at $ENGINE" >&2
+  exit 1
+fi
+ENGINE=$(cd "$(dirname "$ENGINE")" && pwd)/$(basename "$ENGINE")
+
+if [ $# -ge 2 ]; then
+  WORK=$2
+  mkdir -p "$WORK"
+  KEEP=1
+else
+  WORK=$(mktemp -d "${TMPDIR:-/tmp}/brenvik-xboard-XXXXXX")
+  KEEP=0
+fi
+WORK=$(cd "$WORK" && pwd)
+PGN=$WORK/games.pgn
+DEBUG=$WORK/debug.txt
+rm -f "$PGN" "$DEBUG"
+
+# Can the engine play?  It must answer "go" with a move within a few
+# seconds at one second per move.
+probe_engine() {
+  local line deadline
+  coproc PROBE { cd "$WORK" && exec "$ENGINE" 2>/dev/null; }
+  printf 'xboard\nprotover 2\nnew\nst 1\ngo\n' >&"${PROBE[1]}"
+  deadline=$((SECONDS + 5))
+  local played=1
+  while [ $SECONDS -lt $deadline ]; do
+    if IFS= read -r -t 1 line <&"${PROBE[0]}"; then
+      case $line in "move "*) played=0; break ;; esac
+    elif [ -z "${PROBE_PID:-}" ] || ! kill -0 "$PROBE_PID" 2>/dev/null; then
+      break
+    fi
+  done
+  local pid=${PROBE_PID:-}
+  printf 'quit\n' >&"${PROBE[1]}" 2>/dev/null
+  if [ -n "$pid" ]; then
+    sleep 0.5
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  fi
+  return $played
+}
+if ! probe_engine; then
+  echo "xboard game: the engine does not answer go with a move yet, skipped"
+  [ $KEEP = 1 ] || rm -rf "$WORK"
+  exit $SKIP
+fi
+
+ponder=-xponder
+[ "$PONDER" = 1 ] && ponder=-ponder
+# Each game gets at most this long: two clocks, the increments of a long
+# game, and the start of both engines.
+limit=$((GAMES * 240 + 30))
+(cd "$WORK" && timeout "$limit" xvfb-run -a xboard \
+  -fcp "$ENGINE" -fd "$WORK" -scp "$HERE/fairymax.sh" -sd "$WORK" \
+  -mg "$GAMES" -tc "$TC" -inc "$INC" "$ponder" \
+  -noGUI -xexit -saveSettingsOnExit false -autoflag \
+  -sgf "$PGN" -debug -nameOfDebugFile "$DEBUG" >"$WORK/xboard.out" 2>"$WORK/xboard.err")
+status=$?
+
+fail() {
+  echo "xboard game: $*" >&2
+  FAILED=1
+}
+FAILED=0
+[ $status -eq 124 ] && fail "xboard did not finish within $limit s"
+[ -s "$PGN" ] || fail "no game was saved"
+[ -s "$DEBUG" ] || fail "no debug file was written"
+
+if [ -s "$PGN" ]; then
+  games=$(grep -c '^\[Result ' "$PGN")
+  [ "$games" -eq "$GAMES" ] || fail "$games games saved, $GAMES played"
+  # One game at a time: its tags, the colour the engine played, the end.
+  rm -f "$WORK"/game*.txt
+  awk -v dir="$WORK" -v RS='\n\n\\[Event ' '{ print > (dir "/game" NR ".txt") }' "$PGN"
+  for game in "$WORK"/game*.txt; do
+    result=$(sed -n 's/^\[Result "\(.*\)"\]$/\1/p' "$game")
+    white=$(sed -n 's/^\[White "\(.*\)"\]$/\1/p' "$game")
+    # The reason xboard gives: the last comment of the move text.
+    reason=$(tr '\n' ' ' <"$game" | sed -n 's/.*{\([^}]*\)}[^{]*$/\1/p')
+    if [[ $white == brenvik* ]]; then mine=White; theirs=Black; else mine=Black; theirs=White; fi
+    echo "xboard game: brenvik as $mine: $result {$reason}"
+    case $result in
+      1-0 | 0-1 | 1/2-1/2) ;;
+      *) fail "game ended without a result ($result {$reason})" ;;
+    esac
+    shopt -s nocasematch
+    [[ $reason == *illegal* ]] && fail "illegal move: {$reason}"
+    [[ $reason == *"$theirs wins on time"* || $reason == *"$mine loses on time"* ]] && fail "lost on time: {$reason}"
+    [[ $reason == *exit* || $reason == *crash* || $reason == *error* || $reason == *abort* ||
+       $reason == *disconnect* || $reason == *forfeit* ]] && fail "the game broke off: {$reason}"
+    shopt -u nocasematch
+  done
+fi
+
+if [ -s "$DEBUG" ]; then
+  # The engine is xboard's first program.  Moves it refused answer moves
+  # xboard found legal, and must never happen.
+  grep -q '<first : Illegal move' "$DEBUG" && fail "the engine refused a move: $(grep -m1 '<first : Illegal move' "$DEBUG")"
+  # Every ping sent before the last game's result has its pong (a ping
+  # sent with the final quit may go unanswered).
+  last_result=$(grep -n '>first : result' "$DEBUG" | tail -1 | cut -d: -f1)
+  [ -n "$last_result" ] || last_result=$(wc -l <"$DEBUG")
+  for n in $(head -n "$last_result" "$DEBUG" | grep -o '>first : ping [0-9]*' | awk '{ print $4 }'); do
+    grep -q "<first : pong $n\$" "$DEBUG" || fail "ping $n was not answered"
+  done
+  pings=$(grep -o '>first : ping [0-9]*' "$DEBUG" | wc -l)
+  echo "xboard game: $pings pings sent to the engine"
+fi
+
+if [ $FAILED = 0 ]; then
+  [ $KEEP = 1 ] || rm -rf "$WORK"
+  exit 0
+fi
+echo "xboard game: files kept in $WORK" >&2
+exit 1
