@@ -30,7 +30,7 @@ inline INT DeltaMargin(const SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE i
   return d > 0 ? d : 0;
 }
 
-// Step 10.2-10.5 of the quiescence loop: whether the picked move, of
+// The filter of the quiescence loop: whether the picked move, of
 // ordering value iValue, is worth searching with delta margin D.
 bool IsWorthSearching(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv, INT iValue, INT D, bool fChecks) {
   const POSITION* pos = &ctx->sPosition;

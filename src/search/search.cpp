@@ -57,7 +57,7 @@ inline MOVE HashMoveForNode(MOVE mv, FLAG fInCheck) {
   return MOVE{(mv.uMove & (MOVE_IDENTITY_MASK | MOVE_FLAG_SPECIAL)) | (fInCheck ? MOVE_FLAG_ESCAPE : 0)};
 }
 
-// Step 5.2: whether a hash hit may end the node whose hash move h leads to
+// Whether a hash hit may end the node whose hash move h leads to
 // a draw by rule on the current line.  A score from another path may count
 // on continuing where this line draws, so it is used only when it agrees
 // with a draw.  Makes and takes back h; an illegal h ignores the hit.
@@ -75,7 +75,7 @@ bool HashHitAgreesWithLine(SEARCHER_THREAD_CONTEXT* ctx, MOVE mvHash, ULONG uBou
          (uBound == HASHFLAG_UPPER_BOUND && iScore <= iAlpha && iAlpha >= 0);
 }
 
-// Step 9.3: whether the null move is worth trying at this estimate.
+// Whether the null move is worth trying at this estimate.
 bool NullMoveMayFailHigh(const POSITION* pos, SCORE iEstimate, SCORE iAlpha, ULONG uNullDepth) {
   if (uNullDepth > 6 * ONE_PLY) return true;
   ULONG uIndex = uNullDepth / ONE_PLY;
@@ -85,7 +85,7 @@ bool NullMoveMayFailHigh(const POSITION* pos, SCORE iEstimate, SCORE iAlpha, ULO
   return iEstimate + m / 2 > iAlpha || ThreatenedValue(pos, 1) == 0;
 }
 
-// Step 4.1 of the null move, after it is taken back: a capture of a piece
+// After the null move is taken back: a capture of a piece
 // that refuted passing the turn marks that piece as hanging here; meeting
 // the same kind of threat as two plies up extends the node.
 void RecordNullMoveThreat(SEARCHER_THREAD_CONTEXT* ctx, MOVE mvThreat, INT* piNodeExtension) {
