@@ -14,33 +14,11 @@
 #include "chess.h"
 #include "context.h"
 
-// Result kinds.  The search also takes 4 as exact.
+// Result kinds.
 constexpr ULONG RECOGN_NONE = 0;
 constexpr ULONG RECOGN_EXACT = 1;
 constexpr ULONG RECOGN_UPPER = 2;  // the true score is at most the score given
 constexpr ULONG RECOGN_LOWER = 3;  // the true score is at least the score given
-
-// Whether a probe result ends a node searched with (iAlpha, iBeta): an
-// exact score always, an upper bound at or below alpha, a lower bound at or
-// above beta.  The node then returns iScore.
-constexpr bool RecognizerEndsNode(ULONG uResult, SCORE iScore, SCORE iAlpha, SCORE iBeta) {
-  switch (uResult) {
-    case RECOGN_EXACT:
-    case 4:
-      return true;
-    case RECOGN_UPPER:
-      return iScore <= iAlpha;
-    case RECOGN_LOWER:
-      return iScore >= iBeta;
-    default:
-      return false;
-  }
-}
-// Whether the node's principal variation ends in the recognizer's marker:
-// an exact score inside the window.
-constexpr bool RecognizerMarksPv(ULONG uResult, SCORE iScore, SCORE iAlpha, SCORE iBeta) {
-  return (uResult == RECOGN_EXACT || uResult == 4) && iScore > iAlpha && iScore < iBeta;
-}
 
 // Every recognizer takes the context, writes *piScore when it answers and
 // returns the kind.

@@ -22,6 +22,7 @@
 #include "search/hash.h"
 #include "search/history.h"
 #include "search/ordering.h"
+#include "search/repetition.h"
 #include "search/tablebase.h"
 #include "search/timer.h"
 
@@ -49,8 +50,10 @@ FLAG MainInitialization(int argc, char* argv[]) {
   SetThreatenedSquareLookup(ThreatenedSquare);
   // Helper searcher threads when uNumThreads >= 2: not built yet.
   GameListNewGame(TRUE);
-  // The search serves input through the dispatcher, which it cannot name.
+  // The search serves input through the dispatcher and sees the game played
+  // before its root through the game list, neither of which it can name.
   SetSearchInputPoll(PollInputDuringSearch);
+  SetGameRepetitionLookup([](UINT64 u64Sig) -> FLAG { return GameListCountRepetitions(u64Sig) != 0 ? TRUE : FALSE; });
   return TRUE;
 }
 

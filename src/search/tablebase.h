@@ -46,10 +46,3 @@ TABLEBASE_COMPONENT* SetTablebaseComponent(TABLEBASE_COMPONENT* pComponent);
 // positions with at most three men a side, within the registered men
 // count and without castling rights are probed.
 FLAG ProbeTablebase(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piScore);
-
-// The search's probe at an interior node: the recognizers first, then,
-// when fTablebasesAllowed and at most five men stand on the board, the
-// tables, with mate scores counted from the root.  Returns RECOGN_NONE,
-// RECOGN_EXACT, RECOGN_UPPER or RECOGN_LOWER with *piScore, for the side
-// to move (see RecognizerEndsNode).
-ULONG ProbeRecognizersAndTablebases(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piScore, FLAG fTablebasesAllowed);

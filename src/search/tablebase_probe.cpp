@@ -1,5 +1,5 @@
-// The search's probes: recognizers, then tablebases.
-#include "eval/recognize.h"
+// The tablebase probe: the position described to the component, its value
+// read under the lock and turned into a score.
 #include "search/tablebase.h"
 
 namespace {
@@ -88,30 +88,4 @@ FLAG ProbeTablebase(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piScore) {
   *piScore = ScoreOfValue(v);
   ctx->sCounters.uTablebaseHits++;
   return TRUE;
-}
-
-ULONG ProbeRecognizersAndTablebases(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piScore, FLAG fTablebasesAllowed) {
-  // 1.
-  const ULONG uResult = ProbeRecognizers(ctx, piScore);
-  if (uResult != RECOGN_NONE) return uResult;
-
-  // 2. Mate distances from the tables count from the probed node; the
-  // search counts them from the root.
-  const POSITION* pos = &ctx->sPosition;
-  if (!fTablebasesAllowed) return RECOGN_NONE;
-  if (pos->uPawnCount[WHITE] + pos->uPawnCount[BLACK] + pos->uNonPawnCount[WHITE][0] +
-          pos->uNonPawnCount[BLACK][0] >
-      5) {
-    return RECOGN_NONE;
-  }
-  SCORE iScore;
-  if (!ProbeTablebase(ctx, &iScore)) return RECOGN_NONE;
-  const SCORE iPly = static_cast<SCORE>(ctx->uPly);
-  if (iScore > NMATE) {
-    iScore -= iPly;
-  } else if (iScore < -NMATE) {
-    iScore += iPly;
-  }
-  *piScore = iScore;
-  return RECOGN_EXACT;
 }

@@ -176,23 +176,6 @@ TEST_F(Recognizers, TheMasksAreSymmetricAndPointAtRecognizers) {
   }
 }
 
-TEST_F(Recognizers, ResultsEndNodesByTheirKind) {
-  struct RESULT_CASE {
-    ULONG uKind;
-    SCORE iScore, iAlpha, iBeta;
-    bool fEnds, fMarks;
-  } rgCases[] = {
-      {RECOGN_EXACT, 0, -10, 10, true, true},    {RECOGN_EXACT, 50, -10, 10, true, false},
-      {4, 0, -10, 10, true, true},               {RECOGN_UPPER, -10, -10, 10, true, false},
-      {RECOGN_UPPER, -9, -10, 10, false, false}, {RECOGN_LOWER, 10, -10, 10, true, false},
-      {RECOGN_LOWER, 9, -10, 10, false, false},  {RECOGN_NONE, 0, -10, 10, false, false},
-  };
-  for (const RESULT_CASE& c : rgCases) {
-    EXPECT_EQ(RecognizerEndsNode(c.uKind, c.iScore, c.iAlpha, c.iBeta), c.fEnds) << c.uKind << " " << c.iScore;
-    EXPECT_EQ(RecognizerMarksPv(c.uKind, c.iScore, c.iAlpha, c.iBeta), c.fMarks) << c.uKind << " " << c.iScore;
-  }
-}
-
 TEST(RecognizerGeometry, KeySquares) {
   struct KEY_CASE {
     ULONG uColor;

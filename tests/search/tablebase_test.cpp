@@ -14,6 +14,8 @@
 #include "base/options.h"
 #include "base/text.h"
 #include "eval/recognize.h"
+#include "search/probe.h"
+#include "search/search.h"
 #include "support/engine_tables.h"
 #include "support/positions.h"
 #include "support/trace_capture.h"
@@ -286,6 +288,42 @@ TEST_F(Tablebases, ProbesStayWithinTheirLimits) {
       EXPECT_EQ(uResult, RECOGN_EXACT) << c.szWhat;
       EXPECT_EQ(iScore, 32765) << c.szWhat;
     }
+  }
+}
+
+// How the search applies the probe's answer: an exact score decides the
+// node (its line marked only when the score lies in the window), an upper
+// bound at or below alpha, a lower bound at or above beta.
+TEST_F(Tablebases, TheSearchActsOnTheKindOfAnswer) {
+  m_Fake.iValue = 32766;
+  struct CASE {
+    const char* szWhat;
+    const char* szFen;
+    SCORE iAlpha, iBeta;
+    FLAG fTablebases;
+    bool fDecides;
+    SCORE iScore;
+    bool fMarked;
+  } rgCases[] = {
+      {"exact, in the window", "8/8/3k4/8/8/4K3/8/8 w - - 0 1", -10, 10, TRUE, true, 0, true},
+      {"exact, outside the window", "8/8/3k4/8/8/4K3/8/8 w - - 0 1", 5, 10, TRUE, true, 0, false},
+      {"upper bound at alpha", "8/8/8/8/4k3/1p6/8/N3K3 w - - 0 1", 0, 10, TRUE, true, 0, false},
+      {"upper bound above alpha", "8/8/8/8/4k3/1p6/8/N3K3 w - - 0 1", -1, 10, TRUE, false, 0, false},
+      {"lower bound at beta", "8/8/8/8/4k3/1p6/8/N3K3 b - - 0 1", -10, 0, TRUE, true, 0, false},
+      {"lower bound below beta", "8/8/8/8/4k3/1p6/8/N3K3 b - - 0 1", -10, 1, TRUE, false, 0, false},
+      {"the tables, mate counted from the root", "8/8/8/8/8/4k3/8/4K2R w - - 0 1", -10, 32767, TRUE, true,
+       32764, true},
+      {"the tables not allowed", "8/8/8/8/8/4k3/8/4K2R w - - 0 1", -10, 32767, FALSE, false, 0, false},
+  };
+  for (const CASE& c : rgCases) {
+    SEARCHER_THREAD_CONTEXT* ctx = Load(c.szFen, 2);
+    ctx->sPlyInfo[2].PV[2] = MOVE{0};
+    SCORE iScore = 12345;
+    EXPECT_EQ(ProbeDecidesNode(ctx, c.iAlpha, c.iBeta, c.fTablebases, &iScore) != 0, c.fDecides) << c.szWhat;
+    if (c.fDecides) {
+      EXPECT_EQ(iScore, c.iScore) << c.szWhat;
+    }
+    EXPECT_EQ(ctx->sPlyInfo[2].PV[2] == RECOGNMOVE, c.fMarked) << c.szWhat;
   }
 }
 
