@@ -13,12 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "base/options.h"
-#include "base/text.h"
 #include "position/data.h"
 #include "search/tablebase.h"
 #include "support/engine_tables.h"
 #include "support/positions.h"
+#include "support/tablebase_fixture.h"
 #include "support/temp_dir.h"
 #include "support/trace_capture.h"
 
@@ -27,8 +26,6 @@
 #endif
 
 namespace {
-
-const std::string DEBIAN_TABLES = "/usr/share/gaviotatb";
 
 // An answer: the score for the side to move counted from the position, or
 // none.
@@ -90,50 +87,17 @@ REFERENCE ProbeThroughTheEngine(SEARCHER_THREAD_CONTEXT* ctx, const std::string&
 
 #endif
 
+class GaviotaTables : public DEBIAN_TABLEBASES_TEST {};
+
+#if BRENVIK_HAVE_GAVIOTA
+
 // Links the Debian table files of one scheme into a folder.
 void LinkTables(const TEMP_DIR& dir, unsigned uScheme) {
-  const std::string sFrom = DEBIAN_TABLES + "/gtb" + std::to_string(uScheme);
+  const std::string sFrom = DEBIAN_TABLEBASES + "/gtb" + std::to_string(uScheme);
   for (const auto& entry : std::filesystem::directory_iterator(sFrom)) {
     std::filesystem::create_symlink(entry.path(), dir.path() + "/" + entry.path().filename().string());
   }
 }
-
-class GaviotaTables : public ::testing::Test {
- protected:
-  void SetUp() override {
-#if !BRENVIK_HAVE_GAVIOTA
-    GTEST_SKIP() << "built without the Gaviota library";
-#else
-    EnsureEngineTables();
-    if (!std::filesystem::is_directory(DEBIAN_TABLES + "/gtb4")) {
-      GTEST_SKIP() << "the gaviotatb tables are not installed in " << DEBIAN_TABLES;
-    }
-    CopyText(m_szSavedPath, sizeof(m_szSavedPath), g_Options.EGTBPath);
-    m_fRestore = true;
-    ASSERT_EQ(UsePath(DEBIAN_TABLES + "/gtb4"), 3);
-    m_ctx = NewSearcherContext();
-#endif
-  }
-  void TearDown() override {
-    if (!m_fRestore) return;
-    CleanupTablebases();
-    CopyText(g_Options.EGTBPath, sizeof(g_Options.EGTBPath), m_szSavedPath);
-  }
-
-  static INT UsePath(const std::string& sPath) {
-    CopyText(g_Options.EGTBPath, sizeof(g_Options.EGTBPath), sPath);
-    InitializeTablebases();
-    return g_iTablebaseMaxMen.load();
-  }
-
-  SEARCHER_CONTEXT_PTR m_ctx;
-
- private:
-  bool m_fRestore = false;
-  char m_szSavedPath[sizeof(g_Options.EGTBPath)] = {};
-};
-
-#if BRENVIK_HAVE_GAVIOTA
 
 TEST_F(GaviotaTables, KnownDistances) {
   struct CASE {
@@ -231,7 +195,7 @@ TEST_F(GaviotaTables, TheSchemeFollowsTheFiles) {
   const char* szMate = "k7/2Q5/1K6/8/8/8/8/8 w - - 0 1";
   for (unsigned uScheme = 1; uScheme <= 4; uScheme++) {
     TRACE_CAPTURE capture;
-    ASSERT_EQ(UsePath(DEBIAN_TABLES + "/gtb" + std::to_string(uScheme)), 3);
+    ASSERT_EQ(UseTablebasePath(DEBIAN_TABLEBASES + "/gtb" + std::to_string(uScheme)), 3);
     EXPECT_EQ(capture.Text(), "TbInitialize: 5 tables of 3 men, 0 of 4 and 0 of 5, compressed with scheme " +
                                   std::to_string(uScheme) + ".\nFound 3-men endgame tablebases.\n\n");
     EXPECT_EQ(ProbeThroughTheEngine(m_ctx.get(), szMate).iScore, 32766) << uScheme;
@@ -242,7 +206,7 @@ TEST_F(GaviotaTables, TheSchemeFollowsTheFiles) {
   LinkTables(cp4, 4);
   {
     TRACE_CAPTURE capture;
-    ASSERT_EQ(UsePath(cp1.path() + ";" + cp4.path()), 3);
+    ASSERT_EQ(UseTablebasePath(cp1.path() + ";" + cp4.path()), 3);
     EXPECT_EQ(capture.Count("TbInitialize: the tables in \"" + cp1.path() +
                             "\" compressed with scheme 1 are skipped; scheme 4 is read.\n"),
               1u)
@@ -251,7 +215,7 @@ TEST_F(GaviotaTables, TheSchemeFollowsTheFiles) {
   }
   {
     TRACE_CAPTURE capture;
-    EXPECT_EQ(UsePath(empty.path()), 0);
+    EXPECT_EQ(UseTablebasePath(empty.path()), 0);
     EXPECT_EQ(capture.Text(),
               "InitializeTablebases: no endgame tablebases in \"" + empty.path() + "\"; playing without them.\n");
     EXPECT_FALSE(ProbeThroughTheEngine(m_ctx.get(), szMate).fKnown);
@@ -268,12 +232,12 @@ TEST_F(GaviotaTables, DamagedFilesAreSkipped) {
   std::mt19937 rng(7);
   for (int i = 0; i < 6000; i++) krk.put(static_cast<char>(rng()));
   krk.close();
-  std::ifstream kbkWhole(DEBIAN_TABLES + "/gtb4/kbk.gtb.cp4", std::ios::binary);
+  std::ifstream kbkWhole(DEBIAN_TABLEBASES + "/gtb4/kbk.gtb.cp4", std::ios::binary);
   std::string sKbk((std::istreambuf_iterator<char>(kbkWhole)), std::istreambuf_iterator<char>());
   std::ofstream(dir.path() + "/kbk.gtb.cp4", std::ios::binary) << sKbk.substr(0, sKbk.size() - 100);
-  std::filesystem::create_symlink(DEBIAN_TABLES + "/gtb4/kpk.gtb.cp4", dir.path() + "/kpk.gtb.cp4");
+  std::filesystem::create_symlink(DEBIAN_TABLEBASES + "/gtb4/kpk.gtb.cp4", dir.path() + "/kpk.gtb.cp4");
   TRACE_CAPTURE capture;
-  ASSERT_EQ(UsePath(dir.path()), 3);
+  ASSERT_EQ(UseTablebasePath(dir.path()), 3);
   for (const char* szFile : {"kqk", "krk", "kbk"}) {
     EXPECT_EQ(capture.Count("TbInitialize: \"" + dir.path() + "/" + szFile +
                             ".gtb.cp4\" is damaged or incomplete and is skipped.\n"),

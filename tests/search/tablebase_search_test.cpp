@@ -4,51 +4,22 @@
 // sees no mate.  Skipped when the library or the tables are missing.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include "base/options.h"
-#include "base/text.h"
 #include "search/search.h"
 #include "search/tablebase.h"
 #include "support/positions.h"
 #include "support/search_helpers.h"
+#include "support/tablebase_fixture.h"
 
 namespace {
 
-const std::string DEBIAN_TABLES = "/usr/share/gaviotatb/gtb4";
-
-class TablebaseSearch : public ::testing::Test {
+class TablebaseSearch : public DEBIAN_TABLEBASES_TEST {
  protected:
-  void SetUp() override {
-    if (!BRENVIK_HAVE_GAVIOTA || !std::filesystem::is_directory(DEBIAN_TABLES)) {
-      GTEST_SKIP() << "no Gaviota library or no tables in " << DEBIAN_TABLES;
-    }
-    CopyText(m_szSavedPath, sizeof(m_szSavedPath), g_Options.EGTBPath);
-    m_fRestore = true;
-    ASSERT_EQ(UsePath(DEBIAN_TABLES), 3);
-    m_ctx = NewSearcherContext();
-  }
-  void TearDown() override {
-    if (!m_fRestore) return;
-    CleanupTablebases();
-    CopyText(g_Options.EGTBPath, sizeof(g_Options.EGTBPath), m_szSavedPath);
-  }
-  static INT UsePath(const std::string& sPath) {
-    CopyText(g_Options.EGTBPath, sizeof(g_Options.EGTBPath), sPath);
-    InitializeTablebases();
-    return g_iTablebaseMaxMen.load();
-  }
   SEARCH_OUTCOME Searched(const char* szFen, ULONG uDepth) {
     ResetSearchTables();
     return SearchPosition(m_ctx.get(), PositionFromFen(szFen), uDepth);
   }
-
-  SEARCHER_CONTEXT_PTR m_ctx;
-
- private:
-  bool m_fRestore = false;
-  char m_szSavedPath[sizeof(g_Options.EGTBPath)] = {};
 };
 
 TEST_F(TablebaseSearch, ScoresTheExactMateDistanceFromTheRoot) {
@@ -81,7 +52,7 @@ TEST_F(TablebaseSearch, WithoutTheTablesNoMateIsSeen) {
   const SEARCH_OUTCOME shallow = Searched(szKrk, 1);
   EXPECT_EQ(m_ctx->sCounters.uTablebaseProbes, 0u);
   EXPECT_LT(shallow.iScore, NMATE);
-  ASSERT_EQ(UsePath(""), 0);
+  ASSERT_EQ(UseTablebasePath(""), 0);
   for (const char* szFen : {szKrk, "8/8/3k4/8/8/8/8/KQ6 w - - 0 1"}) {
     const SEARCH_OUTCOME outcome = Searched(szFen, 5);
     EXPECT_LT(outcome.iScore, NMATE) << szFen;
@@ -94,7 +65,7 @@ TEST_F(TablebaseSearch, WithoutTheTablesNoMateIsSeen) {
 TEST_F(TablebaseSearch, ADrawnEndingScoresZero) {
   const SEARCH_OUTCOME outcome = Searched("8/8/8/4k3/8/8/8/2N1K3 w - - 0 1", 4);
   EXPECT_EQ(outcome.iScore, 0);
-  ASSERT_EQ(UsePath(""), 0);
+  ASSERT_EQ(UseTablebasePath(""), 0);
   EXPECT_GT(Searched("8/8/8/4k3/8/8/8/2N1K3 w - - 0 1", 4).iScore, 100) << "the evaluation alone counts the knight";
 }
 

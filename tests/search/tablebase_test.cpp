@@ -18,6 +18,7 @@
 #include "search/search.h"
 #include "support/engine_tables.h"
 #include "support/positions.h"
+#include "support/tablebase_fixture.h"
 #include "support/trace_capture.h"
 
 namespace {
@@ -120,10 +121,7 @@ class Tablebases : public ::testing::Test {
     CopyText(g_Options.EGTBPath, sizeof(g_Options.EGTBPath), m_szSavedPath);
   }
 
-  void SetPath(const std::string& sPath) {
-    CopyText(g_Options.EGTBPath, sizeof(g_Options.EGTBPath), sPath);
-    InitializeTablebases();
-  }
+  static void SetPath(const std::string& sPath) { UseTablebasePath(sPath); }
 
   SEARCHER_THREAD_CONTEXT* Load(const std::string& sFen, ULONG uPly = 0) {
     const POSITION pos = PositionFromFen(sFen);
