@@ -61,10 +61,9 @@ void InitializeTablebases() {
   const INT iMen = Register(szPaths);
   if (iMen > 0) {
     Trace("Found %d-men endgame tablebases.\n\n", iMen);
-  } else if (fDefault) {
-  } else if (fAnyDirectory) {
+  } else if (!fDefault && fAnyDirectory) {
     Trace("InitializeTablebases: no endgame tablebases in \"%s\"; playing without them.\n", szPaths);
-  } else if (szPaths[0] != '\0') {
+  } else if (!fDefault && szPaths[0] != '\0') {
     Trace("InitializeTablebases: playing without endgame tablebases.\n");
   }
 }
