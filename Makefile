@@ -5,6 +5,7 @@
 #   make bench-hash   cost of the main hash table's probe and store (needs Google Benchmark)
 #   make bench-eval   evaluations per second over the test suites, Release build
 #   make bench-search nodes per second of fixed-depth searches on the six benchmark positions, Release build
+#   make bench-smp    time to depth and nodes per second of the parallel search at 1, 2, 4, 8 threads
 #   make perft-full   the whole perft suite at every published depth
 #   make psqt-table / psqt-check   remake or check the quiet-move placement table
 #   make fuzz-book    run the book reader's libFuzzer target (clang; FUZZ_SECONDS=60)
@@ -32,7 +33,7 @@ MATCH_OPPONENT    ?= /usr/games/fairymax
 MATCH_CONCURRENCY ?= 4
 MATCH_OUT         ?= $(BUILD)/match
 
-.PHONY: all release asan tsan run test test-release test-asan test-tsan test-xboard match bench-perft bench-hash bench-eval bench-search perft-full psqt-table psqt-check fuzz-book format clean
+.PHONY: all release asan tsan run test test-release test-asan test-tsan test-xboard match bench-perft bench-hash bench-eval bench-search bench-smp perft-full psqt-table psqt-check fuzz-book format clean
 
 all: release
 
@@ -82,6 +83,11 @@ bench-eval: release
 
 bench-search: release
 	$(RELEASE)/searchbench
+
+# SMP_ARGS: e.g. "--depth 13 --repeat 5 1 2 4 8 16".
+SMP_ARGS ?=
+bench-smp: release
+	$(RELEASE)/smpbench $(SMP_ARGS)
 
 perft-full: release
 	BRENVIK_PERFT_SUITE=$(abspath $(PERFT_SUITE)) BRENVIK_PERFT_MAX_NODES=0 $(RELEASE)/brenvik_unit_tests --gtest_filter='*PerftSuite*'

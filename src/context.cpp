@@ -12,7 +12,10 @@ void SEARCHER_CONTEXT_RELEASE::operator()(SEARCHER_THREAD_CONTEXT* ctx) const {
 
 
 void ReInitializeSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx) {
-  if (pos) ctx->sPosition = *pos;
+  if (pos) {
+    ctx->sPosition = *pos;
+    ctx->sRootPosition = *pos;
+  }
   ctx->uPly = 0;
   ctx->iPositionalMargin = 133;
   memset(&ctx->sCounters, 0, sizeof(ctx->sCounters));

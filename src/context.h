@@ -139,7 +139,10 @@ struct EVAL_HASH_ENTRY {
 constexpr ULONG PAWN_HASH_ENTRIES = 1u << 17;
 constexpr ULONG EVAL_HASH_ENTRIES = 1u << 21;
 
-struct SPLIT_INFO;  // parallel search (not built yet)
+struct SPLIT_POINT;  // a node shared with helper threads (search/split.h)
+
+// A thread works for at most this many split points at once.
+constexpr ULONG SPLIT_STACK_SIZE = 8;
 
 struct SEARCHER_THREAD_CONTEXT {
   ULONG uPly;
@@ -157,8 +160,15 @@ struct SEARCHER_THREAD_CONTEXT {
   MOVE mvEvasionKiller[MAX_PLY_PER_SEARCH][2];
   MOVE mvNullThreat[MAX_PLY_PER_SEARCH];
   COUNTERS sCounters;
-  ULONG uThreadNumber;
-  SPLIT_INFO* pSplitStack[8];
+  ULONG uThreadNumber;  // 0 for the main searcher, helper index + 1 for a helper thread
+  // The split points this thread works for, outermost first: for a helper,
+  // entry 0 is the one it joined; an owner pushes each one it opens.
+  // uSplitStackDepth entries are in use.
+  SPLIT_POINT* pSplitStack[SPLIT_STACK_SIZE];
+  ULONG uSplitStackDepth;
+  // The position at ply 0 of the running search: helpers joining a split
+  // point of this thread replay the path to the node from here.
+  POSITION sRootPosition;
   MOVE mvRootBest;
   INT iRootScore;
   ULONG uRootDepth;
@@ -185,7 +195,8 @@ SEARCHER_CONTEXT_PTR TryNewSearcherContext();
 // back to the system rather than written (SystemZeroMemory), so initialising
 // it costs no more than the few pages it then writes.
 void InitializeSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx);
-// Copies pos (when given), uPly = 0, iPositionalMargin = 133, zero counters.
+// Copies pos (when given) as the position and the root position, uPly = 0,
+// iPositionalMargin = 133, zero counters.
 void ReInitializeSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx);
 // The light variant for perft and the notation and legality tools: clears
 // only up to the end of the ply records, then as the full one.

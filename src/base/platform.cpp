@@ -1,6 +1,7 @@
 #include "base/platform.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -252,12 +253,16 @@ void SystemWaitForSemaphore(int iIndex) {
   pSemaphore->uCount--;
 }
 
+void SystemYieldThread() { sched_yield(); }
+
 ULONG AcquireSpinLock(SPIN_LOCK* pLock) {
   ULONG uFailures = 0;
+  SPIN_WAIT wait;
   for (;;) {
     ULONG uExpected = 0;
     if (pLock->compare_exchange_strong(uExpected, 1, std::memory_order_seq_cst)) return uFailures;
     uFailures++;
+    while (pLock->load(std::memory_order_relaxed) != 0) wait.Pause();
   }
 }
 

@@ -59,7 +59,33 @@ FLAG SystemDeleteSemaphore(int iIndex);
 void SystemReleaseSemaphore(int iIndex);
 void SystemWaitForSemaphore(int iIndex);
 
+// One pass of a busy wait: a pause that tells the processor the thread is
+// spinning, and every SPIN_YIELD_PASSES passes a yield of the time slice,
+// so that a waiter never keeps the thread it waits for off its core when
+// there are more threads than cores (or under ThreadSanitizer).
+constexpr ULONG SPIN_YIELD_PASSES = 64;
+inline void SystemSpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+void SystemYieldThread();
+struct SPIN_WAIT {
+  ULONG uPasses = 0;
+  void Pause() {
+    if (++uPasses % SPIN_YIELD_PASSES == 0) {
+      SystemYieldThread();
+    } else {
+      SystemSpinPause();
+    }
+  }
+};
+
 // Spin locks: 0 free, 1 held; full-barrier compare-and-swap, no back-off.
+// A waiter reads the word until it looks free before it tries again, and
+// spins as SPIN_WAIT does.  AcquireSpinLock returns the failed attempts.
 typedef std::atomic<ULONG> SPIN_LOCK;
 ULONG AcquireSpinLock(SPIN_LOCK* pLock);
 void ReleaseSpinLock(SPIN_LOCK* pLock);

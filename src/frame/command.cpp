@@ -14,6 +14,7 @@
 #include "game/gamelist.h"
 #include "game/modes.h"
 #include "movegen/perft.h"
+#include "search/helpers.h"
 #include "search/timer.h"
 
 namespace {
@@ -120,9 +121,10 @@ void VersionCommand(const char* /*szInput*/, ULONG /*argc*/, char* /*argv*/[], P
 void QuitCommand(const char* /*szInput*/, ULONG /*argc*/, char* /*argv*/[], POSITION* /*pos*/) {
   SetTimerFlag(TIMER_STOP);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  // Waiting for the helper threads of the parallel search to go idle
-  // (another 100 ms at a time, at most four times) belongs here once they
-  // exist.
+  // The helper threads of the parallel search leave their split points
+  // (another 100 ms at a time, at most four times); shutdown waits for the
+  // rest and joins them.
+  for (int i = 0; i < 4 && !AreAllHelpersIdle(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
 void MoveNowCommand(const char* /*szInput*/, ULONG /*argc*/, char* /*argv*/[], POSITION* /*pos*/) {

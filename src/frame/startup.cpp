@@ -20,6 +20,7 @@
 #include "position/move.h"
 #include "position/sig.h"
 #include "search/hash.h"
+#include "search/helpers.h"
 #include "search/history.h"
 #include "search/ordering.h"
 #include "search/repetition.h"
@@ -48,7 +49,8 @@ FLAG MainInitialization(int argc, char* argv[]) {
   if (!InitializeHashSystem() && g_Options.uNumHashEntries != 0) return FALSE;
   ClearThreatTable();
   SetThreatenedSquareLookup(ThreatenedSquare);
-  // Helper searcher threads when uNumThreads >= 2: not built yet.
+  // Helper searcher threads when uNumThreads >= 2.
+  InitializeParallelSearch();
   GameListNewGame(TRUE);
   // The search serves input through the dispatcher and sees the game played
   // before its root through the game list, neither of which it can name.
@@ -59,9 +61,11 @@ FLAG MainInitialization(int argc, char* argv[]) {
 
 FLAG MainCleanup() {
   // Threads are joined before what they work on is released: the helper
-  // threads of the parallel search (once they exist) are stopped and joined
-  // here first; then their contexts, the main hash table, the opening
-  // names and the in-memory book and the tablebase cache are released.
+  // threads of the parallel search are stopped and joined here first
+  // (with their contexts), then the input thread; then the main hash
+  // table, the opening names and the in-memory book and the tablebase
+  // cache are released.
+  ShutdownParallelSearch();
   ShutdownInputSystem();
   CleanupHashSystem();
   CleanupTablebases();

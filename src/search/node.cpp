@@ -46,7 +46,8 @@ FLAG CommonNodeChecks(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piAlpha, SCORE* piBet
   pi->PV[uPly] = MOVE{0};
 
   // 1, 2. Count the node; every few thousand nodes the timer looks at the
-  // clock, the node limit and the input.
+  // clock, the node limit and the input.  A stop, or a split point this
+  // thread works for being abandoned, ends the node.
   if (CountNodeAndCheckLimits(ctx)) {
     *piScore = INVALID_SCORE;
     return TRUE;

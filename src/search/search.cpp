@@ -16,9 +16,16 @@
 #include "search/ordering.h"
 #include "search/pickers.h"
 #include "search/repetition.h"
+#include "search/split.h"
 #include "search/tables.h"
 
 namespace {
+
+// The index of g_fSplitDepthOK for a node of depth uDepth (at least one ply).
+inline ULONG SplitDepthIndex(ULONG uDepth) {
+  const ULONG uIndex = uDepth / ONE_PLY - 1;
+  return uIndex < MAX_PLY_PER_SEARCH ? uIndex : MAX_PLY_PER_SEARCH - 1;
+}
 
 // An extension the whole node gets: a threat found by the null move or read
 // from the hash table.
@@ -433,11 +440,28 @@ SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDep
     MOVE mv = ms->mvf[i].mv;
     mv.uMove |= IsCheckingMove(ctx, mv) << 28;
     ms->mvf[i].mv = mv;
-    // 13.2. The split point of the parallel search goes here: once two
-    // moves have been taken, with no futility pruning, idle helper threads,
-    // g_fSplitDepthOK[uDepth / ONE_PLY - 1] and more than three moves in the
-    // list, the rest of the node would be shared.  There are no helper
-    // threads yet, so every node searches all its moves itself.
+    // 13.2. The split point: once two moves have been taken (a cutoff node
+    // has usually failed high by then), with no futility pruning, enough
+    // depth, more than three moves in the list and an idle helper thread,
+    // the rest of the node is shared with the helpers.  When Split
+    // declines, the node searches on by itself.
+    if (uMovesTaken >= 2 && iFutility == 0 && g_uIdleHelpers.load(std::memory_order_relaxed) != 0 &&
+        g_fSplitDepthOK[SplitDepthIndex(uDepth)] && ms->uEnd[uPly] - uBegin > 3) {
+      ms->mvf[i].bvFlags &= ~1u;
+      SCORE iResult;
+      if (Split(ctx, &iAlpha, iBeta, &iBest, &mvBest, i, iNodeExtension, uDepth, &iResult)) {
+        if (iResult < -INFINITY_SCORE || iResult > INFINITY_SCORE || IsSearchStopping(ctx)) return iResult;
+        if (iResult >= iBeta) {
+          if (IsQuietMove(mvBest)) UpdateDynamicMoveOrdering(ctx, uDepth, mvBest, iResult, 0);
+          HashStoreLowerBound(mvBest, pos, iResult, uDepth, fThreat);
+          pCounters->u64BetaCutoffs++;
+          return iResult;
+        }
+        // Every remaining move was searched at the split point.
+        pi->mvBest = mvBest;
+        break;
+      }
+    }
     // 13.3.
     if (!MakeMove(ctx, mv)) continue;
     const int iResult = searchMove(mv, static_cast<INT>(i), fOnlyReply);

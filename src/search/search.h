@@ -13,6 +13,8 @@
 // stop after each child search before it stores, updates or returns
 // anything computed from the child's value, so a stopped search leaves no
 // trace in the hash table, the history, the killers or the threat table.
+// A helper's work below a split point that is being abandoned (another
+// worker failed high there) unwinds the same way.
 //
 // Shared tables and how they are written: the hash table under its bucket
 // locks, the history and cutoff statistics under g_HistoryLock (the pickers
@@ -23,6 +25,7 @@
 
 #include "chess.h"
 #include "context.h"
+#include "search/split.h"
 #include "search/timer.h"
 
 // Markers that end a principal variation and say why: from = to = 0x88,
@@ -38,9 +41,11 @@ constexpr MOVE NULLMOVE{0};
 // The deepest ply a node may have: a node there returns its evaluation.
 constexpr ULONG LAST_SEARCH_PLY = MAX_PLY_PER_SEARCH - 1;
 
-// Whether the search is being stopped.  (Helpers working for a split point
-// will also stop when the split point is abandoned.)
-inline bool IsSearchStopping(const SEARCHER_THREAD_CONTEXT*) { return IsTimerFlagSet(TIMER_STOP); }
+// Whether the search on ctx is being stopped: the whole search
+// (TIMER_STOP), or ctx's work for a split point that is being abandoned.
+inline bool IsSearchStopping(const SEARCHER_THREAD_CONTEXT* ctx) {
+  return IsTimerFlagSet(TIMER_STOP) || IsSplitAbandoned(ctx);
+}
 
 // The score of a side mated at uPly.
 constexpr SCORE MatedScore(ULONG uPly) { return static_cast<SCORE>(uPly) - INFINITY_SCORE; }

@@ -141,10 +141,10 @@ void SetPonderTimer() { SetUntimedSearchTimer(NODE_CHECK_MASK_PONDER); }
 FLAG CheckSearchLimits(SEARCHER_THREAD_CONTEXT* ctx) {
   // A stopping search reads no more input: the next line (a "ping" after
   // "?", a move) must wait until the move has been played.
-  if (IsTimerFlagSet(TIMER_STOP)) return TRUE;
+  if (IsTimerFlagSet(TIMER_STOP) || IsSplitAbandoned(ctx)) return TRUE;
   if (ctx->uThreadNumber == 0 && g_pInputPoll) {
     g_pInputPoll();
-    if (IsTimerFlagSet(TIMER_STOP)) return TRUE;
+    if (IsTimerFlagSet(TIMER_STOP) || IsSplitAbandoned(ctx)) return TRUE;
   }
 
   const double dSoft = g_MoveTimer.dSoftTimeLimit;

@@ -25,6 +25,7 @@
 #include "base/shared_value.h"
 #include "chess.h"
 #include "context.h"
+#include "search/split.h"
 
 constexpr ULONG TIMER_FIRST_ROOT_MOVE = 0x1;
 constexpr ULONG TIMER_ROOT_FAIL_LOW = 0x4;
@@ -99,8 +100,9 @@ void SetUntimedSearchTimer(ULONG uNodeCheckMask);
 void SetPonderTimer();
 
 // Whether the search on ctx must stop: TIMER_STOP is set, or this check set
-// it.  On the main thread (uThreadNumber 0) it first serves waiting input
-// through the installed poll, unless the search is already stopping.  Then
+// it, or ctx works for a split point that is being abandoned.  On the main
+// thread (uThreadNumber 0) it first serves waiting input through the
+// installed poll, unless the search is already stopping.  Then
 // the soft limit (only while TIMER_FIRST_ROOT_MOVE is set and no root fail
 // low or fail high is being resolved), the hard limit and the node limit
 // (compared with this thread's own count) each stop the search with their
@@ -109,13 +111,13 @@ FLAG CheckSearchLimits(SEARCHER_THREAD_CONTEXT* ctx);
 
 // Counts a node of ctx and checks the limits when the low 32 bits of the
 // thread's count ANDed with uNodeCheckMask are 0.  Returns whether the
-// search must stop.
+// search must stop, or ctx's split point is being abandoned.
 inline FLAG CountNodeAndCheckLimits(SEARCHER_THREAD_CONTEXT* ctx) {
   const UINT64 u64Nodes = ++ctx->sCounters.u64Nodes;
   if ((static_cast<ULONG>(u64Nodes) & g_MoveTimer.uNodeCheckMask.load(std::memory_order_relaxed)) == 0) {
     return CheckSearchLimits(ctx);
   }
-  return IsTimerFlagSet(TIMER_STOP) ? TRUE : FALSE;
+  return (IsTimerFlagSet(TIMER_STOP) || IsSplitAbandoned(ctx)) ? TRUE : FALSE;
 }
 
 // Serves the input waiting while the main thread searches (the dispatcher

@@ -171,6 +171,12 @@ std::string CommandOutput(const ENGINE_RUN& run) {
     }
   }
   sResult = WithoutPrompts(sResult);
+  // The helper threads of the parallel search end after the main thread.
+  const std::string sHelperEnds = "HELPER THREAD: thread terminating.\n";
+  while (sResult.size() >= sHelperEnds.size() &&
+         sResult.compare(sResult.size() - sHelperEnds.size(), sHelperEnds.size(), sHelperEnds) == 0) {
+    sResult.erase(sResult.size() - sHelperEnds.size());
+  }
   const std::string sLast = "MAIN THREAD: thread terminating.\n";
   if (sResult.size() >= sLast.size() && sResult.compare(sResult.size() - sLast.size(), sLast.size(), sLast) == 0) {
     sResult.erase(sResult.size() - sLast.size());

@@ -37,7 +37,8 @@ ENGINE_RUN RunEngine(const std::vector<std::string>& args, const std::string& sI
 // Standard output after the start-up banner, without the input thread's
 // own lines (their place among the others depends on timing), without the
 // console's status prompts ("_white(move 1)_") and without the final
-// "MAIN THREAD: thread terminating." line.
+// "MAIN THREAD: thread terminating." line and the helper threads' lines
+// after it.
 std::string CommandOutput(const ENGINE_RUN& run);
 
 // The text without its status-prompt lines.

@@ -71,6 +71,33 @@ TEST(StartUp, OptionErrorsAreReportedAndStartUpGoesOn) {
   EXPECT_NE(run.sOut.find("    Hash sizes: 16 Mb (main)"), std::string::npos);
 }
 
+// --cpus N starts N - 1 helper threads of the parallel search; each one
+// ends once at quit, after the main thread.  Out of range gives two.
+TEST(StartUp, TheCpusOptionStartsTheHelperThreads) {
+  struct CASE {
+    const char* szCpus;
+    int iHelpers;
+    const char* szBannerLine;
+  } cases[] = {
+      {"1", 0, "    Multiprocessor enabled; 1 searcher thread\n"},
+      {"4", 3, "    Multiprocessor enabled; 4 searcher threads\n"},
+      {"64", 63, "    Multiprocessor enabled; 64 searcher threads\n"},
+      {"0", 1, "    Multiprocessor enabled; 2 searcher threads\n"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.szCpus);
+    const ENGINE_RUN run = RunEngine({"--cpus", c.szCpus}, "new\nquit\n");
+    ASSERT_TRUE(EndedWith(run, 0));
+    EXPECT_NE(run.sOut.find(c.szBannerLine), std::string::npos);
+    EXPECT_EQ(Count(run.sOut, "HELPER THREAD: thread terminating.\n"), c.iHelpers);
+    const size_t uMainEnds = run.sOut.find("MAIN THREAD: thread terminating.\n");
+    ASSERT_NE(uMainEnds, std::string::npos);
+    if (c.iHelpers > 0) {
+      EXPECT_GT(run.sOut.find("HELPER THREAD: thread terminating.\n"), uMainEnds);
+    }
+  }
+}
+
 // The main hash table follows --hash; a size below one bucket is raised to
 // one bucket with a line saying so, "none" runs without a table.
 TEST(StartUp, TheHashOptionSizesTheMainTable) {

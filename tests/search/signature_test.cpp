@@ -5,7 +5,10 @@
 // anew (and quoted in the commit that changes them).
 #include <gtest/gtest.h>
 
+#include "base/options.h"
 #include "search/fixed.h"
+#include "search/helpers.h"
+#include "search/split.h"
 #include "support/positions.h"
 #include "support/search_helpers.h"
 
@@ -44,6 +47,41 @@ TEST(SearchSignature, NodeCountsOfFixedDepthSearches) {
     EXPECT_EQ(again.u64Nodes, first.u64Nodes);
     EXPECT_EQ(again.iScore, first.iScore);
     EXPECT_EQ(again.line, first.line);
+  }
+}
+
+// The parallel search with one thread is the serial search: no helper, no
+// split.  With four threads and every split declined (no split point to
+// be had) it is the serial search too: a declined split changes nothing.
+TEST(SearchSignature, TheParallelSearchWithoutSplitsIsTheSerialSearch) {
+  struct CASE {
+    const char* szWhat;
+    ULONG uThreads;
+    ULONG uSplitPoints;
+  } cases[] = {
+      {"one thread", 1, NUM_SPLIT_POINTS},
+      {"four threads, no split point", 4, 0},
+  };
+  for (const CASE& pc : cases) {
+    SCOPED_TRACE(pc.szWhat);
+    g_Options.uNumThreads = pc.uThreads;
+    InitializeParallelSearch();
+    LimitSplitPoints(pc.uSplitPoints);
+    EXPECT_EQ(HelperThreadCount(), pc.uThreads - 1);
+    ResetHelperStatistics();
+    for (const SIGNATURE_CASE& c : g_Signature) {
+      SCOPED_TRACE(c.szFen);
+      ResetSearchTables();
+      SEARCHER_CONTEXT_PTR ctx = NewSearcherContext();
+      const SEARCH_OUTCOME outcome = SearchPosition(ctx.get(), PositionFromFen(c.szFen), c.uDepth);
+      EXPECT_EQ(outcome.u64Nodes, c.u64Nodes);
+      EXPECT_EQ(outcome.sBest, c.szBest);
+      EXPECT_EQ(ctx->sCounters.uSplits, 0u);
+    }
+    for (ULONG i = 0; i < HelperThreadCount(); i++) EXPECT_EQ(HelperBusyPercent(i), 0.0) << "helper " << i;
+    ShutdownParallelSearch();
+    LimitSplitPoints(NUM_SPLIT_POINTS);
+    g_Options.uNumThreads = 1;
   }
 }
 

@@ -1,0 +1,63 @@
+// The helper threads of the parallel search: uNumThreads - 1 of them (at
+// most 63), started at start-up, each with a searcher context of its own.
+// A helper never starts a search: it waits until an owner assigns it to a
+// split point (split.h), searches moves there, and waits again.  An idle
+// helper spins, pausing and yielding; after IDLE_SPIN_SECONDS without work
+// it sleeps until it is assigned, so an engine that waits for a command
+// costs no processor time.
+//
+// Who writes what: the helper records, their number and the statistics
+// are changed under g_SplitPoolLock (the records themselves only by start-up
+// and shutdown, on the main thread with no search running).  A helper's
+// iSplitPoint is written under the pool lock, by an owner assigning the
+// helper (a release store that publishes the split point's set-up) and by
+// the helper itself when it is done; the helper reads it without the lock.
+#pragma once
+
+#include <atomic>
+
+#include "chess.h"
+#include "context.h"
+#include "search/split.h"
+
+// iSplitPoint of a helper waiting for work, and of one told to end.
+constexpr INT HELPER_IDLE = -1;
+constexpr INT HELPER_LEAVE = -2;
+
+constexpr double IDLE_SPIN_SECONDS = 0.01;
+
+struct HELPER_THREAD {
+  ULONG uThreadId;                 // the platform layer's id, for joining
+  std::atomic<INT> iSplitPoint;    // HELPER_IDLE, HELPER_LEAVE or the index of the split point to join
+  SEARCHER_CONTEXT_PTR pContext;   // made at start-up, initialised by the helper
+  UINT64 u64IdleTime;              // nanoseconds waiting, since the last ResetHelperStatistics
+  UINT64 u64BusyTime;              // nanoseconds working at split points
+};
+
+// Starts uNumThreads - 1 helper threads (none when it is below 2) with
+// every split point free.  A thread that cannot be created is a panic.
+// Main thread, no helpers running.
+void InitializeParallelSearch();
+
+// Ends the helpers and frees their contexts.  A search that is still
+// running is stopped first and every helper is let go idle (so every split
+// point drains); then each helper is told to end and joined.  Main thread;
+// nothing when there are no helpers.
+void ShutdownParallelSearch();
+
+// The number of helper threads (0 without helpers).
+ULONG HelperThreadCount();
+// Whether every helper waits for work.
+bool AreAllHelpersIdle();
+
+// Zeroes every helper's busy and idle time (at the start of each thinking
+// and pondering search); time before this call is not counted afterwards.
+void ResetHelperStatistics();
+// The share of helper uIndex's time since then spent working, in percent
+// (0 when nothing is counted yet).
+double HelperBusyPercent(ULONG uIndex);
+
+// Assigns at most uMax idle helpers to split point s (index uIndex): each
+// one adds itself to s's working count and leaves the idle count.  Called
+// by Split with the pool lock held.
+void AssignIdleHelpers(SPLIT_POINT* s, ULONG uIndex, ULONG uMax);

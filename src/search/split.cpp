@@ -1,0 +1,319 @@
+// Opening a split point, working at one, and joining one as a helper.
+#include "search/split.h"
+
+#include <algorithm>
+
+#include "base/panic.h"
+#include "movegen/generate.h"
+#include "position/makemove.h"
+#include "search/extend.h"
+#include "search/helpers.h"
+#include "search/ordering.h"
+#include "search/pickers.h"
+#include "search/search.h"
+
+SPLIT_POINT g_SplitPoints[NUM_SPLIT_POINTS];
+SPIN_LOCK g_SplitPoolLock{0};
+std::atomic<ULONG> g_uFreeSplitPoints{NUM_SPLIT_POINTS};
+std::atomic<ULONG> g_uIdleHelpers{0};
+
+namespace {
+
+// The split points the pool offers (LimitSplitPoints).
+ULONG g_uSplitPointLimit = NUM_SPLIT_POINTS;
+
+// The plies around the node whose killers, and whose null-move threats,
+// the split point carries: killers of p - 2 .. p + 1, threats of p - 1, p.
+constexpr ULONG KILLER_PLIES_ABOVE = 2;
+constexpr ULONG THREAT_PLIES_ABOVE = 1;
+
+// Copies a line up to and including its first 0 or marker, at most uRoom
+// moves.
+void CopyLine(MOVE* pTo, const MOVE* pFrom, ULONG uRoom) {
+  for (ULONG j = 0; j < uRoom; j++) {
+    pTo[j] = pFrom[j];
+    if (pFrom[j].IsNull() || IsPvMarker(pFrom[j])) return;
+  }
+}
+
+// The per-ply memory of the owner that the node's subtree reads.
+void CopyPlyMemory(SPLIT_POINT* s, const SEARCHER_THREAD_CONTEXT* ctx, ULONG uPly) {
+  for (ULONG k = 0; k < uPly; k++) {
+    s->mvPath[k] = ctx->sPlyInfo[k].mv;
+    s->iPathExtension[k] = ctx->sPlyInfo[k].iExtension;
+  }
+  s->mvPath[uPly] = SPLIT_PATH_END;
+  for (ULONG j = 0; j < 3; j++) {
+    const INT q = static_cast<INT>(uPly + j) - static_cast<INT>(KILLER_PLIES_ABOVE);
+    const bool fValid = q >= 0 && q < static_cast<INT>(MAX_PLY_PER_SEARCH);
+    for (ULONG slot = 0; slot < 2; slot++) {
+      s->mvKiller[j][slot] = fValid ? ctx->mvKiller[q][slot] : MOVE{0};
+      s->mvEvasionKiller[j][slot] = fValid ? ctx->mvEvasionKiller[q][slot] : MOVE{0};
+    }
+  }
+  for (ULONG j = 0; j < 3; j++) {
+    const INT q = static_cast<INT>(uPly + j) - static_cast<INT>(THREAT_PLIES_ABOVE);
+    s->mvNullThreat[j] = (q >= 0 && q < static_cast<INT>(MAX_PLY_PER_SEARCH)) ? ctx->mvNullThreat[q] : MOVE{0};
+  }
+}
+
+void InstallPlyMemory(SEARCHER_THREAD_CONTEXT* ctx, const SPLIT_POINT* s, ULONG uPly) {
+  for (ULONG k = 0; k < uPly; k++) ctx->sPlyInfo[k].iExtension = s->iPathExtension[k];
+  for (ULONG k = 1; k <= uPly; k++) ctx->sPlyInfo[k].fInCheck = ctx->sPlyInfo[k - 1].mv.IsChecking() ? TRUE : FALSE;
+  for (ULONG j = 0; j < 3; j++) {
+    const INT q = static_cast<INT>(uPly + j) - static_cast<INT>(KILLER_PLIES_ABOVE);
+    if (q < 0 || q >= static_cast<INT>(MAX_PLY_PER_SEARCH)) continue;
+    for (ULONG slot = 0; slot < 2; slot++) {
+      ctx->mvKiller[q][slot] = s->mvKiller[j][slot];
+      ctx->mvEvasionKiller[q][slot] = s->mvEvasionKiller[j][slot];
+    }
+  }
+  for (ULONG j = 0; j < 3; j++) {
+    const INT q = static_cast<INT>(uPly + j) - static_cast<INT>(THREAT_PLIES_ABOVE);
+    if (q >= 0 && q < static_cast<INT>(MAX_PLY_PER_SEARCH)) ctx->mvNullThreat[q] = s->mvNullThreat[j];
+  }
+}
+
+// The first free split point the pool offers, or nullptr.  Pool lock held.
+SPLIT_POINT* FindFreeSplitPoint() {
+  for (ULONG i = 0; i < g_uSplitPointLimit; i++) {
+    if (g_SplitPoints[i].uWorking.load(std::memory_order_relaxed) == 0) return &g_SplitPoints[i];
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void InitializeSplitPoints() {
+  for (SPLIT_POINT& s : g_SplitPoints) {
+    s.fTerminate.store(FALSE);
+    s.uWorking.store(0);
+    s.uLock.store(0);
+  }
+  g_SplitPoolLock.store(0);
+  g_uFreeSplitPoints.store(NUM_SPLIT_POINTS);
+  g_uSplitPointLimit = NUM_SPLIT_POINTS;
+}
+
+void LimitSplitPoints(ULONG uCount) { g_uSplitPointLimit = std::min(uCount, NUM_SPLIT_POINTS); }
+
+bool AreAllSplitPointsFree() {
+  for (const SPLIT_POINT& s : g_SplitPoints) {
+    if (s.uWorking.load(std::memory_order_acquire) != 0) return false;
+  }
+  return g_uFreeSplitPoints.load() == NUM_SPLIT_POINTS;
+}
+
+FLAG Split(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piAlpha, SCORE iBeta, SCORE* piBest, MOVE* pmvBest, ULONG uListIndex,
+           INT iNodeExtension, ULONG uDepth, SCORE* piResult) {
+  MOVE_STACK* ms = &ctx->sMoveStack;
+  const ULONG uPly = ctx->uPly;
+  const ULONG uEnd = ms->uEnd[uPly];
+  // A split point holds as many moves as a position has legal moves; a
+  // longer pseudo-legal list stays with its owner.
+  if (uEnd - uListIndex > MAX_MOVES_PER_PLY || ctx->uSplitStackDepth >= SPLIT_STACK_SIZE) return FALSE;
+
+  // 1, 2.
+  AcquireSpinLock(&g_SplitPoolLock);
+  SPLIT_POINT* s = FindFreeSplitPoint();
+  if (s == nullptr || g_uIdleHelpers.load(std::memory_order_relaxed) == 0) {
+    ReleaseSpinLock(&g_SplitPoolLock);
+    return FALSE;
+  }
+  // 4. A stopping search hands nothing out (nothing is claimed yet).
+  if (IsSearchStopping(ctx)) {
+    ReleaseSpinLock(&g_SplitPoolLock);
+    *piResult = INVALID_SCORE;
+    return TRUE;
+  }
+  s->uWorking.store(2, std::memory_order_relaxed);
+  g_uFreeSplitPoints.fetch_sub(1, std::memory_order_relaxed);
+
+  // 3, 5.
+  const SCORE iAlphaBefore = *piAlpha;
+  CopyPlyMemory(s, ctx, uPly);
+  s->sRootPosition = ctx->sRootPosition;
+  s->pParent = ctx->uSplitStackDepth != 0 ? ctx->pSplitStack[ctx->uSplitStackDepth - 1] : nullptr;
+  s->fTerminate.store(FALSE, std::memory_order_relaxed);
+  s->uLock.store(0, std::memory_order_relaxed);
+  s->uPly = uPly;
+  s->uDepth = uDepth;
+  s->iNodeExtension = iNodeExtension;
+  s->iBeta = iBeta;
+  s->iPositionalMargin = ctx->iPositionalMargin;
+  s->iAlpha = iAlphaBefore;
+  s->fVerifyNullMove = ctx->fVerifyNullMove;
+  s->uQsearchDepth = ctx->uQsearchDepth;
+  s->uQsearchCheckPlies = ctx->uQsearchCheckPlies;
+  s->fStoodPat[BLACK] = ctx->fStoodPat[BLACK];
+  s->fStoodPat[WHITE] = ctx->fStoodPat[WHITE];
+  s->mvBest = *pmvBest;
+  s->iBest = *piBest;
+  s->PV[0] = MOVE{0};
+  s->u64Nodes = s->u64BetaCutoffs = s->u64FirstMoveCutoffs = 0;
+  s->uMovesBefore = uListIndex - ms->uBegin[uPly] + 1;
+  // The moves handed out are at list positions k + uListIndex of the
+  // owner's list, as they are at k + 0 in the helpers' copies.
+  const ULONG uListStart = ms->uBegin[uPly];
+  ms->uBegin[uPly] = uListIndex;
+
+  // 6. Fully sorted by ordering value plus history, with their checks.
+  ULONG uTotal = 0;
+  for (ULONG k = uListIndex; k < uEnd; k++) {
+    SelectMoveAfterFirst(ctx, k);
+    MOVE_STACK_MOVE_VALUE_FLAGS* pEntry = &ms->mvf[k];
+    pEntry->mv.uMove |= IsCheckingMove(ctx, pEntry->mv) << 28;
+    s->mvf[uTotal++] = *pEntry;
+  }
+  s->uTotal = s->uRemaining = uTotal;
+  s->uNext = 0;
+
+  // 7, 8.  More helpers than moves less one would find nothing to do.
+  AssignIdleHelpers(s, static_cast<ULONG>(s - g_SplitPoints), uTotal - 1);
+  ReleaseSpinLock(&g_SplitPoolLock);
+  ctx->pSplitStack[ctx->uSplitStackDepth++] = s;
+  ctx->sCounters.uSplits++;
+
+  // 9, 10. The owner works like a helper, then waits for the others to leave.
+  SplitWorker(ctx, s);
+  SPIN_WAIT wait;
+  while (s->uWorking.load(std::memory_order_acquire) != 1) wait.Pause();
+
+  // 11.
+  COUNTERS* pCounters = &ctx->sCounters;
+  if (s->fTerminate.load(std::memory_order_relaxed)) pCounters->uSplitsTerminated++;
+  pCounters->u64BetaCutoffs = s->u64BetaCutoffs;
+  pCounters->u64FirstMoveCutoffs = s->u64FirstMoveCutoffs;
+  ctx->pSplitStack[--ctx->uSplitStackDepth] = nullptr;
+
+  // 12.
+  AcquireSpinLock(&g_SplitPoolLock);
+  pCounters->u64Nodes = s->u64Nodes;
+  *piBest = s->iBest;
+  *pmvBest = s->mvBest;
+  if (iAlphaBefore < s->iBest && s->iBest < iBeta) {
+    CopyLine(&ctx->sPlyInfo[uPly].PV[uPly], s->PV, MAX_PLY_PER_SEARCH - uPly);
+  }
+  *piAlpha = s->iAlpha;
+  *piResult = s->iBest;
+  g_uFreeSplitPoints.fetch_add(1, std::memory_order_relaxed);
+  s->uWorking.store(0, std::memory_order_release);
+  ReleaseSpinLock(&g_SplitPoolLock);
+
+  // 13.
+  ms->uBegin[uPly] = uListStart;
+  return TRUE;
+}
+
+void SplitWorker(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* s) {
+  // 1.
+  const INT iNodeExtension = s->iNodeExtension;
+  const SCORE iBeta = s->iBeta;
+  const ULONG uDepth = s->uDepth;
+  ctx->fSkipNullMove = FALSE;  // the node has passed its null-move decision
+  ctx->fVerifyNullMove = s->fVerifyNullMove;
+  ctx->uQsearchDepth = s->uQsearchDepth;
+  ctx->uQsearchCheckPlies = s->uQsearchCheckPlies;
+  ctx->fStoodPat[BLACK] = s->fStoodPat[BLACK];
+  ctx->fStoodPat[WHITE] = s->fStoodPat[WHITE];
+  const ULONG uPly = ctx->uPly;
+  PLY_INFO* pi = &ctx->sPlyInfo[uPly];
+  const ULONG uListStart = ctx->sMoveStack.uBegin[uPly];
+
+  // 2.  Every test of the stop also sees s's termination (s is on ctx's
+  // split stack) and that of the split points s was opened under.
+  while (!IsSearchStopping(ctx)) {
+    // 2.1, 2.2.
+    AcquireSpinLock(&s->uLock);
+    if (s->fTerminate.load(std::memory_order_relaxed) || s->uRemaining == 0) {
+      ReleaseSpinLock(&s->uLock);
+      break;
+    }
+    const ULONG k = s->uNext++;
+    s->uRemaining--;
+    const MOVE mv = s->mvf[k].mv;
+    const SCORE a = s->iAlpha;
+    const SCORE g = s->iBest;
+    ReleaseSpinLock(&s->uLock);
+
+    // 2.3, 2.4.
+    const SCORE iEstimate = StaticEstimate(ctx, a, iBeta, TRUE);
+    if (!MakeMove(ctx, mv)) continue;
+
+    // 2.5, 2.6.
+    INT x = ComputeMoveExtension(ctx, a, iBeta, static_cast<INT>(k + uListStart), iEstimate, uDepth, iNodeExtension,
+                                 FALSE);
+    if (ShouldReduceMove(a, iBeta, ctx, uDepth, k + s->uMovesBefore + 1, mv, x)) {
+      x = -static_cast<INT>(ONE_PLY);
+      pi->iExtension = x;
+    }
+
+    // 2.7 - 2.9.
+    const INT iChild = static_cast<INT>(uDepth) - static_cast<INT>(ONE_PLY) + x;
+    const ULONG uChildDepth = iChild > 0 ? static_cast<ULONG>(iChild) : 0;
+    SCORE iScore = -Search(ctx, -a - 1, -a, uChildDepth);
+    if (a < iScore && iScore < iBeta && !IsSearchStopping(ctx)) iScore = -Search(ctx, -iBeta, -a, uChildDepth);
+    if (x < 0 && iScore >= iBeta && !IsSearchStopping(ctx)) {
+      pi->iExtension = 0;
+      iScore = -Search(ctx, -iBeta, -a, uChildDepth + ONE_PLY);
+    }
+
+    // 2.10.  A score found while stopping means nothing: it is not published.
+    UnmakeMove(ctx, mv);
+    if (IsSearchStopping(ctx)) break;
+
+    // 2.11.
+    if (iScore > g) {
+      AcquireSpinLock(&s->uLock);
+      if (!s->fTerminate.load(std::memory_order_relaxed) && iScore > s->iBest) {
+        s->iBest = iScore;
+        s->mvBest = mv;
+        if (iScore > s->iAlpha) {
+          if (iScore < iBeta) {
+            s->iAlpha = iScore;
+            UpdatePrincipalVariation(ctx, mv);
+            CopyLine(s->PV, &pi->PV[uPly], MAX_PLY_PER_SEARCH - uPly);
+          } else {
+            s->PV[0] = MOVE{0};
+            s->fTerminate.store(TRUE, std::memory_order_release);
+          }
+        }
+      }
+      ReleaseSpinLock(&s->uLock);
+    }
+  }
+
+  // 3.  The lock is released before the worker counts itself out: once the
+  // count falls to 1 the owner may free s, and a late release could free a
+  // lock that the split point's next user holds.
+  const COUNTERS* pCounters = &ctx->sCounters;
+  AcquireSpinLock(&s->uLock);
+  s->u64Nodes += pCounters->u64Nodes;
+  s->u64BetaCutoffs += pCounters->u64BetaCutoffs;
+  s->u64FirstMoveCutoffs += pCounters->u64FirstMoveCutoffs;
+  ReleaseSpinLock(&s->uLock);
+  s->uWorking.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+void JoinSplitPoint(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* s) {
+  // 3.1, 3.2.
+  ReInitializeSearcherContext(&s->sRootPosition, ctx);
+  ctx->pSplitStack[0] = s;
+  ctx->uSplitStackDepth = 1;
+  ctx->sPlyInfo[0].fInQsearch = FALSE;
+
+  // 3.3. The path from the root, so that the repetition tests see it.
+  for (ULONG k = 0; k < MAX_PLY_PER_SEARCH && !s->mvPath[k].SameAs(SPLIT_PATH_END); k++) {
+    const MOVE mv = s->mvPath[k];
+    if (!MakeMove(ctx, mv)) PanicAt(SITE_PARALLEL_SEARCH, &ctx->sPosition, mv.uMove, s, k);
+  }
+  const ULONG uPly = ctx->uPly;
+  InstallPlyMemory(ctx, s, uPly);
+  ctx->iPositionalMargin = s->iPositionalMargin;
+
+  // 3.4. The node's moves as its list.
+  MOVE_STACK* ms = &ctx->sMoveStack;
+  std::copy(s->mvf, s->mvf + s->uTotal, ms->mvf);
+  ms->uBegin[uPly] = 0;
+  ms->uEnd[uPly] = ms->uBegin[uPly + 1] = s->uTotal;
+}
