@@ -451,6 +451,7 @@ SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDep
       SCORE iResult;
       if (Split(ctx, &iAlpha, iBeta, &iBest, &mvBest, i, iNodeExtension, uDepth, &iResult)) {
         if (iResult < -INFINITY_SCORE || iResult > INFINITY_SCORE || IsSearchStopping(ctx)) return iResult;
+        pi->mvBest = mvBest;
         if (iResult >= iBeta) {
           if (IsQuietMove(mvBest)) UpdateDynamicMoveOrdering(ctx, uDepth, mvBest, iResult, 0);
           HashStoreLowerBound(mvBest, pos, iResult, uDepth, fThreat);
@@ -458,7 +459,6 @@ SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDep
           return iResult;
         }
         // Every remaining move was searched at the split point.
-        pi->mvBest = mvBest;
         break;
       }
     }

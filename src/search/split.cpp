@@ -2,6 +2,7 @@
 #include "search/split.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "base/panic.h"
 #include "movegen/generate.h"
@@ -12,6 +13,8 @@
 #include "search/pickers.h"
 #include "search/search.h"
 
+#include <chrono>
+std::atomic<unsigned long long> g_u64WaitNs{0}, g_u64Splits{0}, g_u64Joins{0};
 SPLIT_POINT g_SplitPoints[NUM_SPLIT_POINTS];
 SPIN_LOCK g_SplitPoolLock{0};
 std::atomic<ULONG> g_uFreeSplitPoints{NUM_SPLIT_POINTS};
@@ -23,7 +26,7 @@ namespace {
 ULONG g_uSplitPointLimit = NUM_SPLIT_POINTS;
 
 // The plies around the node whose killers, and whose null-move threats,
-// the split point carries: killers of p - 2 .. p + 1, threats of p - 1, p.
+// the split point carries: killers of p - 2 .. p + 2, threats of p - 1 .. p + 1.
 constexpr ULONG KILLER_PLIES_ABOVE = 2;
 constexpr ULONG THREAT_PLIES_ABOVE = 1;
 
@@ -43,7 +46,7 @@ void CopyPlyMemory(SPLIT_POINT* s, const SEARCHER_THREAD_CONTEXT* ctx, ULONG uPl
     s->iPathExtension[k] = ctx->sPlyInfo[k].iExtension;
   }
   s->mvPath[uPly] = SPLIT_PATH_END;
-  for (ULONG j = 0; j < 3; j++) {
+  for (ULONG j = 0; j < SPLIT_KILLER_PLIES; j++) {
     const INT q = static_cast<INT>(uPly + j) - static_cast<INT>(KILLER_PLIES_ABOVE);
     const bool fValid = q >= 0 && q < static_cast<INT>(MAX_PLY_PER_SEARCH);
     for (ULONG slot = 0; slot < 2; slot++) {
@@ -51,7 +54,7 @@ void CopyPlyMemory(SPLIT_POINT* s, const SEARCHER_THREAD_CONTEXT* ctx, ULONG uPl
       s->mvEvasionKiller[j][slot] = fValid ? ctx->mvEvasionKiller[q][slot] : MOVE{0};
     }
   }
-  for (ULONG j = 0; j < 3; j++) {
+  for (ULONG j = 0; j < SPLIT_THREAT_PLIES; j++) {
     const INT q = static_cast<INT>(uPly + j) - static_cast<INT>(THREAT_PLIES_ABOVE);
     s->mvNullThreat[j] = (q >= 0 && q < static_cast<INT>(MAX_PLY_PER_SEARCH)) ? ctx->mvNullThreat[q] : MOVE{0};
   }
@@ -60,7 +63,7 @@ void CopyPlyMemory(SPLIT_POINT* s, const SEARCHER_THREAD_CONTEXT* ctx, ULONG uPl
 void InstallPlyMemory(SEARCHER_THREAD_CONTEXT* ctx, const SPLIT_POINT* s, ULONG uPly) {
   for (ULONG k = 0; k < uPly; k++) ctx->sPlyInfo[k].iExtension = s->iPathExtension[k];
   for (ULONG k = 1; k <= uPly; k++) ctx->sPlyInfo[k].fInCheck = ctx->sPlyInfo[k - 1].mv.IsChecking() ? TRUE : FALSE;
-  for (ULONG j = 0; j < 3; j++) {
+  for (ULONG j = 0; j < SPLIT_KILLER_PLIES; j++) {
     const INT q = static_cast<INT>(uPly + j) - static_cast<INT>(KILLER_PLIES_ABOVE);
     if (q < 0 || q >= static_cast<INT>(MAX_PLY_PER_SEARCH)) continue;
     for (ULONG slot = 0; slot < 2; slot++) {
@@ -68,10 +71,18 @@ void InstallPlyMemory(SEARCHER_THREAD_CONTEXT* ctx, const SPLIT_POINT* s, ULONG 
       ctx->mvEvasionKiller[q][slot] = s->mvEvasionKiller[j][slot];
     }
   }
-  for (ULONG j = 0; j < 3; j++) {
+  for (ULONG j = 0; j < SPLIT_THREAT_PLIES; j++) {
     const INT q = static_cast<INT>(uPly + j) - static_cast<INT>(THREAT_PLIES_ABOVE);
     if (q >= 0 && q < static_cast<INT>(MAX_PLY_PER_SEARCH)) ctx->mvNullThreat[q] = s->mvNullThreat[j];
   }
+}
+
+// s's alpha as it stands.
+SCORE SharedAlpha(SPLIT_POINT* s) {
+  AcquireSpinLock(&s->uLock);
+  const SCORE a = s->iAlpha;
+  ReleaseSpinLock(&s->uLock);
+  return a;
 }
 
 // The first free split point the pool offers, or nullptr.  Pool lock held.
@@ -169,7 +180,8 @@ FLAG Split(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piAlpha, SCORE iBeta, SCORE* piB
   s->uNext = 0;
 
   // 7, 8.  More helpers than moves less one would find nothing to do.
-  AssignIdleHelpers(s, static_cast<ULONG>(s - g_SplitPoints), uTotal - 1);
+  static ULONG s_uCap = getenv("SMP_CAP") ? atoi(getenv("SMP_CAP")) : 99;
+  AssignIdleHelpers(s, static_cast<ULONG>(s - g_SplitPoints), std::min(uTotal - 1, s_uCap));
   ReleaseSpinLock(&g_SplitPoolLock);
   ctx->pSplitStack[ctx->uSplitStackDepth++] = s;
   ctx->sCounters.uSplits++;
@@ -177,7 +189,10 @@ FLAG Split(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piAlpha, SCORE iBeta, SCORE* piB
   // 9, 10. The owner works like a helper, then waits for the others to leave.
   SplitWorker(ctx, s);
   SPIN_WAIT wait;
+  auto t0 = std::chrono::steady_clock::now();
+  g_u64Splits++;
   while (s->uWorking.load(std::memory_order_acquire) != 1) wait.Pause();
+  g_u64WaitNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now()-t0).count();
 
   // 11.
   COUNTERS* pCounters = &ctx->sCounters;
@@ -232,7 +247,7 @@ void SplitWorker(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* s) {
     const ULONG k = s->uNext++;
     s->uRemaining--;
     const MOVE mv = s->mvf[k].mv;
-    const SCORE a = s->iAlpha;
+    SCORE a = s->iAlpha;
     const SCORE g = s->iBest;
     ReleaseSpinLock(&s->uLock);
 
@@ -252,7 +267,19 @@ void SplitWorker(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* s) {
     const INT iChild = static_cast<INT>(uDepth) - static_cast<INT>(ONE_PLY) + x;
     const ULONG uChildDepth = iChild > 0 ? static_cast<ULONG>(iChild) : 0;
     SCORE iScore = -Search(ctx, -a - 1, -a, uChildDepth);
-    if (a < iScore && iScore < iBeta && !IsSearchStopping(ctx)) iScore = -Search(ctx, -iBeta, -a, uChildDepth);
+    if (a < iScore && iScore < iBeta && !IsSearchStopping(ctx)) {
+      // Other workers may have raised alpha meanwhile: the move is searched
+      // again against the alpha of now, first with a null window when it
+      // only beat the old one.
+      const SCORE aNow = SharedAlpha(s);
+      if (aNow > a && iScore <= aNow) {
+        a = aNow;
+        iScore = -Search(ctx, -a - 1, -a, uChildDepth);
+      } else if (aNow > a) {
+        a = aNow;
+      }
+      if (a < iScore && iScore < iBeta && !IsSearchStopping(ctx)) iScore = -Search(ctx, -iBeta, -a, uChildDepth);
+    }
     if (x < 0 && iScore >= iBeta && !IsSearchStopping(ctx)) {
       pi->iExtension = 0;
       iScore = -Search(ctx, -iBeta, -a, uChildDepth + ONE_PLY);
@@ -296,6 +323,7 @@ void SplitWorker(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* s) {
 }
 
 void JoinSplitPoint(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* s) {
+  g_u64Joins++;
   // 3.1, 3.2.
   ReInitializeSearcherContext(&s->sRootPosition, ctx);
   ctx->pSplitStack[0] = s;

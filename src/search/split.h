@@ -34,6 +34,11 @@
 
 constexpr ULONG NUM_SPLIT_POINTS = 20;
 
+// The plies around a split point's node whose killers and null-move
+// threats it carries to its helpers.
+constexpr ULONG SPLIT_KILLER_PLIES = 5;
+constexpr ULONG SPLIT_THREAT_PLIES = 3;
+
 // Ends a split point's path; not a move (from = to = 0x88).
 constexpr MOVE SPLIT_PATH_END{0x1DDD8888};
 
@@ -83,11 +88,12 @@ struct alignas(64) SPLIT_POINT {
   MOVE mvPath[MAX_PLY_PER_SEARCH + 1];
   // What the node's subtree reads of the plies above it beyond the moves:
   // the extensions of the path's moves, and the killers and null-move
-  // threats of the node's ply and the two above it.
+  // threats of the plies around the node (the owner's, as the node's
+  // earlier moves left them).
   INT iPathExtension[MAX_PLY_PER_SEARCH];
-  MOVE mvKiller[3][2];
-  MOVE mvEvasionKiller[3][2];
-  MOVE mvNullThreat[3];
+  MOVE mvKiller[SPLIT_KILLER_PLIES][2];
+  MOVE mvEvasionKiller[SPLIT_KILLER_PLIES][2];
+  MOVE mvNullThreat[SPLIT_THREAT_PLIES];
 };
 
 extern SPLIT_POINT g_SplitPoints[NUM_SPLIT_POINTS];
