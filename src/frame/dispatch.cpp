@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "base/trace.h"
 #include "frame/input.h"
+#include "game/clock.h"
 #include "game/gamelist.h"
 #include "movegen/san.h"
 #include "position/move.h"
@@ -230,8 +231,12 @@ void PollInputDuringSearch() {
     return;
   }
   // A ponder search waits for the opponent's move and an analysis for the
-  // next command: once input has ended neither will come.
-  if ((g_Options.PonderingNow || g_Options.eGameMode == ANALYZE_MODE) && HasInputEnded() &&
+  // next command: once input has ended neither will come.  Nor will the
+  // "?" that alone ends a thinking search without any limit (no clock, no
+  // node limit, no depth chosen below the deepest).
+  const bool fNoLimit = g_MoveTimer.dSoftTimeLimit.load() < 0 && g_Options.u64NodeLimit == 0 &&
+                        g_Options.SearchDepthLimit >= MAX_SEARCH_DEPTH_LIMIT;
+  if ((g_Options.PonderingNow || g_Options.eGameMode == ANALYZE_MODE || fNoLimit) && HasInputEnded() &&
       !IsTimerFlagSet(TIMER_STOP)) {
     Trace("END OF INPUT --> stop searching now\n");
     SetTimerFlag(TIMER_STOP);

@@ -22,8 +22,9 @@ void ParseUserInput(FLAG fSearching);
 // The search's input poll (installed with SetSearchInputPoll): serves the
 // head line with the searching flag set when one is waiting.  Otherwise,
 // once input has ended, it stops a ponder search or an analysis, which
-// would wait for input for ever; a search on the engine's move ends at its
-// own limits.
+// would wait for input for ever, and a search on the engine's move that
+// has no limit to end it (no time limit, no node limit, the deepest depth
+// limit); any other search on the engine's move ends at its own limits.
 void PollInputDuringSearch();
 
 // Splits szLine in place into at most MAX_COMMAND_WORDS words.  A word ends

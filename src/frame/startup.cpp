@@ -12,6 +12,7 @@
 #include "frame/cmdline.h"
 #include "frame/dispatch.h"
 #include "frame/input.h"
+#include "frame/think.h"
 #include "game/gamelist.h"
 #include "movegen/generate.h"
 #include "position/board.h"
@@ -46,6 +47,7 @@ FLAG MainInitialization(int argc, char* argv[]) {
   ClearThreatTable();
   SetThreatenedSquareLookup(ThreatenedSquare);
   // Helper searcher threads when uNumThreads >= 2: not built yet.
+  InitializeThinkContexts();
   GameListNewGame(TRUE);
   // The search serves input through the dispatcher and sees the game played
   // before its root through the game list, neither of which it can name.
@@ -60,6 +62,7 @@ FLAG MainCleanup() {
   // here first; then their contexts, the main hash table, the opening
   // names and the in-memory book and the tablebase cache are released.
   ShutdownInputSystem();
+  CleanupThinkContexts();
   CleanupHashSystem();
   fflush(stdout);
   FlushLogStream();
