@@ -170,9 +170,12 @@ void PrintSearchStatistics(const SEARCHER_THREAD_CONTEXT* ctx) {
         " qnodes) (%6.0f nps).\n",
         T, c.u64Nodes, c.u64QNodes, dNodes / T);
   if (g_Options.ThinkingNow) {
+    // At most 255 characters: a long line is cut.
     char szLine[256];
-    snprintf(szLine, sizeof(szLine), "d%u, %s, %3.1fs, %6.0fknps, PV=%s", ctx->uRootDepth >> 6,
-             ScoreToText(ctx->iRootScore).sz, T, dNodes / T * 0.001, ctx->szLastPV);
+    if (snprintf(szLine, sizeof(szLine), "d%u, %s, %3.1fs, %6.0fknps, PV=%s", ctx->uRootDepth >> 6,
+                 ScoreToText(ctx->iRootScore).sz, T, dNodes / T * 0.001, ctx->szLastPV) < 0) {
+      szLine[0] = '\0';
+    }
     Trace("tellothers %s\n", szLine);
   }
   if (c.uSplits != 0) {
