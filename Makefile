@@ -1,6 +1,7 @@
 # Thin driver over CMake.  Build trees live under build/.
 #   make run        build the Release engine and start it on the console
 #   make test       build and run every test (Release, then ASan+UBSan)
+#   make bench        the engine's bench (six positions at fixed depths), Release build: total nodes and nodes/sec
 #   make bench-perft  perft 6 from the initial position, Release build
 #   make bench-hash   cost of the main hash table's probe and store (needs Google Benchmark)
 #   make bench-eval   evaluations per second over the test suites, Release build
@@ -32,7 +33,7 @@ MATCH_OPPONENT    ?= /usr/games/fairymax
 MATCH_CONCURRENCY ?= 4
 MATCH_OUT         ?= $(BUILD)/match
 
-.PHONY: all release asan tsan run test test-release test-asan test-tsan test-xboard match bench-perft bench-hash bench-eval bench-search perft-full psqt-table psqt-check fuzz-book format clean
+.PHONY: all release asan tsan run test test-release test-asan test-tsan test-xboard match bench bench-perft bench-hash bench-eval bench-search perft-full psqt-table psqt-check fuzz-book format clean
 
 all: release
 
@@ -69,6 +70,11 @@ match: release
 	MATCH_TOOL='$(MATCH_TOOL)' MATCH_GAMES='$(MATCH_GAMES)' MATCH_TC='$(MATCH_TC)' \
 	  MATCH_OPPONENT='$(MATCH_OPPONENT)' MATCH_CONCURRENCY='$(MATCH_CONCURRENCY)' MATCH_OUT='$(MATCH_OUT)' \
 	  tools/match/run.sh $(RELEASE)/brenvik
+
+# The engine's own benchmark in batch mode, which ends with status 255 once
+# its command is done; the searches' lines are left out.
+bench: release
+	@$(RELEASE)/brenvik --batch --command bench | grep -E '^(Searched [0-9]+ nodes|BENCHMARK>>)'; true
 
 bench-perft: release
 	$(RELEASE)/brenvik --batch --command "perft 6"; true
