@@ -60,15 +60,16 @@ class ThinkTest : public DISPATCHER_TEST {
     GameListNewGame(FALSE);
   }
 
-  // Think on the game position; its output goes to sOut.
-  GAME_RESULT ThinkOnGame() {
+  // Think or Ponder on the game position; the output goes to sOut.
+  GAME_RESULT SearchOnGame(GAME_RESULT (*pSearch)(const POSITION*)) {
     before = *GetRootPosition();
     TRACE_CAPTURE capture;
     const POSITION copy = before;
-    const GAME_RESULT outcome = Think(&copy);
+    const GAME_RESULT outcome = pSearch(&copy);
     sOut = capture.Out();
     return outcome;
   }
+  GAME_RESULT ThinkOnGame() { return SearchOnGame(Think); }
 
   // The text of the "move" lines printed.
   std::vector<std::string> MoveLines() const {
@@ -282,14 +283,7 @@ class PonderTest : public ThinkTest {
     if (szQueued[0] != '\0') PushNewInput(szQueued);
     return mvStored;
   }
-  GAME_RESULT PonderOnGame() {
-    before = *GetRootPosition();
-    TRACE_CAPTURE capture;
-    const POSITION copy = before;
-    const GAME_RESULT outcome = Ponder(&copy);
-    sOut = capture.Out();
-    return outcome;
-  }
+  GAME_RESULT PonderOnGame() { return SearchOnGame(Ponder); }
   MOVE E2E4() { return FindLegalMove(ContextFor(PositionFromFen(START)).get(), "e2e4"); }
 };
 
