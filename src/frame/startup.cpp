@@ -14,6 +14,7 @@
 #include "frame/input.h"
 #include "game/gamelist.h"
 #include "movegen/generate.h"
+#include "movegen/perft.h"
 #include "position/board.h"
 #include "position/data.h"
 #include "position/move.h"
@@ -46,8 +47,10 @@ FLAG MainInitialization(int argc, char* argv[]) {
   SetThreatenedSquareLookup(ThreatenedSquare);
   // Helper searcher threads when uNumThreads >= 2: not built yet.
   GameListNewGame(TRUE);
-  // The search serves input through the dispatcher, which it cannot name.
+  // The search and perft serve input through the dispatcher, which they
+  // cannot name.
   SetSearchInputPoll(PollInputDuringSearch);
+  SetPerftInputPoll(PollInputDuringPerft);
   return TRUE;
 }
 

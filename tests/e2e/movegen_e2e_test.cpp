@@ -65,7 +65,7 @@ TEST(TestSee, UsageAndBadMoves) {
 TEST(TestCommand, ArgumentsAndUnknownWords) {
   EXPECT_EQ(Served("test\n"), "Error (missing argument)\n");
   EXPECT_EQ(Served("test frobnicate\n"), "");
-  EXPECT_EQ(Served("test draw\n"), "drawcount = 0\n");
+  EXPECT_EQ(Served("test draw\n"), "drawcount = 1\n");  // the starting position
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST(StartUp, PlainStartPrintsTheBannerAndWritesNoFile) {
   const ENGINE_RUN run = RunEngine(options);
   ASSERT_TRUE(EndedWith(run, 0));
   // Start-up sets up a new game, which shows its board before the banner.
-  EXPECT_EQ(run.sOut.rfind("Setting up, please wait...\nFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 1 0\n", 0), 0u)
+  EXPECT_EQ(run.sOut.rfind("Setting up, please wait...\nFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n", 0), 0u)
       << run.sOut;
   EXPECT_NE(run.sOut.find("     A    B    C    D    E    F    G    H\n\n\n" + BANNER_FIRST), std::string::npos) << run.sOut;
   EXPECT_NE(run.sOut.find("    Multiprocessor enabled; 1 searcher thread\n"), std::string::npos);

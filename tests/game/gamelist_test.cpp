@@ -43,18 +43,26 @@ class GameList : public ::testing::Test {
   }
 };
 
-TEST_F(GameList, RepetitionsCountPositionsAfterMoves) {
+// The starting position counts like every position after a move: after
+// Nf3 Nf6 Ng1 Ng8 twice it has stood on the board three times.
+TEST_F(GameList, RepetitionsCountTheStartAndThePositionsAfterMoves) {
   const UINT64 u64Start = PositionSig(GetRootPosition());
-  EXPECT_EQ(GameListCountRepetitions(u64Start), 0u) << "the starting position has no record";
-  Play({"Nf3", "Nf6", "Ng1", "Ng8"});
-  EXPECT_EQ(GameListCountRepetitions(PositionSig(GetRootPosition())), 1u);
+  EXPECT_EQ(GameListCountRepetitions(u64Start), 1u);
   Play({"Nf3", "Nf6", "Ng1", "Ng8"});
   EXPECT_EQ(GameListCountRepetitions(PositionSig(GetRootPosition())), 2u);
+  Play({"Nf3", "Nf6", "Ng1", "Ng8"});
+  EXPECT_EQ(GameListCountRepetitions(PositionSig(GetRootPosition())), 3u);
   Play({"Nf3", "Nf6", "Ng1"});
   const UINT64 u64Before = PositionSig(GetRootPosition());
   Play({"Ng8"});
-  EXPECT_EQ(GameListCountRepetitions(PositionSig(GetRootPosition())), 3u);
+  EXPECT_EQ(GameListCountRepetitions(PositionSig(GetRootPosition())), 4u);
   EXPECT_EQ(GameListCountRepetitions(u64Before), 3u);
+  // A set-up start counts too.
+  ASSERT_EQ(GameListSetPosition("4k3/8/8/8/8/8/8/R3K3 b - - 10 30"), TRUE);
+  const UINT64 u64SetUp = PositionSig(GetRootPosition());
+  EXPECT_EQ(GameListCountRepetitions(u64SetUp), 1u);
+  Play({"Ke7", "Ra2", "Ke8", "Ra1"});
+  EXPECT_EQ(GameListCountRepetitions(u64SetUp), 2u);
 }
 
 TEST_F(GameList, CaptureEndsTheBackwardWalk) {

@@ -25,7 +25,7 @@ TEST_P(PerftSuite, CountsMatchPublishedValues) {
     const UINT64 u64Expected = line.rgCount[uDepth];
     if (u64Expected == 0 || (u64Limit != 0 && u64Expected > u64Limit)) continue;
     InitializeLightweightSearcherContext(&pos, ctx.get());
-    PERFT_COUNTS counts = {0, 0, 0};
+    PERFT_COUNTS counts{};
     PerftCount(ctx.get(), uDepth, &counts);
     EXPECT_EQ(counts.u64Leaves, u64Expected) << "line " << line.iLine << " depth " << uDepth << ": " << line.sFen;
     EXPECT_EQ(ctx->uPly, 0u);
