@@ -43,7 +43,8 @@ PERFT_INPUT_POLL g_pPerftInputPoll = nullptr;
     if (MakeMove(ctx, mv)) {
       PerftCount(ctx, uDepth - 1, pCounts);
       UnmakeMove(ctx, mv);
-      if (pCounts->fStopped) return;
+      // Leaves never poll, so the last ply's loop has nothing to look at.
+      if (uDepth > 1 && pCounts->fStopped) return;
     }
   }
 }

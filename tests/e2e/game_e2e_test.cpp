@@ -60,6 +60,27 @@ TEST(Game, IllegalAmbiguousAndMalformedInputChangesNothing) {
   EXPECT_EQ(After(sOut, "\twhite"), "\twhite\tblack\n\t-----\t-----\n\ndrawcount = 1\n");
 }
 
+// A capital piece letter is SAN: "B1d2" moves the bishop from the first
+// rank, not the knight on b1; the record writes the rank the same way.
+TEST(Game, BishopWithARankIsSan) {
+  const std::string sOut = Served("4k3/8/8/8/8/4B3/8/1N2B1K1 w - - 0 1\nB1d2\nKd7\nb1c3\ndump moves\n");
+  EXPECT_NE(sOut.find(" 1.\tB1d2\tKd7\n 2.\tNc3\t\n"), std::string::npos) << sOut;
+}
+
+// The king's squares mean castling only for the side to move's own king.
+TEST(Game, CastlingSquaresOfTheOtherSideAreNoCastling) {
+  const std::string sOut = Served("r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1\ne1g1\ne1c1\ne8g8\ndump moves\n");
+  EXPECT_NE(sOut.find("Illegal move: e1g1\n"), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("Illegal move: e1c1\n"), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("\twhite\tblack\n\t-----\t-----\nO-O\n\n"), std::string::npos) << sOut;
+}
+
+// Checks and mates are marked in the record, however the move was typed.
+TEST(Game, RecordMarksChecksAndMate) {
+  EXPECT_EQ(Served("e2e4\ne5\nd1h5\nNc6\nBc4\nNf6\nh5f7\ndump moves\n"),
+            "\twhite\tblack\n\t-----\t-----\n 1.\te4\te5\n 2.\tQh5\tNc6\n 3.\tBc4\tNf6\n 4.\tQxf7#\t\n");
+}
+
 TEST(Game, AmbiguousSanIsRefused) {
   const std::string sOut = Served("4k3/8/8/8/8/8/8/1N2KN2 w - - 0 1\nNd2\nNbd2\ndump moves\n");
   EXPECT_NE(sOut.find("Illegal move: Nd2\n"), std::string::npos) << sOut;
