@@ -119,7 +119,8 @@ void GameListReset() {
   }
   SystemFreeMemory(h->szInitialFen);
   memset(static_cast<void*>(&g_GameData), 0, sizeof(g_GameData));
-  memset(static_cast<void*>(g_MovePool), 0, sizeof(g_MovePool));
+  // Every record taken was in the list and has been cleared on release, so
+  // the pool is all free again without clearing its 256 positions.
   g_uPoolCursor = 0;
   g_uMoveNum[BLACK] = g_uMoveNum[WHITE] = 1;
   g_uGameToMove = WHITE;

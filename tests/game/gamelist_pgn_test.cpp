@@ -17,6 +17,7 @@
 #include "position/fen.h"
 #include "position/move.h"
 #include "support/engine_tables.h"
+#include "support/game_fixture.h"
 #include "support/pgn_reader.h"
 #include "support/temp_dir.h"
 #include "support/trace_capture.h"
@@ -71,15 +72,8 @@ const std::vector<PGN_CASE>& Games() {
   return games;
 }
 
-class GamePgn : public ::testing::Test {
+class GamePgn : public GAME_RECORD_TEST {
  protected:
-  void SetUp() override {
-    EnsureEngineTables();
-    g_Options.PostLines = FALSE;
-    g_Options.eGameMode = FORCE_MODE;
-    GameListNewGame(TRUE);
-  }
-
   // Plays the game into the record and returns its PGN.
   static std::string WrittenPgn(const PGN_CASE& c) {
     if (c.szFen) {

@@ -15,27 +15,14 @@
 #include "position/move.h"
 #include "position/sig.h"
 #include "support/engine_tables.h"
+#include "support/game_fixture.h"
 #include "support/positions.h"
 #include "support/trace_capture.h"
 
 namespace {
 
-class GameList : public ::testing::Test {
+class GameList : public GAME_RECORD_TEST {
  protected:
-  void SetUp() override {
-    EnsureEngineTables();
-    g_Options.PostLines = FALSE;
-    g_Options.eGameMode = FORCE_MODE;
-    GameListNewGame(TRUE);
-  }
-
-  static void Play(const std::vector<std::string>& sans) {
-    for (const std::string& s : sans) {
-      const MOVE mv = ParseSanMove(s.c_str(), GetRootPosition());
-      ASSERT_FALSE(mv.IsNull()) << s;
-      ASSERT_EQ(GameListAddMove(mv), TRUE) << s;
-    }
-  }
   static std::string Captured(void (*pDump)()) {
     TRACE_CAPTURE capture;
     pDump();
