@@ -5,6 +5,7 @@
 #   make bench-perft  perft 6 from the initial position, Release build
 #   make bench-hash   cost of the main hash table's probe and store (needs Google Benchmark)
 #   make bench-eval   evaluations per second over the test suites, Release build
+#   make bench-search nodes per second of fixed-depth searches on the six benchmark positions, Release build
 #   make perft-full   the whole perft suite at every published depth
 #   make psqt-table / psqt-check   remake or check the quiet-move placement table
 #   make fuzz-book    run the book reader's libFuzzer target (clang; FUZZ_SECONDS=60)
@@ -33,7 +34,7 @@ MATCH_OPPONENT    ?= /usr/games/fairymax
 MATCH_CONCURRENCY ?= 4
 MATCH_OUT         ?= $(BUILD)/match
 
-.PHONY: all release asan tsan run test test-release test-asan test-tsan test-clang test-xboard match bench-perft bench-hash bench-eval perft-full psqt-table psqt-check fuzz-book format clean
+.PHONY: all release asan tsan run test test-release test-asan test-tsan test-clang test-xboard match bench-perft bench-hash bench-eval bench-search perft-full psqt-table psqt-check fuzz-book format clean
 
 all: release
 
@@ -87,6 +88,9 @@ bench-hash: release
 
 bench-eval: release
 	$(RELEASE)/evalbench
+
+bench-search: release
+	$(RELEASE)/searchbench
 
 perft-full: release
 	BRENVIK_PERFT_SUITE=$(abspath $(PERFT_SUITE)) BRENVIK_PERFT_MAX_NODES=0 $(RELEASE)/brenvik_unit_tests --gtest_filter='*PerftSuite*'

@@ -1,5 +1,7 @@
 #include "context.h"
 
+#include <sys/mman.h>
+
 #include <cstring>
 
 #include "base/platform.h"
@@ -38,16 +40,26 @@ void InitializeLightweightSearcherContext(const POSITION* pos, SEARCHER_THREAD_C
   SetRayKeys(ctx);
 }
 
+namespace {
+// The pawn and evaluation hashes are read at random at every node: on huge
+// pages, where the system offers them, they cost fewer address-translation
+// misses.
+SEARCHER_THREAD_CONTEXT* OnHugePages(void* pMemory) {
+#ifdef MADV_HUGEPAGE
+  if (pMemory != nullptr) madvise(pMemory, sizeof(SEARCHER_THREAD_CONTEXT), MADV_HUGEPAGE);
+#endif
+  return static_cast<SEARCHER_THREAD_CONTEXT*>(pMemory);
+}
+}  // namespace
+
 SEARCHER_CONTEXT_PTR NewSearcherContext() {
   // Zero-filled memory holds a valid, all-zero context: the record is a
   // plain aggregate.
-  return SEARCHER_CONTEXT_PTR(
-      static_cast<SEARCHER_THREAD_CONTEXT*>(SystemAllocPages(sizeof(SEARCHER_THREAD_CONTEXT))));
+  return SEARCHER_CONTEXT_PTR(OnHugePages(SystemAllocPages(sizeof(SEARCHER_THREAD_CONTEXT))));
 }
 
 SEARCHER_CONTEXT_PTR TryNewSearcherContext() {
-  return SEARCHER_CONTEXT_PTR(
-      static_cast<SEARCHER_THREAD_CONTEXT*>(SystemTryAllocPages(sizeof(SEARCHER_THREAD_CONTEXT))));
+  return SEARCHER_CONTEXT_PTR(OnHugePages(SystemTryAllocPages(sizeof(SEARCHER_THREAD_CONTEXT))));
 }
 
 SEARCHER_THREAD_CONTEXT* ScratchSearcherContext(const POSITION* pos) {

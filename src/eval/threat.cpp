@@ -1,13 +1,19 @@
 #include "eval/threat.h"
 
+#include <sys/mman.h>
+
 #include <array>
+#include <cstddef>
 
 #include "base/platform.h"
 #include "position/sig.h"
 
 namespace {
 
-THREAT_ENTRY g_ThreatTable[THREAT_TABLE_ENTRIES];
+// Every node of the search reads an entry at random, so the table sits on
+// huge pages where the system has them (fewer address-translation misses).
+constexpr size_t HUGE_PAGE_BYTES = size_t{1} << 21;
+alignas(HUGE_PAGE_BYTES) THREAT_ENTRY g_ThreatTable[THREAT_TABLE_ENTRIES];
 std::array<SPIN_LOCK, THREAT_TABLE_LOCKS> g_ThreatLocks;
 
 inline UINT64 ThreatKey(const POSITION* pos) { return PositionSig(pos) >> 1; }
@@ -31,6 +37,9 @@ inline ULONG ValueOn(const POSITION* pos, COOR c) {
 }  // namespace
 
 void ClearThreatTable() {
+#ifdef MADV_HUGEPAGE
+  madvise(g_ThreatTable, sizeof(g_ThreatTable), MADV_HUGEPAGE);
+#endif
   SystemZeroMemory(g_ThreatTable, sizeof(g_ThreatTable));
   for (SPIN_LOCK& lock : g_ThreatLocks) lock.store(0);
 }

@@ -22,6 +22,7 @@
 #include "search/hash.h"
 #include "search/history.h"
 #include "search/ordering.h"
+#include "search/repetition.h"
 #include "search/timer.h"
 
 FLAG MainInitialization(int argc, char* argv[]) {
@@ -47,10 +48,12 @@ FLAG MainInitialization(int argc, char* argv[]) {
   SetThreatenedSquareLookup(ThreatenedSquare);
   // Helper searcher threads when uNumThreads >= 2: not built yet.
   GameListNewGame(TRUE);
-  // The search and perft serve input through the dispatcher, which they
-  // cannot name.
+  // The search and perft serve input through the dispatcher, and the search
+  // sees the game played before its root through the game list; neither
+  // can name those.
   SetSearchInputPoll(PollInputDuringSearch);
   SetPerftInputPoll(PollInputDuringPerft);
+  SetGameRepetitionLookup([](UINT64 u64Sig) -> FLAG { return GameListCountRepetitions(u64Sig) != 0 ? TRUE : FALSE; });
   return TRUE;
 }
 

@@ -128,13 +128,15 @@ void SetMoveTimer(FLAG fAlreadySearching, ULONG uMoveNumber) {
   }
 }
 
-void SetPonderTimer() {
+void SetUntimedSearchTimer(ULONG uNodeCheckMask) {
   g_MoveTimer.dStartTime = Now();
   g_MoveTimer.dSoftTimeLimit = -1;
   g_MoveTimer.dHardTimeLimit = -1;
-  g_MoveTimer.uNodeCheckMask = NODE_CHECK_MASK_PONDER;
+  g_MoveTimer.uNodeCheckMask = uNodeCheckMask;
   g_MoveTimer.bvFlags = 0;
 }
+
+void SetPonderTimer() { SetUntimedSearchTimer(NODE_CHECK_MASK_PONDER); }
 
 FLAG CheckSearchLimits(SEARCHER_THREAD_CONTEXT* ctx) {
   // A stopping search reads no more input: the next line (a "ping" after

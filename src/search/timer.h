@@ -90,7 +90,12 @@ void SetMoveTimer(FLAG fAlreadySearching, ULONG uMoveNumber);
 // re-search of the same move passes the first search's dStartTime again.
 void SetMoveTimerStartStamp(double dStamp);
 
-// A ponder search: starts now, no time limit, checks every 512 nodes.
+// A search without a time limit (fixed depth, benchmarks, tests): starts
+// now, both limits -1, the flags cleared, the node limit and input checked
+// every uNodeCheckMask + 1 nodes.
+void SetUntimedSearchTimer(ULONG uNodeCheckMask);
+
+// A ponder search: an untimed search that checks every 512 nodes.
 void SetPonderTimer();
 
 // Whether the search on ctx must stop: TIMER_STOP is set, or this check set

@@ -8,11 +8,13 @@
 #include "position/board.h"
 #include "position/data.h"
 #include "position/sig.h"
+#include "search/ordering.h"
 
 void EnsureEngineTables() {
   static std::once_flag s_once;
   std::call_once(s_once, [] {
     InitializeSignatures();
+    InitializePickLimits();
     InitializeWhiteSquareTable();
     InitializeVectorDeltaTable();
     InitializeExchangeTable();

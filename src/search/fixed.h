@@ -1,0 +1,32 @@
+// A search of a position to a fixed depth: iterations of one, two, ...
+// plies up to the depth asked for, each over every root move with the full
+// window.  Tests, tools and benchmarks call it on any position.
+#pragma once
+
+#include "chess.h"
+#include "context.h"
+
+// The deepest iteration: the search never goes past the last ply of its
+// context, and extensions need room below the nominal depth.
+constexpr ULONG MAX_ITERATION_DEPTH = MAX_PLY_PER_SEARCH - 1;
+
+// Searches ctx's position (set up at ply 0, e.g. by
+// InitializeSearcherContext) with iterations 1..uDepth plies (at most
+// MAX_ITERATION_DEPTH).  Returns the score of the last iteration that
+// finished, from the side to move's point of view, or INVALID_SCORE when
+// the first was stopped.  Leaves the best move in mvRootBest (0 when the
+// side to move has no legal move: the score is then -32767 when mated, 0
+// when stalemated), its score in iRootScore, the iteration's root depth in
+// uRootDepth, and the principal variation in sPlyInfo[0].PV (ended by a 0
+// move or a marker, or at the last ply).  The caller sets the timer (a
+// search with no time limit: SetUntimedSearchTimer) and chooses whether
+// the shared tables start cleared; the search only reads the game record
+// through the repetition lookup.
+SCORE SearchFixedDepth(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth);
+
+// One iteration over the root moves of ctx's position, whose moves are
+// generated at ply 0, with the window (iAlpha, iBeta) and root depth
+// uDepth (1/64 ply).  Moves already marked searched in this iteration (bit
+// 0 of their flags) are skipped.  Returns the best score, or INVALID_SCORE
+// when stopped; a fail high returns at once with the move unmarked.
+SCORE SearchRootMoves(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDepth);

@@ -1,0 +1,112 @@
+// Nodes per second of fixed-depth searches on the benchmark's six
+// positions (make bench-search).
+//
+//     searchbench              each position at its benchmark depth
+//     searchbench N            each position at depth N instead
+//     searchbench N FEN        one position at depth N
+//
+// The engine's default settings (the hash table's size among them); every
+// position is searched from cleared tables (hash table, history and cutoff
+// statistics, threat table, a fresh context), with one thread and no time
+// limit, so the node counts are the same on every run.
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/options.h"
+#include "base/platform.h"
+#include "eval/threat.h"
+#include "position/fen.h"
+#include "position/move.h"
+#include "search/fixed.h"
+#include "search/hash.h"
+#include "search/history.h"
+#include "search/search.h"
+#include "search/timer.h"
+#include "support/engine_tables.h"
+
+namespace {
+
+struct BENCH_POSITION {
+  const char* szFen;
+  ULONG uDepth;
+};
+
+constexpr BENCH_POSITION g_BenchPositions[] = {
+    {"3r1k2/4npp1/1ppr3p/p6P/P2PPPP1/1NR5/5K2/2R5 w - - 0 0", 11},
+    {"rnbqkb1r/p3pppp/1p6/2ppP3/3N4/2P5/PPP1QPPP/R1B1KB1R w KQkq - 0 0", 11},
+    {"4b3/p3kp2/6p1/3pP2p/2pP1P2/4K1P1/P3N2P/8 w - - 0 0", 13},
+    {"r3r1k1/ppqb1ppp/8/4p1NQ/8/2P5/PP3PPP/R3R1K1 b - - 0 0", 11},
+    {"2r2rk1/1bqnbpp1/1p1ppn1p/pP6/N1P1P3/P2B1N1P/1B2QPP1/R2R2K1 b - - 0 0", 11},
+    {"r1bqk2r/pp2bppp/2p5/3pP3/P2Q1P2/2N1B3/1PP3PP/R4RK1 b kq - 0 0", 11},
+};
+
+// The one-position form also prints the principal variation.
+bool g_fPrintLine = false;
+
+// Searches one position; returns its nodes and adds its seconds.
+UINT64 SearchOne(SEARCHER_THREAD_CONTEXT* ctx, const char* szFen, ULONG uDepth, double* pdSeconds) {
+  POSITION pos;
+  if (!FenToPosition(&pos, szFen)) {
+    fprintf(stderr, "searchbench: bad FEN: %s\n", szFen);
+    exit(1);
+  }
+  ClearHashTable();
+  ClearDynamicMoveOrdering();
+  ClearThreatTable();
+  InitializeSearcherContext(&pos, ctx);
+  SetUntimedSearchTimer(NODE_CHECK_MASK_NORMAL);
+  typedef std::chrono::steady_clock CLOCK;
+  const CLOCK::time_point start = CLOCK::now();
+  const SCORE iScore = SearchFixedDepth(ctx, uDepth);
+  const double dSeconds = std::chrono::duration<double>(CLOCK::now() - start).count();
+  *pdSeconds += dSeconds;
+  const UINT64 u64Nodes = ctx->sCounters.u64Nodes;
+  const MOVE_TEXT sMove = MoveToCoordinate(ctx->mvRootBest);
+  printf("  depth %2u  %-6s %6d  %12" PRIu64 " nodes  %7.2f s  %10.0f nodes/sec\n", uDepth,
+         sMove.sz[0] ? sMove.sz : "-", iScore, u64Nodes, dSeconds, static_cast<double>(u64Nodes) / dSeconds);
+  if (g_fPrintLine) {
+    printf("   ");
+    const MOVE* pPV = ctx->sPlyInfo[0].PV;
+    for (ULONG i = 0; i < MAX_PLY_PER_SEARCH && !pPV[i].IsNull(); i++) {
+      const MOVE_TEXT sText = MoveToCoordinate(pPV[i]);
+      const char* sz = IsPvMarker(pPV[i]) ? (pPV[i] == HASHMOVE ? "<TT>" : pPV[i] == DRAWMOVE ? "<=>" : "<REC>")
+                                          : sText.sz;
+      printf(" %s", sz[0] ? sz : "?");
+      if (IsPvMarker(pPV[i])) break;
+    }
+    printf("\n");
+  }
+  return u64Nodes;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  SystemDependentInitialization();
+  EnsureEngineTables();
+  SetDefaultOptions();
+  if (!InitializeHashSystem()) {
+    fprintf(stderr, "searchbench: no hash table\n");
+    return 1;
+  }
+  const ULONG uDepthOverride = argc >= 2 ? static_cast<ULONG>(strtoul(argv[1], nullptr, 10)) : 0;
+  SEARCHER_CONTEXT_PTR ctx = NewSearcherContext();
+
+  UINT64 u64Nodes = 0;
+  double dSeconds = 0;
+  if (argc >= 3) {
+    g_fPrintLine = true;
+    u64Nodes = SearchOne(ctx.get(), argv[2], uDepthOverride, &dSeconds);
+  } else {
+    printf("Fixed-depth searches of the benchmark positions, one thread, %u hash entries:\n",
+           g_Options.uNumHashEntries);
+    for (const BENCH_POSITION& b : g_BenchPositions) {
+      u64Nodes += SearchOne(ctx.get(), b.szFen, uDepthOverride != 0 ? uDepthOverride : b.uDepth, &dSeconds);
+    }
+  }
+  printf("Searched %" PRIu64 " nodes in %.1f sec: %.0f nodes/sec\n", u64Nodes, dSeconds,
+         static_cast<double>(u64Nodes) / dSeconds);
+  return 0;
+}
