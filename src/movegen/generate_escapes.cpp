@@ -1,8 +1,9 @@
 // Check evasions: king moves to squares the checkers cannot reach, and with
 // a single checker its capture and interpositions by pieces that are not
-// pinned and by pawns (en passant included, both as a capture of a checking
-// pawn and as an interposition on the checking line).  MakeMove still tests the king fully for every move
-// made in check, and the moves carry MOVE_FLAG_ESCAPE for the search.
+// pinned and by pawns (en passant included, both as the capture of a
+// checking pawn and as an interposition on the checking line).  MakeMove
+// still tests the king fully for every move made in check, and the moves
+// carry MOVE_FLAG_ESCAPE for the search.
 #include "movegen/generate_escapes.h"
 
 #include "base/panic.h"
