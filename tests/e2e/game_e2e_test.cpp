@@ -141,6 +141,21 @@ TEST(Game, PgnHeaderHoldsOnlyEscapedValues) {
   EXPECT_EQ(sOut.find("[White \"x"), std::string::npos) << sOut;
 }
 
+// A position set up at move 40 keeps its counters: the clock is field five,
+// the full-move number field six; castling counts on, a take-back brings
+// the clock back, and the FEN the engine prints reads back the same.
+TEST(Game, FenCountersAreKeptThroughMovesAndTakeBacks) {
+  const std::string sOut = Served(
+      "nopost\nsetboard r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 98 40\nsetboard\nO-O\nsetboard\nO-O-O\nsetboard\n"
+      "undo\nundo\nsetboard\nsetboard 4k3/8/8/8/8/8/8/4K3 b - - bm Kd7;\nsetboard\n");
+  EXPECT_EQ(sOut,
+            "Current board FEN is: r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 98 40\n"
+            "Current board FEN is: r3k2r/8/8/8/8/8/8/R4RK1 b kq - 99 40\n"
+            "Current board FEN is: 2kr3r/8/8/8/8/8/8/R4RK1 w - - 100 41\n"
+            "Current board FEN is: r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 98 40\n"
+            "Current board FEN is: 4k3/8/8/8/8/8/8/4K3 b - - 0 1\n");
+}
+
 TEST(Game, DumpBoardAndArguments) {
   EXPECT_EQ(Served("dump\n"), "Error (missing argument)\n");
   EXPECT_EQ(Served("dump frobnicate\n"), "");

@@ -86,7 +86,9 @@ TEST(StartUp, TheHashOptionSizesTheMainTable) {
     ASSERT_TRUE(EndedWith(run, 0));
     const std::string sHashLine = "Current main hash table size . . . . . . " + c.sSizeLine + "\n";
     EXPECT_NE(run.sOut.find("sizeof(HASH_ENTRY) . . . . . . . . . . . 16 bytes\n"), std::string::npos);
-    EXPECT_NE(run.sOut.find("-------------------------------------------------\n" + sHashLine), std::string::npos)
+    // Without the input thread's own lines, which may land between the two.
+    EXPECT_NE(CommandOutput(run).find("-------------------------------------------------\n" + sHashLine),
+              std::string::npos)
         << run.sOut;
     if (c.sNotice.empty()) {
       EXPECT_EQ(run.sOut.find("InitializeHashSystem"), std::string::npos) << run.sOut;
