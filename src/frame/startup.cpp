@@ -8,6 +8,7 @@
 #include "base/panic.h"
 #include "base/trace.h"
 #include "eval/exchange.h"
+#include "eval/recognize.h"
 #include "eval/threat.h"
 #include "frame/cmdline.h"
 #include "frame/dispatch.h"
@@ -23,6 +24,7 @@
 #include "search/history.h"
 #include "search/ordering.h"
 #include "search/repetition.h"
+#include "search/tablebase.h"
 #include "search/timer.h"
 
 FLAG MainInitialization(int argc, char* argv[]) {
@@ -31,9 +33,10 @@ FLAG MainInitialization(int argc, char* argv[]) {
   // Used by the random command.
   srand(static_cast<unsigned>(time(nullptr)));
   if (!ParseCommandLine(argc, argv)) return FALSE;
-  // Endgame tablebases from EGTBPath: not built yet.
+  // A missing or empty tablebase path is reported and the engine plays on.
+  InitializeTablebases();
   InitializeSignatures();  // a failed self-check is a panic
-  // Interior-node recognizers: not built yet.
+  InitializeRecognizers();
   InitializePickLimits();
   InitializeWhiteSquareTable();
   InitializeVectorDeltaTable();  // a failed self-check is a panic
@@ -64,6 +67,7 @@ FLAG MainCleanup() {
   // names and the in-memory book and the tablebase cache are released.
   ShutdownInputSystem();
   CleanupHashSystem();
+  CleanupTablebases();
   fflush(stdout);
   FlushLogStream();
   CloseLogStream();
