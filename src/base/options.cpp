@@ -13,7 +13,7 @@ void SetDefaultOptions() {
   g_Options.PostLines = TRUE;
   g_Options.AnnounceOpening = TRUE;
   CopyText(g_Options.LogfileName, sizeof(g_Options.LogfileName), "brenvik.log");
-  CopyText(g_Options.EGTBPath, sizeof(g_Options.EGTBPath), "/egtb/three;/etc/four;/egtb/five");
+  CopyText(g_Options.EGTBPath, sizeof(g_Options.EGTBPath), DEFAULT_EGTB_PATH);
   CopyText(g_Options.BookFileName, sizeof(g_Options.BookFileName), "book.bin");
   g_Options.uNumThreads = 1;
   g_Options.uNumHashEntries = 65536;

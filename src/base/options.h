@@ -28,6 +28,10 @@ constexpr ULONG FORCE_MODE = 2;
 constexpr ULONG ANALYZE_MODE = 4;
 
 constexpr ULONG SMALL_STRING_LEN_PLUS_NULL = 256;
+
+// Where Debian's gaviotatb package installs the 3-men tablebases (the set
+// compressed with scheme 4, the library's default); EGTBPath starts here.
+inline constexpr char DEFAULT_EGTB_PATH[] = "/usr/share/gaviotatb/gtb4";
 constexpr ULONG MAX_THREADS = 64;
 
 struct GAME_OPTIONS {

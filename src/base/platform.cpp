@@ -272,6 +272,11 @@ FLAG SystemDoesFileExist(const char* szFileName) {
   return (errno == ENOENT || errno == ENOTDIR) ? FALSE : TRUE;
 }
 
+FLAG SystemIsDirectory(const char* szName) {
+  struct stat st;
+  return (stat(szName, &st) == 0 && S_ISDIR(st.st_mode) && access(szName, R_OK | X_OK) == 0) ? TRUE : FALSE;
+}
+
 TIME_TEXT TimeToText(double dSeconds) {
   TIME_TEXT text;
   if (!(dSeconds >= 0)) dSeconds = 0;

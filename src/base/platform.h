@@ -65,6 +65,8 @@ ULONG AcquireSpinLock(SPIN_LOCK* pLock);
 void ReleaseSpinLock(SPIN_LOCK* pLock);
 
 FLAG SystemDoesFileExist(const char* szFileName);
+// 1 when the name is a directory (or a link to one) that can be read.
+FLAG SystemIsDirectory(const char* szName);
 
 // From now on the interrupt signal (SIGINT) is ignored: a chess interface
 // may send it while the engine thinks, to engines that poll input badly.

@@ -136,8 +136,8 @@ ULONG MoveTextOfLine(ULONG uWords, char* rgszWords[], const char** pszMove, bool
 // Serves one line.  Returns TRUE when the line must stay at the head of the
 // queue (a command that may not run during the search).
 FLAG ServeLine(std::string_view sLine, FLAG fSearching, bool fAlreadyPlayed = false) {
+  if (IsCommentLine(sLine)) return FALSE;
   sLine = SkipBlanks(sLine);
-  if (sLine.starts_with('#') || sLine.starts_with("//")) return FALSE;
   // The line ends at its line feed, or at a carriage return before it (the
   // --command text and text from some consoles end in "\r\n").
   sLine = sLine.substr(0, sLine.find_first_of("\r\n"));
@@ -241,4 +241,16 @@ void PollInputDuringSearch() {
     Trace("END OF INPUT --> stop searching now\n");
     SetTimerFlag(TIMER_STOP);
   }
+}
+
+FLAG PollInputDuringPerft() {
+  if (g_fExitProgram) return TRUE;
+  if (PendingInputEvents.load(std::memory_order_relaxed) == 0) return FALSE;
+  const char* szLine = PeekNextInput();
+  if (szLine == nullptr) return FALSE;
+  std::string_view sWord = SkipBlanks(szLine);
+  sWord = sWord.substr(0, sWord.find_first_of(" \t\r\n"));
+  if (sWord != "?") return FALSE;
+  ParseUserInput(TRUE);
+  return TRUE;
 }

@@ -27,6 +27,12 @@ void ParseUserInput(FLAG fSearching);
 // limit); any other search on the engine's move ends at its own limits.
 void PollInputDuringSearch();
 
+// The perft count's input poll (installed with SetPerftInputPoll): TRUE,
+// the count must stop, once a "quit" has come (the lines queued before it
+// are still served afterwards) or when the head line is "?", which is then
+// served.  Any other line waits for the count to end.
+FLAG PollInputDuringPerft();
+
 // Splits szLine in place into at most MAX_COMMAND_WORDS words.  A word ends
 // at white space outside double quotes and braces; a double quote toggles
 // the inside state, "{" sets it and "}" clears it, and both stay part of the

@@ -8,6 +8,7 @@
 #include "base/panic.h"
 #include "base/trace.h"
 #include "eval/exchange.h"
+#include "eval/recognize.h"
 #include "eval/threat.h"
 #include "frame/cmdline.h"
 #include "frame/dispatch.h"
@@ -15,6 +16,7 @@
 #include "frame/think.h"
 #include "game/gamelist.h"
 #include "movegen/generate.h"
+#include "movegen/perft.h"
 #include "position/board.h"
 #include "position/data.h"
 #include "position/move.h"
@@ -23,6 +25,7 @@
 #include "search/history.h"
 #include "search/ordering.h"
 #include "search/repetition.h"
+#include "search/tablebase.h"
 #include "search/timer.h"
 
 FLAG MainInitialization(int argc, char* argv[]) {
@@ -31,9 +34,10 @@ FLAG MainInitialization(int argc, char* argv[]) {
   // Used by the random command.
   srand(static_cast<unsigned>(time(nullptr)));
   if (!ParseCommandLine(argc, argv)) return FALSE;
-  // Endgame tablebases from EGTBPath: not built yet.
+  // A missing or empty tablebase path is reported and the engine plays on.
+  InitializeTablebases();
   InitializeSignatures();  // a failed self-check is a panic
-  // Interior-node recognizers: not built yet.
+  InitializeRecognizers();
   InitializePickLimits();
   InitializeWhiteSquareTable();
   InitializeVectorDeltaTable();  // a failed self-check is a panic
@@ -49,9 +53,11 @@ FLAG MainInitialization(int argc, char* argv[]) {
   // Helper searcher threads when uNumThreads >= 2: not built yet.
   InitializeThinkContexts();
   GameListNewGame(TRUE);
-  // The search serves input through the dispatcher and sees the game played
-  // before its root through the game list, neither of which it can name.
+  // The search and perft serve input through the dispatcher, and the search
+  // sees the game played before its root through the game list; neither
+  // can name those.
   SetSearchInputPoll(PollInputDuringSearch);
+  SetPerftInputPoll(PollInputDuringPerft);
   SetGameRepetitionLookup([](UINT64 u64Sig) -> FLAG { return GameListCountRepetitions(u64Sig) != 0 ? TRUE : FALSE; });
   return TRUE;
 }
@@ -64,6 +70,7 @@ FLAG MainCleanup() {
   ShutdownInputSystem();
   CleanupThinkContexts();
   CleanupHashSystem();
+  CleanupTablebases();
   fflush(stdout);
   FlushLogStream();
   CloseLogStream();

@@ -40,7 +40,7 @@ TEST(Options, DefaultsWithoutArguments) {
   EXPECT_EQ(g_Options.MovesPerTimePeriod, 0u);
   EXPECT_EQ(g_Options.AnnounceOpening, TRUE);
   EXPECT_STREQ(g_Options.LogfileName, "brenvik.log");
-  EXPECT_STREQ(g_Options.EGTBPath, "/egtb/three;/etc/four;/egtb/five");
+  EXPECT_STREQ(g_Options.EGTBPath, "/usr/share/gaviotatb/gtb4") << "where Debian's gaviotatb installs its tables";
   EXPECT_STREQ(g_Options.BookFileName, "book.bin");
   EXPECT_EQ(g_Options.uNumThreads, 1u);
   EXPECT_EQ(g_Options.uNumHashEntries, 65536u);

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "eval/exchange.h"
+#include "eval/recognize.h"
 #include "eval/threat.h"
 #include "movegen/generate.h"
 #include "position/board.h"
@@ -14,6 +15,7 @@ void EnsureEngineTables() {
   static std::once_flag s_once;
   std::call_once(s_once, [] {
     InitializeSignatures();
+    InitializeRecognizers();
     InitializePickLimits();
     InitializeWhiteSquareTable();
     InitializeVectorDeltaTable();

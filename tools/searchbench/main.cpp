@@ -4,8 +4,10 @@
 //     searchbench              each position at its benchmark depth
 //     searchbench N            each position at depth N instead
 //     searchbench N FEN        one position at depth N
+//     searchbench N FEN PATH   the same with the tablebases of PATH ("-" for none)
 //
-// The engine's default settings (the hash table's size among them); every
+// The engine's default settings (the hash table's size and the tablebase
+// path among them); every
 // position is searched from cleared tables (hash table, history and cutoff
 // statistics, threat table, a fresh context), with one thread and no time
 // limit, so the node counts are the same on every run.
@@ -13,9 +15,11 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/options.h"
 #include "base/platform.h"
+#include "base/text.h"
 #include "eval/threat.h"
 #include "frame/bench.h"
 #include "position/fen.h"
@@ -24,6 +28,7 @@
 #include "search/hash.h"
 #include "search/history.h"
 #include "search/search.h"
+#include "search/tablebase.h"
 #include "search/timer.h"
 #include "support/engine_tables.h"
 
@@ -74,6 +79,8 @@ int main(int argc, char* argv[]) {
   SystemDependentInitialization();
   EnsureEngineTables();
   SetDefaultOptions();
+  if (argc >= 4) CopyText(g_Options.EGTBPath, sizeof(g_Options.EGTBPath), strcmp(argv[3], "-") == 0 ? "" : argv[3]);
+  InitializeTablebases();
   if (!InitializeHashSystem()) {
     fprintf(stderr, "searchbench: no hash table\n");
     return 1;

@@ -1,0 +1,66 @@
+// Tablebases at start-up, on the real binary: the default place, a path
+// given with --egtbpath, a missing one, none.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine_process.h"
+
+namespace {
+
+const std::string DEBIAN_TABLES = "/usr/share/gaviotatb/gtb4";
+const std::string FOUND = "Found 3-men endgame tablebases.\n\n";
+// Said in a build without the library when a path is given.
+const std::string NO_LIBRARY =
+    BRENVIK_HAVE_GAVIOTA ? "" : "TbInitialize: built without the Gaviota library, no tablebases are read.\n";
+
+bool TablesInstalled() { return BRENVIK_HAVE_GAVIOTA && std::filesystem::is_directory(DEBIAN_TABLES); }
+
+// What start-up printed between its first line and the new game's board.
+std::string StartUpLines(const ENGINE_RUN& run) {
+  const std::string sFirst = "Setting up, please wait...\n";
+  const size_t uFen = run.sOut.find("FEN: ");
+  if (run.sOut.rfind(sFirst, 0) != 0 || uFen == std::string::npos) return "(no start-up) " + run.sOut;
+  return run.sOut.substr(sFirst.size(), uFen - sFirst.size());
+}
+
+TEST(Tablebases, TheDefaultPlaceIsReadWithoutAnOption) {
+  if (!TablesInstalled()) GTEST_SKIP() << "no Gaviota library or no tables in " << DEBIAN_TABLES;
+  const ENGINE_RUN run = RunEngine({}, "");
+  ASSERT_TRUE(EndedWith(run, 0));
+  EXPECT_EQ(StartUpLines(run),
+            "TbInitialize: 5 tables of 3 men, 0 of 4 and 0 of 5, compressed with scheme 4.\n" + FOUND);
+}
+
+TEST(Tablebases, ThePathOptionNamesTheDirectories) {
+  if (!TablesInstalled()) GTEST_SKIP() << "no Gaviota library or no tables in " << DEBIAN_TABLES;
+  const ENGINE_RUN run = RunEngine({"--egtbpath", "/no/such/dir;" + DEBIAN_TABLES}, "");
+  ASSERT_TRUE(EndedWith(run, 0));
+  EXPECT_EQ(StartUpLines(run), "InitializeTablebases: no directory \"/no/such/dir\".\n"
+                               "TbInitialize: 5 tables of 3 men, 0 of 4 and 0 of 5, compressed with scheme 4.\n" +
+                                   FOUND);
+}
+
+// A wrong path is said and the engine plays on without tables.
+TEST(Tablebases, AWrongPathIsReportedAndTheEngineGoesOn) {
+  TEMP_DIR empty;
+  const ENGINE_RUN missing = RunEngine({"--egtbpath", "/no/such/dir"}, "perft 2\n");
+  ASSERT_TRUE(EndedWith(missing, 0));
+  EXPECT_EQ(StartUpLines(missing), "InitializeTablebases: no directory \"/no/such/dir\".\n" + NO_LIBRARY +
+                                       "InitializeTablebases: playing without endgame tablebases.\n");
+  EXPECT_NE(missing.sOut.find("400"), std::string::npos) << "perft 2 from the start is served";
+
+  const ENGINE_RUN noTables = RunEngine({"--egtbpath", empty.path()}, "");
+  ASSERT_TRUE(EndedWith(noTables, 0));
+  EXPECT_EQ(StartUpLines(noTables), NO_LIBRARY + "InitializeTablebases: no endgame tablebases in \"" +
+                                        empty.path() + "\"; playing without them.\n");
+}
+
+TEST(Tablebases, NoPathNoTables) {
+  const ENGINE_RUN run = RunEngine({"--egtbpath", "-"}, "");
+  ASSERT_TRUE(EndedWith(run, 0));
+  EXPECT_EQ(StartUpLines(run), "");
+}
+
+}  // namespace
