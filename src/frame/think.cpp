@@ -112,7 +112,7 @@ FLAG MakeTheMove(SEARCHER_THREAD_CONTEXT* ctx, FLAG fSearched) {
   if (g_Options.Xboard) {
     Trace("move %s\n", MoveToCoordinate(mv).sz);
   } else {
-    Trace("move %s\n", MoveToSan(mv, &ctx->sPosition).sz);
+    Trace("move %s\n", MoveToSanWithCheckMark(mv, &ctx->sPosition).sz);
   }
   if (!GameListAddMove(mv)) PanicAt(SITE_OWN_MOVE_REFUSED, GetRootPosition(), mv.uMove, 0, 0);
   // The test-suite runner's bookkeeping of the move goes with the
@@ -129,7 +129,7 @@ GAME_RESULT Think(const POSITION* pos) {
   g_Options.PonderingNow = FALSE;
   g_Options.ThinkingNow = TRUE;
   g_Options.fPonderMoveWasPlayed = FALSE;
-  Trace("The root position is: %s\n", PositionToFenString(pos).c_str());
+  Trace("The root position is: %s\n", PositionToFenString(pos, GameListFullMoveNumber()).c_str());
   HalveHistory();
   AdvanceHashDate();
 

@@ -35,7 +35,8 @@ extern ULONG g_uResignCount;
 
 // The engine's move in the game position pos (a copy of it).  Plays a book
 // move when the book has one; otherwise searches and plays the best move
-// found, printing "move ..." (coordinate text with Xboard set, else SAN).
+// found, printing "move ..." (coordinate text with Xboard set, else SAN
+// with its check or mate mark).
 // Returns the game's outcome after the move, or the outcome at the root
 // when the game was already over there (no move is played then).  While
 // resignation is counting (ResignThreshold set, the root score below it

@@ -67,7 +67,7 @@ void ChooseUnsearchedMove(SEARCHER_THREAD_CONTEXT* ctx) {
   if (mvChosen.IsNull()) return;
   mvChosen = AsRootMove(ctx, mvChosen);
   ctx->iRootScore = g_iRootScore[ctx->sPosition.uToMove];
-  SetUnsearchedResult(ctx, mvChosen, MoveToSan(mvChosen, &ctx->sPosition).sz);
+  SetUnsearchedResult(ctx, mvChosen, MoveToSanWithCheckMark(mvChosen, &ctx->sPosition).sz);
 }
 
 // Prints a stop decision of the root and sets TIMER_STOP, unless another

@@ -33,7 +33,7 @@ struct PV_WRITER {
 };
 
 // Makes mv at ctx's ply and appends its SAN in the position it is made
-// from, "+" when it gives check, and a blank.  A move of the search's own
+// from, with "+" for a check and "#" for a mate, and a blank.  A move of the search's own
 // line (fStored clear) was generated for this position: make's test of the
 // king is all it needs beyond the soundness test.  A move read from the
 // hash table is made only when it is a generated legal move.  Returns the
@@ -49,15 +49,14 @@ MOVE MakeAndAppend(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv, bool fStored, PV_WRITE
     made = mv;
   }
   if (made.IsNull()) return made;
-  const bool fCheck = InCheck(&ctx->sPosition, ctx->sPosition.uToMove) != 0;
-  const SAN_TEXT san = MoveToSan(MOVE{made.uMove & ~MOVE_FLAG_CHECKING}, &before);
+  const SAN_TEXT san = MoveToSanWithCheckMark(made, &before);
   const std::string_view sSan(san.sz);
-  if (!pWriter->Fits(sSan.size() + (fCheck ? 2 : 1))) {
+  if (!pWriter->Fits(sSan.size() + 1)) {
     UnmakeMove(ctx, made);
     return MOVE{0};
   }
   pWriter->Append(sSan);
-  pWriter->Append(fCheck ? "+ " : " ");
+  pWriter->Append(" ");
   return made;
 }
 
@@ -124,7 +123,7 @@ void PrintThinkingLine(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, 
     uKind = THINKING_FAIL_LOW;
   } else if (iScore >= iBeta) {
     uKind = THINKING_FAIL_HIGH;
-    CopyText(ctx->szLastPV, sizeof(ctx->szLastPV), MoveToSan(mv, &ctx->sPosition).sz);
+    CopyText(ctx->szLastPV, sizeof(ctx->szLastPV), MoveToSanWithCheckMark(mv, &ctx->sPosition).sz);
   } else {
     CopyText(ctx->szLastPV, sizeof(ctx->szLastPV), PVToString(ctx).sz);
   }

@@ -48,8 +48,8 @@ THINKING_TEXT FormatThinkingLine(FLAG fXboard, ULONG uKind, ULONG uDepth, SCORE 
 void PrintThinkingLine(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, SCORE iScore, MOVE mv);
 
 // The principal variation of ctx's current ply as text: the moves of
-// sPlyInfo[ply].PV in SAN, each followed by a blank ("+" after a move that
-// gives check), up to the first empty entry or marker; after "<TT> " the
+// sPlyInfo[ply].PV in SAN with their check and mate marks, each followed
+// by a blank, up to the first empty entry or marker; after "<TT> " the
 // moves the hash table holds, walked from the position the line reached.
 // A move that cannot be made ends the text before it.  The moves are
 // played on the thread's line scratch context (LineScratchContext), so ctx

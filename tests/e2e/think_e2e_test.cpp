@@ -124,7 +124,7 @@ TEST(Think, AMatingMoveEndsTheGame) {
   const ENGINE_RUN run = RunEngine({}, "setboard 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\nsd 3\ngo\n");
   ASSERT_TRUE(EndedWith(run, 0));
   const std::string sOut = CommandOutput(run);
-  EXPECT_NE(sOut.find("move Rd8+\n"), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("move Rd8#\n"), std::string::npos) << sOut;
   EXPECT_NE(sOut.find("1-0 {white checkmated black}\n[Event"), std::string::npos) << sOut;
 }
 

@@ -90,7 +90,7 @@ class ThinkTest : public DISPATCHER_TEST {
     const SEARCHER_THREAD_CONTEXT* ctx = g_MainSearcherContext.get();
     const MOVE mv = ctx->mvRootBest;
     ASSERT_TRUE(IsLegalIn(before, mv)) << MoveToCoordinate(mv).sz;
-    EXPECT_EQ(MoveLines(), std::vector<std::string>{MoveToSan(mv, &before).sz}) << sOut;
+    EXPECT_EQ(MoveLines(), std::vector<std::string>{MoveToSanWithCheckMark(mv, &before).sz}) << sOut;
     ASSERT_NE(g_GameData.pLastMove, nullptr);
     EXPECT_TRUE(g_GameData.pLastMove->mv.SameAs(mv));
     EXPECT_GE(ctx->uRootDepth, ONE_PLY + ONE_PLY / 2) << "no root move had finished its search";
@@ -266,7 +266,7 @@ TEST_F(ThinkTest, MovesAreWrittenForTheInterfaceOrForAPerson) {
     NewGameFrom("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
     ThinkOnGame();
     const MOVE mv = g_MainSearcherContext->mvRootBest;
-    const std::string sExpected = fXboard ? MoveToCoordinate(mv).sz : MoveToSan(mv, &before).sz;
+    const std::string sExpected = fXboard ? MoveToCoordinate(mv).sz : MoveToSanWithCheckMark(mv, &before).sz;
     EXPECT_EQ(MoveLines(), std::vector<std::string>{sExpected});
   }
 }
@@ -299,7 +299,7 @@ TEST_F(PonderTest, ThePredictedMoveTurnsThePonderSearchIntoTheEnginesMove) {
   EXPECT_TRUE(g_GameData.pLastMove->mv.SameAs(ctx->mvRootBest));
   const POSITION afterE4 = PositionFromFen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
   EXPECT_TRUE(IsLegalIn(afterE4, ctx->mvRootBest));
-  EXPECT_NE(sOut.find("move " + std::string(MoveToSan(ctx->mvRootBest, &afterE4).sz) + "\n"), std::string::npos)
+  EXPECT_NE(sOut.find("move " + std::string(MoveToSanWithCheckMark(ctx->mvRootBest, &afterE4).sz) + "\n"), std::string::npos)
       << sOut;
   EXPECT_FALSE(g_Options.PonderingNow);
   EXPECT_FALSE(g_Options.ThinkingNow);
