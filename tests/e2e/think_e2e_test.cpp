@@ -120,12 +120,22 @@ TEST(Think, TheInterfaceReadsItsThinkingLinesAndGetsPongsAfterTheMove) {
   EXPECT_LT(uMove, uPong);
 }
 
-TEST(Think, AMatingMoveEndsTheGame) {
-  const ENGINE_RUN run = RunEngine({}, "setboard 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\nsd 3\ngo\n");
+TEST(Think, AMatingMoveEndsTheGameBeforeTheNextCommand) {
+  // The interface's "new" may already wait when the engine mates: the old
+  // game's result comes first, and the new game is not ended by it.
+  const ENGINE_RUN run = RunEngine({}, "setboard 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\nsd 3\ngo\nnew\ne4\n");
   ASSERT_TRUE(EndedWith(run, 0));
   const std::string sOut = CommandOutput(run);
-  EXPECT_NE(sOut.find("move Rd8#\n"), std::string::npos) << sOut;
-  EXPECT_NE(sOut.find("1-0 {white checkmated black}\n[Event"), std::string::npos) << sOut;
+  const size_t uMate = sOut.find("move Rd8#\n");
+  const size_t uResult = sOut.find("1-0 {white checkmated black}\n[Event");
+  const size_t uNew = sOut.find("tellics -alias whisp*\n");
+  ASSERT_NE(uMate, std::string::npos) << sOut;
+  ASSERT_NE(uResult, std::string::npos) << sOut;
+  ASSERT_NE(uNew, std::string::npos) << sOut;
+  EXPECT_LT(uMate, uResult);
+  EXPECT_LT(uResult, uNew);
+  // After new the engine plays black, and answers e4.
+  EXPECT_EQ(MovesPlayed(sOut.substr(uNew)).size(), 1u) << sOut;
 }
 
 }  // namespace
