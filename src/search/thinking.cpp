@@ -33,12 +33,13 @@ struct PV_WRITER {
 };
 
 // Makes mv at ctx's ply and appends its SAN in the position it is made
-// from, with "+" for a check and "#" for a mate, and a blank.  A move of the search's own
-// line (fStored clear) was generated for this position: make's test of the
-// king is all it needs beyond the soundness test.  A move read from the
-// hash table is made only when it is a generated legal move.  Returns the
-// move as made, or 0 with nothing made and nothing written: make refused
-// it, no ply is left to make it from, or its text does not fit.
+// from (with "+" for a check and "#" for a mate) and a blank.  A move of
+// the search's own line (fStored clear) was generated for this position:
+// make's test of the king is all it needs beyond the soundness test.  A
+// move read from the hash table is made only when it is a generated legal
+// move.  Returns the move as made, or 0 with nothing made and nothing
+// written: make refused it, no ply is left to make it from, or its text
+// does not fit.
 MOVE MakeAndAppend(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv, bool fStored, PV_WRITER* pWriter) {
   if (ctx->uPly >= LAST_SEARCH_PLY) return MOVE{0};
   const POSITION before = ctx->sPosition;
