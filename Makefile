@@ -1,6 +1,8 @@
 # Thin driver over CMake.  Build trees live under build/.
 #   make run        build the Release engine and start it on the console
 #   make test       build and run every test (Release, then ASan+UBSan)
+#   make test-clang   build Release with clang++ and run the tests once (skips without clang++)
+#   make bench        the engine's bench (six positions at fixed depths), Release build: total nodes and nodes/sec
 #   make bench-perft  perft 6 from the initial position, Release build
 #   make bench-hash   cost of the main hash table's probe and store (needs Google Benchmark)
 #   make bench-eval   evaluations per second over the test suites, Release build
@@ -16,6 +18,7 @@ BUILD     ?= build
 RELEASE   := $(BUILD)/release
 SANITIZE  := $(BUILD)/asan
 TSAN      := $(BUILD)/tsan
+CLANG     := $(BUILD)/clang
 CMAKE_GEN := cmake -S . -Wno-dev
 PERFT_SUITE ?= tests/data/perft.epd
 # The game collection the quiet-move placement table is counted from.
@@ -33,7 +36,7 @@ MATCH_OPPONENT    ?= /usr/games/fairymax
 MATCH_CONCURRENCY ?= 4
 MATCH_OUT         ?= $(BUILD)/match
 
-.PHONY: all release asan tsan run test test-release test-asan test-tsan test-xboard match bench-perft bench-hash bench-eval bench-search bench-smp perft-full psqt-table psqt-check fuzz-book format clean
+.PHONY: all release asan tsan run test test-release test-asan test-tsan test-clang test-xboard match bench bench-perft bench-hash bench-eval bench-search bench-smp perft-full psqt-table psqt-check fuzz-book format clean
 
 all: release
 
@@ -63,6 +66,13 @@ test-asan: asan
 test-tsan: tsan
 	cd $(TSAN) && BRENVIK_SANITIZED=1 ctest --output-on-failure -j $(JOBS)
 
+# The whole game in xboard already runs in the g++ Release build.
+test-clang:
+	@if ! command -v clang++ >/dev/null; then echo "test-clang: clang++ not found, skipped"; exit 0; fi; \
+	CXX=clang++ $(CMAKE_GEN) -B $(CLANG) -DCMAKE_BUILD_TYPE=Release >/dev/null && \
+	cmake --build $(CLANG) -j $(JOBS) && \
+	cd $(CLANG) && ctest --output-on-failure -j $(JOBS) -LE xboard
+
 test-xboard: release
 	cd $(RELEASE) && ctest -L xboard --output-on-failure
 
@@ -70,6 +80,11 @@ match: release
 	MATCH_TOOL='$(MATCH_TOOL)' MATCH_GAMES='$(MATCH_GAMES)' MATCH_TC='$(MATCH_TC)' \
 	  MATCH_OPPONENT='$(MATCH_OPPONENT)' MATCH_CONCURRENCY='$(MATCH_CONCURRENCY)' MATCH_OUT='$(MATCH_OUT)' \
 	  tools/match/run.sh $(RELEASE)/brenvik
+
+# The engine's own benchmark in batch mode, which ends with status 255 once
+# its command is done; the searches' lines are left out.
+bench: release
+	@$(RELEASE)/brenvik --batch --command bench | grep -E '^(Searched [0-9]+ nodes|BENCHMARK>>)'; true
 
 bench-perft: release
 	$(RELEASE)/brenvik --batch --command "perft 6"; true
@@ -98,8 +113,10 @@ psqt-table: release
 	@if [ ! -f "$(PSQT_PGN)" ]; then echo "psqt-table: $(PSQT_PGN) not found (set PSQT_PGN=...)"; exit 1; fi
 	$(RELEASE)/psqtgen $(PSQT_PGN) > src/movegen/psqt.cpp.new && mv src/movegen/psqt.cpp.new src/movegen/psqt.cpp
 
+# The check runs in the same shell as the test for the file, so that a
+# missing file skips it instead of diffing against nothing.
 psqt-check: release
-	@if [ ! -f "$(PSQT_PGN)" ]; then echo "psqt-check: $(PSQT_PGN) not found, skipped"; exit 0; fi
+	@if [ ! -f "$(PSQT_PGN)" ]; then echo "psqt-check: $(PSQT_PGN) not found, skipped"; exit 0; fi; \
 	$(RELEASE)/psqtgen $(PSQT_PGN) | diff -u src/movegen/psqt.cpp - && echo "psqt-check: table matches $(PSQT_PGN)"
 
 # The book reader under libFuzzer with ASan and UBSan, for FUZZ_SECONDS.

@@ -65,21 +65,36 @@ SEARCHER_CONTEXT_PTR TryNewSearcherContext() {
   return SEARCHER_CONTEXT_PTR(OnHugePages(SystemTryAllocPages(sizeof(SEARCHER_THREAD_CONTEXT))));
 }
 
-SEARCHER_THREAD_CONTEXT* ScratchSearcherContext(const POSITION* pos) {
-  thread_local SEARCHER_CONTEXT_PTR pScratch;
-  if (!pScratch) {
+namespace {
+// A thread's scratch context holding pos at ply 0, made on first use from
+// the slot and freed at thread exit.
+SEARCHER_THREAD_CONTEXT* ScratchContextIn(SEARCHER_CONTEXT_PTR* pSlot, const POSITION* pos) {
+  if (!*pSlot) {
     // A new context is already zero, so the light initialisation's clearing
     // is not needed.
-    pScratch = NewSearcherContext();
-    ReInitializeSearcherContext(nullptr, pScratch.get());
-    SetRayKeys(pScratch.get());
+    *pSlot = NewSearcherContext();
+    ReInitializeSearcherContext(nullptr, pSlot->get());
+    SetRayKeys(pSlot->get());
   }
-  // Only ply 0 is used, so resetting it suffices; clearing the whole record
-  // on every SAN conversion would dominate reading a game collection.
-  SEARCHER_THREAD_CONTEXT* ctx = pScratch.get();
+  // Only the plies a caller walks are used, and each make and generation
+  // writes what the next step reads, so resetting ply 0 suffices; clearing
+  // the whole record on every SAN conversion would dominate reading a game
+  // collection.
+  SEARCHER_THREAD_CONTEXT* ctx = pSlot->get();
   ctx->sPosition = *pos;
   ctx->uPly = 0;
   ctx->sMoveStack.uBegin[0] = 0;
   ctx->sPlyInfo[0].fInQsearch = FALSE;
   return ctx;
+}
+}  // namespace
+
+SEARCHER_THREAD_CONTEXT* ScratchSearcherContext(const POSITION* pos) {
+  thread_local SEARCHER_CONTEXT_PTR pScratch;
+  return ScratchContextIn(&pScratch, pos);
+}
+
+SEARCHER_THREAD_CONTEXT* LineScratchContext(const POSITION* pos) {
+  thread_local SEARCHER_CONTEXT_PTR pScratch;
+  return ScratchContextIn(&pScratch, pos);
 }

@@ -208,3 +208,11 @@ void InitializeLightweightSearcherContext(const POSITION* pos, SEARCHER_THREAD_C
 // the next call through any of them reuses it, so a caller that needs a
 // context across such calls keeps one of its own.
 SEARCHER_THREAD_CONTEXT* ScratchSearcherContext(const POSITION* pos);
+
+// A second scratch context of the calling thread, made and reset the same
+// way, for playing a line of moves from pos (the thinking output's
+// principal variation) while the notation routines use the first.  A
+// searcher's own position must not serve for that: taking a capture back
+// puts the captured piece at the end of its list, which would change the
+// order in which the search goes on to generate moves.
+SEARCHER_THREAD_CONTEXT* LineScratchContext(const POSITION* pos);

@@ -48,7 +48,6 @@ enum PANIC_SITE : ULONG {
   SITE_BATCH_NO_COMMAND,   // --batch without --command: the text saying so
   SITE_PONDER_MOVE_REFUSED,  // the game refused the predicted move the engine answered: move
   SITE_OWN_MOVE_REFUSED,   // the game refused the engine's own move: move
-  SITE_TAKEBACK_POSITION,  // a take-back's stored position did not read: its FEN
   SITE_SCRIPT_PROBLEM,     // a test problem with no solution or avoid move reached the avoid test
   SITE_GENERATOR_PIECE,    // the generator met a piece it has no routine for: square, piece
   SITE_EVASION_PIECE,      // the evasion generator met such a piece: square, piece
@@ -76,7 +75,6 @@ inline constexpr PANIC_SITE_ROW g_PanicSites[PANIC_SITE_COUNT] = {
     {PANIC_GAME_OR_INPUT, "input", 254},
     {PANIC_MOVE_REFUSED, "root", 1298},
     {PANIC_MOVE_REFUSED, "root", 1318},
-    {PANIC_GAME_OR_INPUT, "gamelist", 715},
     {PANIC_IMPOSSIBLE_STATE, "script", 581},
     {PANIC_IMPOSSIBLE_STATE, "generate", 2067},
     {PANIC_IMPOSSIBLE_STATE, "generate", 2099},

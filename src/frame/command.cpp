@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "base/trace.h"
 #include "eval/eval.h"
+#include "frame/bench.h"
 #include "frame/diagnostics.h"
 #include "game/clock.h"
 #include "frame/ping.h"
@@ -30,7 +31,7 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"accepted",    NothingCommand,        1, 1, 1, "Internal, part of the WinBoard protocol"},
     {"analyze",     AnalyzeCommand,        0, 0, 1, "Enter analyze mode"},
     {"avoid",       NOT_YET,        0, 0, 0, "Set a move to avoid (up to three)"},
-    {"bench",       NOT_YET,        0, 0, 0, "Run a crafty benchmark and show results"},
+    {"bench",       BenchCommand,   0, 0, 0, "Run the benchmark and show results"},
     {"bestmove",    NOT_YET,        0, 1, 0, "Generate a best move suite from a PGN file"},
     {"black",       BlackCommand,        0, 0, 1, "Sets black to move and computer to play white"},
     {"book",        NOT_YET,        0, 0, 0, "Manage the opening book"},

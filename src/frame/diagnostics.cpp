@@ -62,7 +62,7 @@ void DumpCommand(const char*, ULONG argc, char* argv[], POSITION* pos) {
   }
   const char* szWhat = argv[1];
   if (EqualsNoCase(szWhat, "board")) {
-    DumpPosition(pos, g_Options.Xboard);
+    DumpPosition(pos, g_Options.Xboard, GameListFullMoveNumber());
   } else if (EqualsNoCase(szWhat, "moves")) {
     GameListDumpMoves();
   } else if (EqualsNoCase(szWhat, "pgn")) {

@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "base/trace.h"
 #include "frame/input.h"
+#include "game/clock.h"
 #include "game/gamelist.h"
 #include "movegen/san.h"
 #include "position/move.h"
@@ -135,8 +136,8 @@ ULONG MoveTextOfLine(ULONG uWords, char* rgszWords[], const char** pszMove, bool
 // Serves one line.  Returns TRUE when the line must stay at the head of the
 // queue (a command that may not run during the search).
 FLAG ServeLine(std::string_view sLine, FLAG fSearching, bool fAlreadyPlayed = false) {
+  if (IsCommentLine(sLine)) return FALSE;
   sLine = SkipBlanks(sLine);
-  if (sLine.starts_with('#') || sLine.starts_with("//")) return FALSE;
   // The line ends at its line feed, or at a carriage return before it (the
   // --command text and text from some consoles end in "\r\n").
   sLine = sLine.substr(0, sLine.find_first_of("\r\n"));
@@ -230,10 +231,26 @@ void PollInputDuringSearch() {
     return;
   }
   // A ponder search waits for the opponent's move and an analysis for the
-  // next command: once input has ended neither will come.
-  if ((g_Options.PonderingNow || g_Options.eGameMode == ANALYZE_MODE) && HasInputEnded() &&
+  // next command: once input has ended neither will come.  Nor will the
+  // "?" that alone ends a thinking search without any limit (no clock, no
+  // node limit, no depth chosen below the deepest).
+  const bool fNoLimit = g_MoveTimer.dSoftTimeLimit.load() < 0 && g_Options.u64NodeLimit == 0 &&
+                        g_Options.SearchDepthLimit >= MAX_SEARCH_DEPTH_LIMIT;
+  if ((g_Options.PonderingNow || g_Options.eGameMode == ANALYZE_MODE || fNoLimit) && HasInputEnded() &&
       !IsTimerFlagSet(TIMER_STOP)) {
     Trace("END OF INPUT --> stop searching now\n");
     SetTimerFlag(TIMER_STOP);
   }
+}
+
+FLAG PollInputDuringPerft() {
+  if (g_fExitProgram) return TRUE;
+  if (PendingInputEvents.load(std::memory_order_relaxed) == 0) return FALSE;
+  const char* szLine = PeekNextInput();
+  if (szLine == nullptr) return FALSE;
+  std::string_view sWord = SkipBlanks(szLine);
+  sWord = sWord.substr(0, sWord.find_first_of(" \t\r\n"));
+  if (sWord != "?") return FALSE;
+  ParseUserInput(TRUE);
+  return TRUE;
 }

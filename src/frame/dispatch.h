@@ -22,9 +22,16 @@ void ParseUserInput(FLAG fSearching);
 // The search's input poll (installed with SetSearchInputPoll): serves the
 // head line with the searching flag set when one is waiting.  Otherwise,
 // once input has ended, it stops a ponder search or an analysis, which
-// would wait for input for ever; a search on the engine's move ends at its
-// own limits.
+// would wait for input for ever, and a search on the engine's move that
+// has no limit to end it (no time limit, no node limit, the deepest depth
+// limit); any other search on the engine's move ends at its own limits.
 void PollInputDuringSearch();
+
+// The perft count's input poll (installed with SetPerftInputPoll): TRUE,
+// the count must stop, once a "quit" has come (the lines queued before it
+// are still served afterwards) or when the head line is "?", which is then
+// served.  Any other line waits for the count to end.
+FLAG PollInputDuringPerft();
 
 // Splits szLine in place into at most MAX_COMMAND_WORDS words.  A word ends
 // at white space outside double quotes and braces; a double quote toggles

@@ -196,13 +196,39 @@ void InitInputSystemInBatchMode() {
   _InitInputSystemCommonCode();
 }
 
+INPUT_LINE_STATUS ReadInputLine(FILE* pStream, char (&szLine)[INPUT_PIECE_CHARS + 1]) {
+  size_t uLength = 0;
+  bool fTooLong = false;
+  int ch;
+  while ((ch = getc(pStream)) != EOF && ch != '\n') {
+    if (uLength < INPUT_PIECE_CHARS) {
+      szLine[uLength++] = static_cast<char>(ch);
+    } else if (ch != '\r') {
+      fTooLong = true;
+    }
+  }
+  szLine[uLength] = '\0';
+  if (ch == EOF && uLength == 0 && !fTooLong) return INPUT_LINE_END;
+  return fTooLong ? INPUT_LINE_TOO_LONG : INPUT_LINE_READ;
+}
+
+bool IsCommentLine(std::string_view sLine) {
+  sLine = SkipBlanks(sLine);
+  return sLine.starts_with('#') || sLine.starts_with("//");
+}
+
 ULONG InputThreadEntry(ULONG /*uUnused*/) {
   char szLine[INPUT_PIECE_CHARS + 1];
   while (!g_fExitProgram) {
-    if (fgets(szLine, sizeof(szLine), stdin) == nullptr) {
+    const INPUT_LINE_STATUS eStatus = ReadInputLine(stdin, szLine);
+    if (eStatus == INPUT_LINE_END) {
       g_fReaderLeaving = TRUE;
       Trace("INPUT THREAD: got end-of-file on stdin, exiting.\n");
       break;
+    }
+    if (eStatus == INPUT_LINE_TOO_LONG) {
+      if (!IsCommentLine(szLine)) Trace("Error (line too long): %.32s...\n", szLine);
+      continue;
     }
     // The time of a move counts from here: the interface's clock is
     // already running.

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "base/platform.h"
 #include "chess.h"
@@ -35,8 +37,20 @@ FLAG IsQuitDue();
 // thread could not be started); lines already queued are still served.
 FLAG HasInputEnded();
 
-// Standard input is read in pieces of at most this many characters.
+// A line of standard input holds at most this many characters.
 constexpr ULONG INPUT_PIECE_CHARS = 255;
+
+// Reads one line (without its line feed) from pStream into szLine.  A line
+// longer than INPUT_PIECE_CHARS is read to its end and refused as a whole
+// (INPUT_LINE_TOO_LONG, szLine holding its start): its tail must never be
+// served as a line of its own.  A carriage return that does not fit is
+// still the line's end.  INPUT_LINE_END at the end of the stream.
+enum INPUT_LINE_STATUS { INPUT_LINE_READ, INPUT_LINE_TOO_LONG, INPUT_LINE_END };
+INPUT_LINE_STATUS ReadInputLine(FILE* pStream, char (&szLine)[INPUT_PIECE_CHARS + 1]);
+
+// A line beginning (after white space) with "#" or "//": it prints nothing
+// and changes nothing, whatever its length.
+bool IsCommentLine(std::string_view sLine);
 
 // A line taken from the queue; freed when it goes out of scope.
 struct INPUT_TEXT_DELETER {

@@ -4,6 +4,8 @@
 #include "base/trace.h"
 #include "frame/dispatch.h"
 #include "frame/input.h"
+#include "frame/ping.h"
+#include "frame/think.h"
 #include "game/modes.h"
 #include "movegen/san.h"
 
@@ -47,15 +49,50 @@ void PrintStatusPrompt() {
   }
 }
 
+namespace {
+
+// After a search: the outcome of the game is announced before anything
+// else is served (a "new" waiting in the queue must not be overtaken by
+// the old game's result), then the pongs held back while the engine
+// thought, which come after its move.
+void AfterSearch(const GAME_RESULT& outcome) {
+  ProcessGameResult(outcome);
+  SendDeferredPongs();
+}
+
+void ServeOneCommand() {
+  PrintStatusPrompt();
+  ParseUserInput(FALSE);
+}
+
+}  // namespace
+
 void MainLoop() {
   for (;;) {
     if (IsQuitDue()) {
       ParseUserInput(FALSE);  // the quit handler
       return;
     }
-    // With the root search the engine thinks at TURN_THINK and ponders at
-    // TURN_PONDER; until then it waits for a command at every turn.
-    PrintStatusPrompt();
-    ParseUserInput(FALSE);
+    // The searches work on a copy of the game position.
+    const POSITION copy = *GetRootPosition();
+    switch (DecideTurn()) {
+      case TURN_THINK:
+        AfterSearch(Think(&copy));
+        // A command that stopped the search waits at the head of the queue.
+        if (PendingInputEvents.load() != 0 && !IsQuitDue()) ServeOneCommand();
+        break;
+      case TURN_PONDER:
+        if (g_Options.ThinkOnOpponentsTime) AfterSearch(Ponder(&copy));
+        // The opponent's move, or whatever stopped the ponder search.  (A
+        // quit stops every search at once, but the lines queued before it
+        // are still served, one per turn.)
+        if (!IsQuitDue()) ServeOneCommand();
+        break;
+      default:
+        ServeOneCommand();
+        break;
+    }
+    // A command that searches (bench) may hold pongs back as well.
+    SendDeferredPongs();
   }
 }

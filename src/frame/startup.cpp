@@ -13,8 +13,10 @@
 #include "frame/cmdline.h"
 #include "frame/dispatch.h"
 #include "frame/input.h"
+#include "frame/think.h"
 #include "game/gamelist.h"
 #include "movegen/generate.h"
+#include "movegen/perft.h"
 #include "position/board.h"
 #include "position/data.h"
 #include "position/move.h"
@@ -51,10 +53,13 @@ FLAG MainInitialization(int argc, char* argv[]) {
   SetThreatenedSquareLookup(ThreatenedSquare);
   // Helper searcher threads when uNumThreads >= 2.
   InitializeParallelSearch();
+  InitializeThinkContexts();
   GameListNewGame(TRUE);
-  // The search serves input through the dispatcher and sees the game played
-  // before its root through the game list, neither of which it can name.
+  // The search and perft serve input through the dispatcher, and the search
+  // sees the game played before its root through the game list; neither
+  // can name those.
   SetSearchInputPoll(PollInputDuringSearch);
+  SetPerftInputPoll(PollInputDuringPerft);
   SetGameRepetitionLookup([](UINT64 u64Sig) -> FLAG { return GameListCountRepetitions(u64Sig) != 0 ? TRUE : FALSE; });
   return TRUE;
 }
@@ -67,6 +72,7 @@ FLAG MainCleanup() {
   // cache are released.
   ShutdownParallelSearch();
   ShutdownInputSystem();
+  CleanupThinkContexts();
   CleanupHashSystem();
   CleanupTablebases();
   fflush(stdout);

@@ -1,5 +1,7 @@
 // The game record as text: the move table of "dump moves" and the PGN of
 // "dump pgn".
+#include <string>
+
 #include "base/platform.h"
 #include "base/trace.h"
 #include "game/gamelist.h"
@@ -17,7 +19,33 @@ const char* ResultToken(INT eResult) {
   }
 }
 
-const char* TextOrEmpty(const char* sz) { return sz ? sz : ""; }
+// A tag value as PGN writes it: '"' and '\\' escaped by a backslash, and a
+// control character (none belongs in a tag) as a space.  "?" for a value
+// the game does not know.
+std::string TagValue(const char* sz) {
+  if (sz == nullptr || sz[0] == '\0') return "?";
+  std::string sValue;
+  for (const char* p = sz; *p != '\0'; p++) {
+    const unsigned char ch = static_cast<unsigned char>(*p);
+    if (ch == '"' || ch == '\\') sValue += '\\';
+    sValue += (ch < 0x20 || ch == 0x7F) ? ' ' : *p;
+  }
+  return sValue;
+}
+
+// Text inside a PGN comment, which ends at the first '}'.
+std::string CommentText(const char* sz) {
+  std::string sText;
+  for (const char* p = sz; *p != '\0'; p++) {
+    const unsigned char ch = static_cast<unsigned char>(*p);
+    if (ch != '}') sText += (ch < 0x20 || ch == 0x7F) ? ' ' : *p;
+  }
+  return sText;
+}
+
+void TraceTag(const char* szName, const std::string& sValue) {
+  Trace("[%s \"%s\"]\n", szName, sValue.c_str());
+}
 
 }  // namespace
 
@@ -35,28 +63,34 @@ void GameListDumpMoves() {
 
 void GameListDumpPgn() {
   const GAME_HEADER& h = g_GameData.sHeader;
-  Trace("[Event \"Computer Chess Game\"]\n");
-  if (h.szLocation) Trace("[Site \"%s\"]\n", h.szLocation);
-  Trace("[Date \"%s\"]\n", DateText().sz);
-  Trace("[Round 0]\n");
-  Trace("[White \"%s\"]\n", TextOrEmpty(h.sPlayer[WHITE].szName));
-  Trace("[Black \"%s\"]\n", TextOrEmpty(h.sPlayer[BLACK].szName));
-  Trace("[Result \"%s\"]\n", ResultToken(h.result.eResult));
+  TraceTag("Event", "Computer Chess Game");
+  TraceTag("Site", TagValue(h.szLocation));
+  TraceTag("Date", DateText().sz);
+  TraceTag("Round", "0");
+  TraceTag("White", TagValue(h.sPlayer[WHITE].szName));
+  TraceTag("Black", TagValue(h.sPlayer[BLACK].szName));
+  TraceTag("Result", ResultToken(h.result.eResult));
   if (h.sPlayer[WHITE].uRating) Trace("[WhiteElo \"%u\"]\n", h.sPlayer[WHITE].uRating);
   if (h.sPlayer[BLACK].uRating) Trace("[BlackElo \"%u\"]\n", h.sPlayer[BLACK].uRating);
-  if (h.szInitialFen) Trace("[InitialFEN \"%s\"]\n", h.szInitialFen);
-  Trace("[Time \"%s\"]\n", TimeOfDayText().sz);
+  if (h.szInitialFen) {
+    TraceTag("SetUp", "1");
+    TraceTag("FEN", TagValue(h.szInitialFen));
+  }
+  TraceTag("Time", TimeOfDayText().sz);
   Trace("\n");
   ULONG uWritten = 0;
   for (const GAME_MOVE* p = g_GameData.pFirstMove; p != nullptr; p = p->pNext) {
     if (IsWhiteMove(p)) {
       Trace("%2u. %s ", p->uNumber, p->szMoveInSan);
+    } else if (p == g_GameData.pFirstMove) {
+      // A game set up with black to move.
+      Trace("%2u... %s ", p->uNumber, p->szMoveInSan);
     } else {
       Trace("%s ", p->szMoveInSan);
     }
     if (++uWritten % 11 == 0) Trace("\n");
   }
+  if (h.result.szDescription[0] != '\0') Trace("{%s} ", CommentText(h.result.szDescription).c_str());
   Trace("%s\n", ResultToken(h.result.eResult));
   Trace("\n");
-  if (h.result.szDescription[0] != '\0') Trace("%s\n", h.result.szDescription);
 }

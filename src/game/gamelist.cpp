@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "base/options.h"
-#include "base/panic.h"
 #include "base/platform.h"
 #include "base/trace.h"
 #include "movegen/generate.h"
@@ -25,6 +24,8 @@ namespace {
 
 POSITION g_GamePosition;
 ULONG g_uGameToMove = WHITE;
+// The full-move number of the starting position.
+ULONG g_uStartFullMove = 1;
 // Where the engine's own player record sits.  Tracked here rather than
 // inferred from the mode: the end of a game enters force mode without
 // moving the records, so the mode no longer tells.
@@ -55,7 +56,6 @@ GAME_MOVE* TakeMoveRecord() {
 void ReleaseMoveRecord(GAME_MOVE* p) {
   SystemFreeMemory(p->szMoveInSan);
   SystemFreeMemory(p->szMoveInIcs);
-  SystemFreeMemory(p->szUndoPositionFen);
   if (IsPoolRecord(p)) {
     memset(static_cast<void*>(p), 0, sizeof(*p));
   } else {
@@ -98,6 +98,12 @@ constexpr const char* ENGINE_DESCRIPTION = "Ver: 1.00 Build Time: 11:47:02 Jan 1
 POSITION* GetRootPosition() { return &g_GamePosition; }
 ULONG GetGameColorToMove() { return g_uGameToMove; }
 
+ULONG GameListFullMoveNumber() {
+  const GAME_MOVE* pLast = g_GameData.pLastMove;
+  if (pLast == nullptr) return g_uStartFullMove;
+  return pLast->uNumber + (PieceColor(pLast->mv.pMoved()) == BLACK ? 1 : 0);
+}
+
 void GameListReset() {
   for (GAME_MOVE* p = g_GameData.pFirstMove; p != nullptr;) {
     GAME_MOVE* pNext = p->pNext;
@@ -113,16 +119,19 @@ void GameListReset() {
   }
   SystemFreeMemory(h->szInitialFen);
   memset(static_cast<void*>(&g_GameData), 0, sizeof(g_GameData));
-  memset(static_cast<void*>(g_MovePool), 0, sizeof(g_MovePool));
+  // Every record taken was in the list and has been cleared on release, so
+  // the pool is all free again without clearing its 256 positions.
   g_uPoolCursor = 0;
   g_uMoveNum[BLACK] = g_uMoveNum[WHITE] = 1;
   g_uGameToMove = WHITE;
+  g_uStartFullMove = 1;
   g_GameData.sHeader.result.eResult = RESULT_IN_PROGRESS;
 }
 
 FLAG GameListSetPosition(const char* szFen) {
   POSITION pos;
-  if (!FenToPosition(&pos, szFen)) return FALSE;
+  ULONG uFullMove = 1;
+  if (!FenToPosition(&pos, szFen, &uFullMove)) return FALSE;
   if (const char* szReason = UnplayableReason(&pos)) {
     Trace("GameListSetPosition: can't play this position: %s.\n", szReason);
     return FALSE;
@@ -131,9 +140,12 @@ FLAG GameListSetPosition(const char* szFen) {
   VerifyPosition(&g_GamePosition, FALSE);
   GameListReset();
   g_uGameToMove = pos.uToMove;
+  g_uStartFullMove = uFullMove;
   SetComputerColor(FlipColor(pos.uToMove));
-  if (strcmp(szFen, STARTING_POSITION) != 0) g_GameData.sHeader.szInitialFen = SystemCopyText(szFen);
-  if (g_Options.PostLines) DumpPosition(&g_GamePosition, g_Options.Xboard);
+  // Written from the position, not copied from the text: the PGN header
+  // must hold a FEN that other tools read, whatever the line held besides.
+  if (strcmp(szFen, STARTING_POSITION) != 0) g_GameData.sHeader.szInitialFen = PositionToFen(&pos, uFullMove);
+  if (g_Options.PostLines) DumpPosition(&g_GamePosition, g_Options.Xboard, uFullMove);
   return TRUE;
 }
 
@@ -170,6 +182,11 @@ FLAG GameListSetSideToMove(ULONG uColor) {
   g_GamePosition = pos;
   g_uGameToMove = uColor;
   VerifyPosition(&g_GamePosition, FALSE);
+  // Before the first move the changed position is where the game starts.
+  if (g_GameData.pFirstMove == nullptr) {
+    SystemFreeMemory(g_GameData.sHeader.szInitialFen);
+    g_GameData.sHeader.szInitialFen = PositionToFen(&g_GamePosition, g_uStartFullMove);
+  }
   return TRUE;
 }
 
@@ -181,10 +198,11 @@ FLAG GameListAddMove(MOVE mv) {
 
   GAME_MOVE* pRecord = TakeMoveRecord();
   pRecord->mv = mv;
-  pRecord->uNumber = g_uMoveNum[g_uGameToMove]++;
-  pRecord->szMoveInSan = SystemCopyText(MoveToSan(mv, &g_GamePosition).sz);
+  pRecord->uNumber = GameListFullMoveNumber();
+  g_uMoveNum[g_uGameToMove]++;
+  pRecord->szMoveInSan = SystemCopyText(MoveToSanWithCheckMark(mv, &g_GamePosition).sz);
   pRecord->szMoveInIcs = SystemCopyText(MoveToCoordinate(mv).sz);
-  pRecord->szUndoPositionFen = PositionToFen(&g_GamePosition);
+  pRecord->sPositionBefore = g_GamePosition;
   pRecord->u64PositionSigAfterMove = PositionSig(&ctx->sPosition);
   pRecord->u64PositionSigBeforeMove = u64SigBefore;
 
@@ -210,9 +228,7 @@ FLAG GameListUndoMove() {
   } else {
     g_GameData.pFirstMove = nullptr;
   }
-  if (!FenToPosition(&g_GamePosition, pRecord->szUndoPositionFen)) {
-    PanicAt(SITE_TAKEBACK_POSITION, &g_GamePosition, pRecord->szUndoPositionFen, 0, 0);
-  }
+  g_GamePosition = pRecord->sPositionBefore;
   ReleaseMoveRecord(pRecord);
   VerifyPosition(&g_GamePosition, FALSE);
   g_uGameToMove = FlipColor(g_uGameToMove);
@@ -225,9 +241,12 @@ ULONG GameListCountRepetitions(UINT64 u64Sig) {
   for (const GAME_MOVE* p = g_GameData.pLastMove; p != nullptr; p = p->pPrev) {
     if (p->u64PositionSigAfterMove == u64Sig) uCount++;
     // Nothing before a capture or a pawn move can recur.
-    if (p->mv.IsCapture() || IsPawn(p->mv.pMoved())) break;
+    if (p->mv.IsCapture() || IsPawn(p->mv.pMoved())) return uCount;
   }
-  return uCount;
+  // Back at the start, which stood on the board like every later position.
+  const GAME_MOVE* pFirst = g_GameData.pFirstMove;
+  const UINT64 u64Start = pFirst ? pFirst->u64PositionSigBeforeMove : PositionSig(&g_GamePosition);
+  return uCount + (u64Start == u64Sig ? 1 : 0);
 }
 
 void UndoCommand(const char*, ULONG, char* argv[], POSITION*) {

@@ -34,17 +34,23 @@ struct GAME_HEADER {
   GAME_PLAYER sPlayer[2];  // by colour
   FLAG fGameIsRated;
   GAME_RESULT result;
-  char* szInitialFen;      // set when the game did not start from the standard position
+  char* szInitialFen;      // FEN of the starting position when the game was set up from another text
 };
 
 struct GAME_MOVE {
   GAME_MOVE* pNext;
   GAME_MOVE* pPrev;
-  ULONG uNumber;  // the number printed with the move; both colours start at 1
+  // The number printed with the move: the full-move number of the position
+  // it was played in (a game set up at move 40 numbers its first move 40;
+  // after a first move by black, white's next move has the next number).
+  ULONG uNumber;
   MOVE mv;
-  char* szMoveInSan;
+  char* szMoveInSan;  // with "+" or "#" when the move checks or mates
   char* szMoveInIcs;
-  char* szUndoPositionFen;
+  // The whole position before the move, which a take-back restores as it
+  // was (the fifty-move count, the castled flags and the piece-list order
+  // included: a FEN text holds neither of the last two).
+  POSITION sPositionBefore;
   UINT64 u64PositionSigAfterMove;
   UINT64 u64PositionSigBeforeMove;
   ULONG fInUse;  // pool records: 1 while taken
@@ -58,7 +64,9 @@ struct GAME_DATA {
 
 // Both belong to the main thread, like the rest of the record.
 extern GAME_DATA g_GameData;
-// The number the next move of each colour will carry.
+// How many moves each colour has made in this game, plus one: the number of
+// its next move counted from the start of the game (the time control
+// counts so), whatever full-move number a set-up position had.
 extern ULONG g_uMoveNum[2];
 // Searches of this game in a row that found no book move; the engine stops
 // asking the book once it exceeds 2.  Kept with the game so that a new game
@@ -69,6 +77,9 @@ extern ULONG g_uBookProbeFailures;
 POSITION* GetRootPosition();
 // The colour to move in the game record.
 ULONG GetGameColorToMove();
+// The full-move number of the game position: the starting position's (from
+// its FEN, 1 for the standard start), advanced by every move of black.
+ULONG GameListFullMoveNumber();
 
 // Empties the record: moves released, header texts freed, result in progress.
 void GameListReset();
@@ -76,7 +87,9 @@ void GameListReset();
 // Makes the FEN text the game's starting position.  Returns 0, with the game
 // unchanged, when the text does not read or names a position that cannot
 // be played (a colour without exactly one king, a pawn on the first or last
-// rank, the side not to move in check).
+// rank, the side not to move in check).  A text other than the engine's
+// own starting text is kept as the game's initial FEN, written from the
+// position as read (after the reader's repairs) with its move counters.
 FLAG GameListSetPosition(const char* szFen);
 
 // Starts a new game, from the standard position when fLoadStart is set,
@@ -88,12 +101,14 @@ void GameListNewGame(FLAG fLoadStart);
 // unchanged, otherwise.
 FLAG GameListAddMove(MOVE mv);
 
-// Takes the last move back; 0 when there is none.
+// Takes the last move back, restoring the whole position before it; 0 when
+// there is none.
 FLAG GameListUndoMove();
 
-// How often the full signature occurs after the moves of the game, walking
-// back to the last capture or pawn move (which is still counted).  The
-// starting position has no record and is never counted.
+// How often the position with this full signature has stood on the board in
+// the game: after each move, walking back to the last capture or pawn move
+// (which is still counted), and the starting position too when the walk
+// reaches it.
 ULONG GameListCountRepetitions(UINT64 u64Sig);
 
 // Moves the engine's own player record to the given colour (the two
@@ -104,8 +119,9 @@ ULONG GetComputerColor();
 
 // Gives the move to uColor in the game position (and the game record),
 // with the signature computed again and no en-passant square; the moves
-// played stay as they are.  Returns 0, changing nothing, when that would
-// leave the other side's king in check.
+// played stay as they are.  Before the first move the changed position is
+// the game's start, and its initial FEN says so.  Returns 0, changing
+// nothing, when that would leave the other side's king in check.
 FLAG GameListSetSideToMove(ULONG uColor);
 
 // The result of ctx's position at its current ply, whose moves have been
@@ -115,11 +131,17 @@ FLAG GameListSetSideToMove(ULONG uColor);
 GAME_RESULT GetPositionResult(SEARCHER_THREAD_CONTEXT* ctx, FLAG fInCheck, MOVE* pmvOnly = nullptr);
 
 // The result of ctx's position (the one the engine just moved from, at ply
-// 0) after the game has been brought up to date: the fifty-move rule, the
-// third repetition of the game position, then GetPositionResult.
+// 0) after the game has been brought up to date: GetPositionResult first
+// (a mate on the hundredth half-move is a mate), then the fifty-move rule
+// and the third repetition of the game position.
 GAME_RESULT CheckGameOver(SEARCHER_THREAD_CONTEXT* ctx);
 
 void GameListDumpMoves();
+// The game as PGN that other tools read: the Seven Tag Roster (tag values
+// escaped as PGN requires), the ratings, SetUp and FEN for a set-up start,
+// the time; the moves numbered from the start's full-move number ("12..."
+// before a first move of black); the result's text as a comment before the
+// result token.
 void GameListDumpPgn();
 
 // Command handlers "undo" and "remove".

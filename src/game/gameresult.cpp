@@ -77,12 +77,16 @@ GAME_RESULT GetPositionResult(SEARCHER_THREAD_CONTEXT* ctx, FLAG fInCheck, MOVE*
 GAME_RESULT CheckGameOver(SEARCHER_THREAD_CONTEXT* ctx) {
   const POSITION* pos = &ctx->sPosition;
   const FLAG fInCheck = InCheck(pos, pos->uToMove);
-  if (pos->uFifty >= 100) return MakeResult(RESULT_DRAW, "fifty moves without progress");
   GenerateMoves(ctx, MOVE{0}, fInCheck ? GENERATE_ESCAPES : GENERATE_ALL_MOVES);
+  // Mate and stalemate come first: a mate delivered on the hundredth
+  // half-move wins the game.
+  const GAME_RESULT position = GetPositionResult(ctx, fInCheck);
+  if (position.eResult != RESULT_IN_PROGRESS) return position;
+  if (pos->uFifty >= 100) return MakeResult(RESULT_DRAW, "fifty moves without progress");
   // A position seen for the third time (or more, when play went on after
   // the draw could have been claimed) is drawn.
   if (GameListCountRepetitions(PositionSig(GetRootPosition())) >= 3) {
     return MakeResult(RESULT_DRAW, "third repetition of position");
   }
-  return GetPositionResult(ctx, fInCheck);
+  return position;
 }

@@ -92,7 +92,7 @@ void ExitCommand(const char*, ULONG, char*[], POSITION*) {
 
 void SetboardCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos) {
   if (argc < 2) {
-    Trace("Current board FEN is: %s\n", PositionToFenString(pos).c_str());
+    Trace("Current board FEN is: %s\n", PositionToFenString(pos, GameListFullMoveNumber()).c_str());
     return;
   }
   // The position is the rest of the line, spaces included.

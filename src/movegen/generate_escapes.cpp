@@ -1,7 +1,9 @@
 // Check evasions: king moves to squares the checkers cannot reach, and with
 // a single checker its capture and interpositions by pieces that are not
-// pinned and by pawns.  MakeMove still tests the king fully for every move
-// made in check, and the moves carry MOVE_FLAG_ESCAPE for the search.
+// pinned and by pawns (en passant included, both as the capture of a
+// checking pawn and as an interposition on the checking line).  MakeMove
+// still tests the king fully for every move made in check, and the moves
+// carry MOVE_FLAG_ESCAPE for the search.
 #include "movegen/generate_escapes.h"
 
 #include "base/panic.h"
@@ -113,8 +115,10 @@ MOVE_SLOT* EscapePawns(MOVE_SLOT* pOut, const POSITION* pos, const CHECK_INFO& c
       if (cTo == ci.cChecker && fMayCapture) {
         pOut = AddMove(pOut, MakeMoveValue(cFrom, cTo, kPawn, pChecker));
       }
-      // En passant removes a pawn that checks from beside the capturer.
-      if (cTo == cEp && ci.cChecker == EnPassantVictim(cTo, COLOR)) {
+      // En passant removes a pawn that checks from beside the capturer, or
+      // lands on the line of a checking slider.  (Make tests the king fully
+      // for every evasion, so a capturer pinned against it is refused there.)
+      if (cTo == cEp && (ci.cChecker == EnPassantVictim(cTo, COLOR) || IsBlockingSquare(ci, cTo))) {
         pOut = AddMove(pOut, MakeMoveValue(cFrom, cTo, kPawn, G::ENEMY_PAWN, EMPTY, MOVE_FLAG_SPECIAL));
       }
     }

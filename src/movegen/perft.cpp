@@ -16,6 +16,8 @@ namespace {
 
 const char* Plural(UINT64 u64Count) { return u64Count == 0 || u64Count == 1 ? "" : "s"; }
 
+PERFT_INPUT_POLL g_pPerftInputPoll = nullptr;
+
 }  // namespace
 
 // The generator, make and unmake are inlined here (the optimised build sees
@@ -28,7 +30,10 @@ const char* Plural(UINT64 u64Count) { return u64Count == 0 || u64Count == 1 ? ""
     pCounts->u64Leaves++;
     return;
   }
-  pCounts->u64Generates++;
+  if ((++pCounts->u64Generates & (PERFT_POLL_INTERVAL - 1)) == 0 && g_pPerftInputPoll && g_pPerftInputPoll()) {
+    pCounts->fStopped = TRUE;
+  }
+  if (pCounts->fStopped) return;
   GenerateMoves(ctx, MOVE{0}, GENERATE_FOR_PERFT);
   const ULONG uPly = ctx->uPly;
   const MOVE_STACK* ms = &ctx->sMoveStack;
@@ -38,9 +43,13 @@ const char* Plural(UINT64 u64Count) { return u64Count == 0 || u64Count == 1 ? ""
     if (MakeMove(ctx, mv)) {
       PerftCount(ctx, uDepth - 1, pCounts);
       UnmakeMove(ctx, mv);
+      // Leaves never poll, so the last ply's loop has nothing to look at.
+      if (uDepth > 1 && pCounts->fStopped) return;
     }
   }
 }
+
+void SetPerftInputPoll(PERFT_INPUT_POLL pPoll) { g_pPerftInputPoll = pPoll; }
 
 void Perft(const char*, ULONG argc, char* argv[], POSITION* pos) {
   if (argc < 2) {
@@ -57,11 +66,15 @@ void Perft(const char*, ULONG argc, char* argv[], POSITION* pos) {
   }
   SEARCHER_CONTEXT_PTR ctx = NewSearcherContext();
   InitializeLightweightSearcherContext(pos, ctx.get());
-  PERFT_COUNTS total = {0, 0, 0};
+  PERFT_COUNTS total{};
   const double dStart = SystemTimeStamp();
   for (ULONG uDepth = 1; uDepth <= static_cast<ULONG>(lDepth); uDepth++) {
     total.u64Leaves = 0;
     PerftCount(ctx.get(), uDepth, &total);
+    if (total.fStopped) {
+      Trace("Perft: stopped during depth %u.\n", uDepth);
+      break;
+    }
     Trace("%u. %llu node%s, %llu generate%s.\n", uDepth,
           static_cast<unsigned long long>(total.u64Leaves), Plural(total.u64Leaves),
           static_cast<unsigned long long>(total.u64Generates), Plural(total.u64Generates));
@@ -100,6 +113,13 @@ void TestSee(const char*, ULONG argc, char* argv[], POSITION* pos) {
     case MOVE_TEXT_COORDINATE: mv = ParseCoordinateMove(szMove, pos); break;
     case MOVE_TEXT_SAN: mv = ParseSanMove(szMove, pos); break;
     default: break;
+  }
+  // The coordinate reader checks only the squares: the move must also be
+  // one of the position's legal moves.
+  if (!mv.IsNull()) {
+    SEARCHER_CONTEXT_PTR ctx = NewSearcherContext();
+    InitializeLightweightSearcherContext(pos, ctx.get());
+    mv = MakeGeneratedMove(ctx.get(), mv);
   }
   if (mv.IsNull()) {
     Trace("Error (invalid move): '%s'\n", szMove);

@@ -95,7 +95,8 @@ MOVE ParseSanMove(const char* szText, const POSITION* pos) {
   if (mv.IsNull()) {
     const char* p = szMove;
     PIECE uType = PAWN;
-    if (isupper(static_cast<unsigned char>(*p))) {
+    const bool fNamedPiece = isupper(static_cast<unsigned char>(*p)) != 0;
+    if (fNamedPiece) {
       const char* pLetter = strchr(g_szSanPieces, *p);
       if (pLetter) uType = static_cast<PIECE>(pLetter - g_szSanPieces) + 1;
       p++;
@@ -107,7 +108,9 @@ MOVE ParseSanMove(const char* szText, const POSITION* pos) {
           const COOR cFrom = SquareFromText(p), cTo = SquareFromText(p + 2);
           if (!IsOnBoard(cFrom) || !IsOnBoard(cTo)) return MOVE{0};
           // Origin and destination name the move outright; it must still
-          // be legal, as every move this reader returns is.
+          // be legal, as every move this reader returns is, and move the
+          // piece a letter names ("Nb1d2" is no bishop move).
+          if (fNamedPiece && PieceType(pos->rgSquare[cFrom].pPiece) != uType) return MOVE{0};
           mv = BuildMove(pos, cFrom, cTo, EMPTY);
           if (!mv.IsNull() && !IsLegal(pos, mv)) return MOVE{0};
           break;
@@ -188,4 +191,25 @@ SAN_TEXT MoveToSan(MOVE mv, const POSITION* pos) {
            cToFile, cToRank, szCheck);
   if (ReadsBack()) return san;
   return illegal;
+}
+
+SAN_TEXT MoveToSanWithCheckMark(MOVE mv, const POSITION* pos) {
+  const char* szMark = "";
+  SEARCHER_THREAD_CONTEXT* ctx = ScratchSearcherContext(pos);
+  const MOVE made = MakeGeneratedMove(ctx, mv);
+  if (made.IsNull()) return SAN_TEXT{"ILLEGAL"};
+  if (InCheck(&ctx->sPosition, ctx->sPosition.uToMove)) {
+    GenerateMoves(ctx, MOVE{0}, GENERATE_ESCAPES);
+    bool fEscapes = false;
+    VisitLegalMoves(ctx, [&](const MOVE_STACK_MOVE_VALUE_FLAGS&) {
+      fEscapes = true;
+      return false;
+    });
+    szMark = fEscapes ? "+" : "#";
+  }
+  UnmakeMove(ctx, made);
+  SAN_TEXT san = MoveToSan(MOVE{mv.uMove & ~MOVE_FLAG_CHECKING}, pos);
+  const size_t uLength = strlen(san.sz);
+  snprintf(san.sz + uLength, sizeof(san.sz) - uLength, "%s", szMark);
+  return san;
 }

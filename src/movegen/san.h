@@ -12,6 +12,11 @@
 typedef FIXED_TEXT<16> SAN_TEXT;
 SAN_TEXT MoveToSan(MOVE mv, const POSITION* pos);
 
+// The move in SAN as a game record writes it: with "+" when it gives check
+// and "#" when it mates, found by playing it (whatever its flags say).
+// "ILLEGAL" for a move that is not legal in pos.
+SAN_TEXT MoveToSanWithCheckMark(MOVE mv, const POSITION* pos);
+
 // The move the text names in pos, or 0 for text that is not SAN, names no
 // legal move, or is ambiguous.  Accepts "x", "+", "#", "=", "e8Q", castling
 // with O or 0.  Prints nothing.

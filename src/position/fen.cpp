@@ -27,6 +27,7 @@ namespace {
 constexpr size_t FEN_TEXT_CAPACITY = 128;
 constexpr ULONG MAX_PAWNS = 8;
 constexpr ULONG MAX_NON_KING_PIECES = 15;  // slot 0 of the 16 is the king's
+constexpr ULONG MAX_COUNTER = 999999999;   // nine digits: the text always fits
 
 const char* ColorName(ULONG uColor) { return uColor == WHITE ? "white" : "black"; }
 
@@ -47,17 +48,13 @@ std::vector<std::string_view> SplitFields(std::string_view sText) {
   return fields;
 }
 
-// The leading integer of a field as atoi reads it (optional sign, then
-// digits), saturated instead of overflowing.  0 when there is none.
-long LeadingInteger(std::string_view sField) {
-  size_t i = 0;
-  bool fNegative = false;
-  if (i < sField.size() && (sField[i] == '+' || sField[i] == '-')) fNegative = sField[i++] == '-';
-  long lValue = 0;
-  for (; i < sField.size() && isdigit(static_cast<unsigned char>(sField[i])); i++) {
-    if (lValue < 1000000) lValue = lValue * 10 + (sField[i] - '0');
-  }
-  return fNegative ? -lValue : lValue;
+// A move counter field: decimal digits and nothing else (an EPD operation
+// such as "bm" or "12;" is none), saturated far beyond any real game.
+bool ReadCounter(std::string_view sField, ULONG* puValue) {
+  uint64_t u64Value = 0;
+  if (sField.empty() || ReadUnsignedDecimal(sField, &u64Value) != sField.size()) return false;
+  *puValue = u64Value > MAX_COUNTER ? MAX_COUNTER : static_cast<ULONG>(u64Value);
+  return true;
 }
 
 // Piece placement of the board field.  Returns false (after printing why)
@@ -223,10 +220,10 @@ COOR ReadEnPassant(const POSITION* pos, std::string_view sField) {
   return ILLEGAL_COORD;
 }
 
-// Writes the engine's FEN form into a buffer of FEN_TEXT_CAPACITY.  The
-// longest possible text (64 squares, 7 separators, every right, a ten-digit
-// counter) stays well inside it.
-void FormatFen(const POSITION* pos, char (&szFen)[FEN_TEXT_CAPACITY]) {
+// Writes the FEN of pos into a buffer of FEN_TEXT_CAPACITY.  The longest
+// possible text (64 squares, 7 separators, every right, two counters of
+// ten digits) stays well inside it.
+void FormatFen(const POSITION* pos, ULONG uFullMove, char (&szFen)[FEN_TEXT_CAPACITY]) {
   char* p = szFen;
   for (ULONG uRow = 0; uRow < 8; uRow++) {
     ULONG uEmpty = 0;
@@ -246,13 +243,14 @@ void FormatFen(const POSITION* pos, char (&szFen)[FEN_TEXT_CAPACITY]) {
   }
   *p = '\0';
   const size_t uUsed = static_cast<size_t>(p - szFen);
-  snprintf(p, FEN_TEXT_CAPACITY - uUsed, " %c %s %s %u 0", pos->uToMove == WHITE ? 'w' : 'b',
-           CastleText(pos->bvCastleInfo).sz, SquareText(pos->cEpSquare).sz, pos->uFifty);
+  snprintf(p, FEN_TEXT_CAPACITY - uUsed, " %c %s %s %u %u", pos->uToMove == WHITE ? 'w' : 'b',
+           CastleText(pos->bvCastleInfo).sz, SquareText(pos->cEpSquare).sz, pos->uFifty,
+           uFullMove == 0 ? 1 : uFullMove);
 }
 
 }  // namespace
 
-FLAG FenToPosition(POSITION* pos, const char* szFen) {
+FLAG FenToPosition(POSITION* pos, const char* szFen, ULONG* puFullMove) {
   const std::vector<std::string_view> fields = SplitFields(szFen ? szFen : "");
   if (fields.size() < 4) return FALSE;
 
@@ -265,12 +263,13 @@ FLAG FenToPosition(POSITION* pos, const char* szFen) {
   P.uToMove = ReadSideToMove(fields[1]);
   P.bvCastleInfo = ReadCastling(&P, fields[2]);
   P.cEpSquare = ReadEnPassant(&P, fields[3]);
-  // The last field from the fifth on whose leading number is a plausible
-  // counter wins, so in "... 0 1" the move number 1 becomes the counter.
-  for (size_t i = 4; i < fields.size(); i++) {
-    const long lValue = LeadingInteger(fields[i]);
-    if (lValue >= 1 && lValue <= 99) P.uFifty = static_cast<ULONG>(lValue);
+  // Standard FEN ends in the half-move clock and the full-move number;
+  // EPD puts operations there instead, which leave the clock at 0.
+  ULONG uFullMove = 1;
+  if (fields.size() > 4 && ReadCounter(fields[4], &P.uFifty) && fields.size() > 5) {
+    ReadCounter(fields[5], &uFullMove);
   }
+  if (uFullMove == 0) uFullMove = 1;
   P.u64NonPawnSig = ComputeSig(&P);
   P.u64PawnSig = ComputePawnSig(&P);
   const INT iWhite = static_cast<INT>(P.uPawnMaterial[WHITE] + P.uNonPawnMaterial[WHITE]);
@@ -278,25 +277,26 @@ FLAG FenToPosition(POSITION* pos, const char* szFen) {
   P.iMaterialBalance[WHITE] = iWhite - iBlack;
   P.iMaterialBalance[BLACK] = iBlack - iWhite;
   *pos = P;
+  if (puFullMove) *puFullMove = uFullMove;
   return TRUE;
 }
 
-char* PositionToFen(const POSITION* pos) {
+char* PositionToFen(const POSITION* pos, ULONG uFullMove) {
   char szFen[FEN_TEXT_CAPACITY];
-  FormatFen(pos, szFen);
+  FormatFen(pos, uFullMove, szFen);
   char* szCopy = static_cast<char*>(SystemAllocMemory(FEN_TEXT_CAPACITY));
   memcpy(szCopy, szFen, FEN_TEXT_CAPACITY);
   return szCopy;
 }
 
-std::string PositionToFenString(const POSITION* pos) {
+std::string PositionToFenString(const POSITION* pos, ULONG uFullMove) {
   char szFen[FEN_TEXT_CAPACITY];
-  FormatFen(pos, szFen);
+  FormatFen(pos, uFullMove, szFen);
   return szFen;
 }
 
-void DumpPosition(const POSITION* pos, FLAG fXboard) {
-  const std::string sFen = PositionToFenString(pos);
+void DumpPosition(const POSITION* pos, FLAG fXboard, ULONG uFullMove) {
+  const std::string sFen = PositionToFenString(pos, uFullMove);
   if (fXboard) {
     Trace("; PositionToFen(pos): %s\n", sFen.c_str());
   } else {

@@ -103,7 +103,8 @@ inline bool UncoversAttack(const POSITION* pos, COOR cKing, COOR cFrom, ULONG uC
     RemoveKnownPieceWithSig(pos, EnPassantVictim(cTo, uColor), mv.pCaptured());
     SlidePawn(pos, cFrom, cTo, uColor);
   }
-  pos->uFifty = 0;
+  // Only pawn moves and captures reset the clock; castling is neither.
+  pos->uFifty = IsKing(mv.pMoved()) ? pos->uFifty + 1 : 0;
   SetEnPassant(pos, ILLEGAL_COORD);
   return true;
 }

@@ -33,15 +33,18 @@ COOR SquareFromText(const char* szText);
 constexpr ULONG NOT_MOVE_TEXT = 0;
 constexpr ULONG MOVE_TEXT_COORDINATE = 1;
 constexpr ULONG MOVE_TEXT_SAN = 2;
+// Two squares are a coordinate move unless the text begins with a capital
+// piece letter ("B1d2" is SAN); "E2E4" still reads as coordinates.
 ULONG LooksLikeMove(const char* szText);
 
 // Reads a coordinate move against pos: "e2e4", "E2-E4", "e7e8q", and for
-// castling "OO"/"00"/"OOO"/"000" or the king's squares (the side to move
-// decides which castling move, and it needs the right).  Only the squares,
-// the pieces on them and the promotion rank are checked: the result still
-// has to be matched against the generated legal moves.  Escape-flagged when
-// the side to move is in check, except en passant and double pushes, whose
-// flag nibble holds only the special flag.
+// castling "OO"/"00"/"OOO"/"000" (the side to move's) or the squares of
+// the side to move's king on its home square and a castling destination
+// ("e1g1" with white to move, "e8c8" with black); castling needs the
+// right.  Only the squares, the pieces on them and the promotion rank are
+// checked: the result still has to be matched against the generated legal
+// moves.  Escape-flagged when the side to move is in check, except en
+// passant and double pushes, whose flag nibble holds only the special flag.
 MOVE ParseCoordinateMove(const char* szText, const POSITION* pos);
 
 // 1 when the move is geometrically possible on this board: the origin holds

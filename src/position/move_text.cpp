@@ -79,7 +79,9 @@ ULONG LooksLikeMove(const char* szText) {
   const size_t uLength = strlen(sz);
   if (uLength < 2 || uLength > 7) return NOT_MOVE_TEXT;
   if (BeginsWithCastle(sz)) return MOVE_TEXT_SAN;
-  if (IsSquareText(sz)) {
+  // Coordinate moves come in lower case from the interface; a capital
+  // piece letter is SAN, never a file ("B1d2" is a bishop move).
+  if (IsSquareText(sz) && !IsSanPiece(sz[0])) {
     if (IsSquareText(sz + 2)) return MOVE_TEXT_COORDINATE;
     if (uLength == 2) return MOVE_TEXT_SAN;
   }
@@ -101,14 +103,14 @@ MOVE ParseCoordinateMove(const char* szText, const POSITION* pos) {
   const ULONG uSide = pos->uToMove;
   const bool fInCheck = InCheck(pos, uSide) != 0;
 
-  // Castling: "OO"/"OOO", or the squares of a king at home and its castling
-  // destination.  The side to move decides, whichever king's squares were
-  // named.
+  // Castling: "OO"/"OOO" for the side to move, or the squares of its own
+  // king at home and a castling destination ("e1g1" only for white with
+  // its king on e1).  Otherwise such squares are an ordinary king move.
   const int iCastle = CastleTextLength(sz);
   bool fKingSide = iCastle == 2;
   bool fQueenSide = iCastle == 3;
   for (const CASTLE_MOVE& castle : g_CastleMoves) {
-    if (!NamesSquares(sz, castle.cKingFrom, castle.cKingTo)) continue;
+    if (castle.uColor != uSide || !NamesSquares(sz, castle.cKingFrom, castle.cKingTo)) continue;
     if (pos->rgSquare[castle.cKingFrom].pPiece != MakePiece(KING, castle.uColor)) continue;
     (IsLongCastle(castle.cKingTo) ? fQueenSide : fKingSide) = true;
   }

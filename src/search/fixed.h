@@ -5,10 +5,7 @@
 
 #include "chess.h"
 #include "context.h"
-
-// The deepest iteration: the search never goes past the last ply of its
-// context, and extensions need room below the nominal depth.
-constexpr ULONG MAX_ITERATION_DEPTH = MAX_PLY_PER_SEARCH - 1;
+#include "search/root.h"
 
 // Searches ctx's position (set up at ply 0, e.g. by
 // InitializeSearcherContext) with iterations 1..uDepth plies (at most
@@ -23,10 +20,3 @@ constexpr ULONG MAX_ITERATION_DEPTH = MAX_PLY_PER_SEARCH - 1;
 // the shared tables start cleared; the search only reads the game record
 // through the repetition lookup.
 SCORE SearchFixedDepth(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth);
-
-// One iteration over the root moves of ctx's position, whose moves are
-// generated at ply 0, with the window (iAlpha, iBeta) and root depth
-// uDepth (1/64 ply).  Moves already marked searched in this iteration (bit
-// 0 of their flags) are skipped.  Returns the best score, or INVALID_SCORE
-// when stopped; a fail high returns at once with the move unmarked.
-SCORE SearchRootMoves(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDepth);

@@ -6,12 +6,12 @@
 
 #include "eval/threat.h"
 #include "movegen/generate.h"
-#include "position/castle.h"
 #include "position/data.h"
 #include "position/makemove.h"
 #include "position/move.h"
 #include "search/extend.h"
 #include "search/hash.h"
+#include "search/hashmove.h"
 #include "search/history.h"
 #include "search/ordering.h"
 #include "search/pickers.h"
@@ -37,26 +37,6 @@ constexpr INT CHECK_SHAPE_EXTENSION = ONE_PLY / 4;
 // the turn (the null move), one with at most three is verified when it does.
 constexpr ULONG NULL_MOVE_MIN_PIECES = 3;
 constexpr ULONG NULL_MOVE_VERIFY_MAX_PIECES = 3;
-
-// Whether a move read from the shared hash table may be made here.  Make
-// trusts its move, and the plausibility test leaves two things open that
-// would corrupt the board: castling (the right, the rook, the empty path,
-// not out of check) and a pawn stepping onto the last rank without
-// promoting.
-bool IsHashMoveSound(const POSITION* pos, MOVE mv, FLAG fInCheck) {
-  if (!IsMovePlausible(pos, mv)) return false;
-  if (mv.IsCastle()) {
-    const CASTLE_MOVE& castle = CastleByKingTarget(mv.cTo());
-    return !fInCheck && mv.SameAs(castle.mv) && castle.uColor == pos->uToMove &&
-           (pos->bvCastleInfo & castle.bvRight) != 0 &&
-           pos->rgSquare[castle.cRookFrom].pPiece == MakePiece(ROOK, pos->uToMove) && CastlePathIsEmpty(pos, castle);
-  }
-  if (IsPawn(mv.pMoved()) && !mv.IsPromotion()) {
-    const ULONG uLastRow = pos->uToMove == WHITE ? 0 : 7;
-    if (RowOf(mv.cTo()) == uLastRow) return false;
-  }
-  return true;
-}
 
 // The hash move as this node makes it: its stored identity, flagged as an
 // escape when the node is in check, as the generator flags evasions.

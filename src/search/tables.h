@@ -24,6 +24,11 @@ extern FLAG g_fSplitDepthOK[MAX_PLY_PER_SEARCH];
 // point of view (the root's static estimate before the first): extensions
 // are given only to lines whose estimate stays near it.
 extern SCORE g_iRootScore[2];
+// Both entries of g_iRootScore from the score of the side to move.
+inline void SetRootScores(ULONG uStm, SCORE iScore) {
+  g_iRootScore[uStm] = iScore;
+  g_iRootScore[uStm ^ 1] = -iScore;
+}
 
 // Sets g_uIterationDepth, g_uMaxPly, g_uExtensionReduction and
 // g_fSplitDepthOK for an iteration of uIteration plies (1..63).

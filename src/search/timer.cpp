@@ -179,3 +179,5 @@ FLAG CheckSearchLimits(SEARCHER_THREAD_CONTEXT* ctx) {
 void SetSearchInputPoll(SEARCH_INPUT_POLL pPoll) { g_pInputPoll = pPoll; }
 
 void SetTimerClock(TIMER_CLOCK pClock) { g_pClock = pClock; }
+
+double TimerTimeStamp() { return Now(); }

@@ -129,3 +129,6 @@ void SetSearchInputPoll(SEARCH_INPUT_POLL pPoll);
 // The clock the timer reads; nullptr restores SystemTimeStamp.  For tests.
 typedef double (*TIMER_CLOCK)();
 void SetTimerClock(TIMER_CLOCK pClock);
+// The time stamp of that clock now: what the search's own times (its end,
+// the times in its thinking lines) are measured with.
+double TimerTimeStamp();

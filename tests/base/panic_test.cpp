@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "base/panic.h"
@@ -19,7 +20,9 @@ TEST_F(PanicReport, FailedAllocationIsAPanicOfKind3) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "allocation failure is the sanitizer's own report";
 #endif
-  EXPECT_EXIT(SystemAllocMemory(SIZE_MAX / 2), ::testing::ExitedWithCode(255),
+  // The result is printed: an allocation whose result is thrown away may be
+  // removed by the optimiser altogether (clang does so across files).
+  EXPECT_EXIT(fprintf(stderr, "%p\n", SystemAllocMemory(SIZE_MAX / 2)), ::testing::ExitedWithCode(255),
               "Brenvik PANIC 0x3 \\(0000000000000000, [0-9a-f]{16}, [0-9a-f]{16}, 7fffffffffffffff\\)\n"
               "Location: Os-dependant at line 2072\n");
 }

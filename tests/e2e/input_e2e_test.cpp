@@ -47,11 +47,17 @@ TEST(Input, CommentLinesPrintNothing) {
   EXPECT_EQ(Served("# help sd\n   // help sd\n#\n//\nhelp st\n"), HELP_ST);
 }
 
-TEST(Input, LongLineIsServedAsPiecesOf255) {
-  const std::string sLine(300, 'x');
-  EXPECT_EQ(Served(sLine + "\n"), "Unknown/illegal move/command: \"" + std::string(255, 'x') +
-                                      "\"\nUnknown/illegal move/command: \"" + std::string(45, 'x') +
-                                      "\"\n");
+// A line longer than 255 characters is refused as a whole (a comment without
+// a word): its tail never runs as a command of its own.
+TEST(Input, LongLineIsRefusedAsAWhole) {
+  const std::string sLong(300, 'x');
+  EXPECT_EQ(Served(sLong + "\nhelp sd\n"), "Error (line too long): " + std::string(32, 'x') + "...\n" + HELP_SD);
+  EXPECT_EQ(Served("#" + sLong + "e2e4\n//" + sLong + "d2d4\ndump moves\n"), "\twhite\tblack\n\t-----\t-----\n\n");
+  EXPECT_EQ(Served("help sd;" + sLong + ";e2e4\ndump moves\n"),
+            "Error (line too long): help sd;" + std::string(24, 'x') + "...\n\twhite\tblack\n\t-----\t-----\n\n");
+  // 255 characters still make a line, also with a carriage return after them.
+  const std::string sFits = "help sd" + std::string(248, ' ');
+  EXPECT_EQ(Served(sFits + "\n" + sFits + "\r\n"), std::string(HELP_SD) + HELP_SD);
 }
 
 TEST(Input, NotImplementedCommand) {

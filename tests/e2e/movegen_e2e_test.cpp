@@ -32,6 +32,34 @@ TEST(Perft, RunsInTheGamePosition) {
   EXPECT_NE(sOut.find("1. 15 nodes, 1 generate.\n2. 66 nodes, 17 generates.\n"), std::string::npos) << sOut;
 }
 
+// En passant onto the checking bishop's line is one of the evasions.
+TEST(Perft, EnPassantInterposition) {
+  for (const char* szFen : {"8/8/7k/8/3pP3/8/8/K1B5 b - e3 0 1", "k1b5/8/8/3Pp3/8/7K/8/8 w - e6 0 1"}) {
+    const std::string sOut = Served(std::string(szFen) + "\nperft 2\n");
+    EXPECT_NE(sOut.find("1. 5 nodes, 1 generate.\n2. 51 nodes, 7 generates.\n"), std::string::npos) << sOut;
+  }
+}
+
+// A long count serves "quit" and "?" as the search does: it stops, says at
+// which depth, and prints what it counted.
+TEST(Perft, QuitAndMoveNowStopALongCount) {
+  ENGINE_OPTIONS options;
+  options.sInput = "perft 9\nquit\n";
+  options.eStdin = STDIN_AFTER_INPUT::KEEP_OPEN;  // only the quit can end it
+  options.dTimeoutSeconds = 60;
+  const ENGINE_RUN run = RunEngine(options);
+  ASSERT_TRUE(EndedWith(run, 0));
+  EXPECT_NE(run.sOut.find("Perft: stopped during depth "), std::string::npos) << run.sOut;
+  EXPECT_NE(run.sOut.find(" total nodes, "), std::string::npos) << run.sOut;
+
+  const std::string sOut = Served("perft 9\n?\nperft 1\n");
+  const std::string sStop = "MOVE NOW COMMAND --> stop searching now\nPerft: stopped during depth ";
+  EXPECT_NE(sOut.find(sStop), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("\n1. 20 nodes, 1 generate.\n", sOut.find(sStop)), std::string::npos) << sOut;
+  // Other lines wait for the count's end: a short one is not disturbed.
+  EXPECT_EQ(Served("perft 2\nhelp sd\n").find("1. 20 nodes, 1 generate.\n2. 400 nodes, 22 generates.\n"), 0u);
+}
+
 TEST(TestGenerate, InitialPositionListsTwentyMovesThreePerLine) {
   const std::string sOut = Served("test generate\n");
   EXPECT_EQ(sOut.rfind(" 1. Nf3 (", 0), 0u) << sOut;
@@ -60,12 +88,18 @@ TEST(TestSee, UsageAndBadMoves) {
   EXPECT_EQ(Served("test see\n"), "Usage: test see <required-move>\n");
   EXPECT_EQ(Served("test see Qh5\n"), "Error (invalid move): 'Qh5'\n");
   EXPECT_EQ(Served("test see zz\n"), "Error (invalid move): 'zz'\n");
+  // Coordinate text that names no legal move: a pawn's jump, a pinned knight.
+  EXPECT_EQ(Served("test see e2e5\n"), "Error (invalid move): 'e2e5'\n");
+  const std::string sPinned = Served("4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1\ntest see e2c3\n");
+  const std::string sError = "Error (invalid move): 'e2c3'\n";
+  ASSERT_GE(sPinned.size(), sError.size());
+  EXPECT_EQ(sPinned.substr(sPinned.size() - sError.size()), sError) << sPinned;
 }
 
 TEST(TestCommand, ArgumentsAndUnknownWords) {
   EXPECT_EQ(Served("test\n"), "Error (missing argument)\n");
   EXPECT_EQ(Served("test frobnicate\n"), "");
-  EXPECT_EQ(Served("test draw\n"), "drawcount = 0\n");
+  EXPECT_EQ(Served("test draw\n"), "drawcount = 1\n");  // the starting position
 }
 
 }  // namespace

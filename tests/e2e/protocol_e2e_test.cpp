@@ -93,7 +93,7 @@ TEST(Protocol, ResultInForceModeIsQuietOtherwiseItEndsTheGame) {
 
 TEST(Protocol, NewResetsTheGame) {
   const std::string sOut = Served("nopost\nforce\ne4\ne5\nname Old\nrating 2000 1000\nnew\nforce\ndump pgn\ndump moves\n");
-  EXPECT_NE(sOut.find("[White \"\"]\n[Black \"brenvik\"]\n[Result \"*\"]\n[Time"), std::string::npos)
+  EXPECT_NE(sOut.find("[White \"?\"]\n[Black \"brenvik\"]\n[Result \"*\"]\n[Time"), std::string::npos)
       << "no old name, no ratings:\n" << sOut;
   EXPECT_EQ(After(sOut, "\twhite"), "\twhite\tblack\n\t-----\t-----\n\n");
 }
@@ -106,7 +106,8 @@ TEST(Protocol, PingFollowsEveryLineBeforeIt) {
 
 TEST(Protocol, NameAndRatingGoIntoThePgn) {
   const std::string sOut = Served("nopost\nnew\nforce\nname \"A Person\"\nrating 2100 1900\ndump pgn\n");
-  EXPECT_NE(sOut.find("[White \"\"A Person\"\"]\n[Black \"brenvik\"]\n[Result \"*\"]\n"
+  // The quotes the name was typed with are part of it, escaped in the tag.
+  EXPECT_NE(sOut.find("[White \"\\\"A Person\\\"\"]\n[Black \"brenvik\"]\n[Result \"*\"]\n"
                       "[WhiteElo \"1900\"]\n[BlackElo \"2100\"]\n"),
             std::string::npos)
       << sOut;
@@ -136,11 +137,11 @@ TEST(Protocol, ModesShowInTheEnginesSeat) {
     const char* szSeats;
   };
   const Case cases[] = {
-      {"new\n", "[White \"\"]\n[Black \"brenvik\"]\n"},
-      {"new\nforce\ne4\nplayother\n", "[White \"brenvik\"]\n[Black \"\"]\n"},
-      {"new\nforce\nblack\n", "[White \"brenvik\"]\n[Black \"\"]\n"},
-      {"new\nforce\nblack\nwhite\n", "[White \"\"]\n[Black \"brenvik\"]\n"},
-      {"new\nanalyze\n", "[White \"\"]\n[Black \"brenvik\"]\n"},
+      {"new\n", "[White \"?\"]\n[Black \"brenvik\"]\n"},
+      {"new\nforce\ne4\nplayother\n", "[White \"brenvik\"]\n[Black \"?\"]\n"},
+      {"new\nforce\nblack\n", "[White \"brenvik\"]\n[Black \"?\"]\n"},
+      {"new\nforce\nblack\nwhite\n", "[White \"?\"]\n[Black \"brenvik\"]\n"},
+      {"new\nanalyze\n", "[White \"?\"]\n[Black \"brenvik\"]\n"},
   };
   for (const Case& c : cases) {
     const std::string sOut = Served(std::string("nopost\neasy\n") + c.szLines + "dump pgn\n");

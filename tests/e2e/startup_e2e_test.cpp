@@ -28,7 +28,7 @@ TEST(StartUp, PlainStartPrintsTheBannerAndWritesNoFile) {
   // them), then sets up a new game, which shows its board before the
   // banner.
   EXPECT_EQ(run.sOut.rfind("Setting up, please wait...\n", 0), 0u) << run.sOut;
-  const size_t uFen = run.sOut.find("FEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 1 0\n");
+  const size_t uFen = run.sOut.find("FEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n");
   ASSERT_NE(uFen, std::string::npos) << run.sOut;
   const std::string sTablebases = run.sOut.substr(27, uFen - 27);
   EXPECT_TRUE(sTablebases.empty() || sTablebases.find("Found 3-men endgame tablebases.\n\n") != std::string::npos)
@@ -119,7 +119,9 @@ TEST(StartUp, TheHashOptionSizesTheMainTable) {
     ASSERT_TRUE(EndedWith(run, 0));
     const std::string sHashLine = "Current main hash table size . . . . . . " + c.sSizeLine + "\n";
     EXPECT_NE(run.sOut.find("sizeof(HASH_ENTRY) . . . . . . . . . . . 16 bytes\n"), std::string::npos);
-    EXPECT_NE(run.sOut.find("-------------------------------------------------\n" + sHashLine), std::string::npos)
+    // Without the input thread's own lines, which may land between the two.
+    EXPECT_NE(CommandOutput(run).find("-------------------------------------------------\n" + sHashLine),
+              std::string::npos)
         << run.sOut;
     if (c.sNotice.empty()) {
       EXPECT_EQ(run.sOut.find("InitializeHashSystem"), std::string::npos) << run.sOut;

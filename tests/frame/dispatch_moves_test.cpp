@@ -45,7 +45,7 @@ TEST_F(DispatchMoves, BoardDumpsAndNewPositionsFollowTheProtocolFlag) {
   EXPECT_EQ(Served("dump board\n"), "; PositionToFen(pos): " + GameFen() + "\n");
   g_Options.PostLines = TRUE;
   const std::string sXboardLine = Served("4k3/8/8/8/8/8/8/4K2R w K -\n");
-  EXPECT_EQ(GameFen(), "4k3/8/8/8/8/8/8/4K2R w K - 0 0");
+  EXPECT_EQ(GameFen(), "4k3/8/8/8/8/8/8/4K2R w K - 0 1");
   EXPECT_EQ(sXboardLine, "; PositionToFen(pos): " + GameFen() + "\n");
   g_Options.Xboard = FALSE;
   const std::string sBoard = Served("dump board\n");
@@ -129,7 +129,7 @@ TEST_F(DispatchMoves, PositionLineDuringASearchWaits) {
   EXPECT_EQ(capture.Out(), "COMPLEX INPUT --> stop searching now\n");
   EXPECT_EQ(PositionToFenString(GetRootPosition()), sBefore);
   ParseUserInput(FALSE);
-  EXPECT_EQ(PositionToFenString(GetRootPosition()), "4k3/8/8/8/8/8/8/4K2R w K - 1 0");
+  EXPECT_EQ(PositionToFenString(GetRootPosition()), "4k3/8/8/8/8/8/8/4K2R w K - 0 1");
 }
 
 TEST_F(DispatchMoves, CarriageReturnEndsTheLine) {

@@ -148,3 +148,42 @@ TEST_F(InputQueue, EveryPieceKeepsTheTimeItsLineWasRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// Standard input line by line: a line that does not fit the line buffer is
+// read to its end and refused, so that its tail is never a line of its own.
+TEST(InputLines, LongLinesAreRefusedAsAWhole) {
+  const std::string sFits(INPUT_PIECE_CHARS, 'a');
+  const std::string sText = "e2e4\n" + std::string(300, 'x') + "e7e5\n" + sFits + "\n" + sFits + "\r\n" + sFits +
+                            "b\r\n\n#" + std::string(400, 'c') + "\nlast";
+  FILE* pStream = fmemopen(const_cast<char*>(sText.data()), sText.size(), "r");
+  ASSERT_NE(pStream, nullptr);
+  const struct {
+    INPUT_LINE_STATUS eStatus;
+    std::string sLine;
+  } expected[] = {
+      {INPUT_LINE_READ, "e2e4"},
+      {INPUT_LINE_TOO_LONG, std::string(INPUT_PIECE_CHARS, 'x')},
+      {INPUT_LINE_READ, sFits},
+      {INPUT_LINE_READ, sFits},  // the carriage return after a full line is its end
+      {INPUT_LINE_TOO_LONG, sFits},
+      {INPUT_LINE_READ, ""},
+      {INPUT_LINE_TOO_LONG, "#" + std::string(INPUT_PIECE_CHARS - 1, 'c')},
+      {INPUT_LINE_READ, "last"},  // no line feed before the end
+      {INPUT_LINE_END, ""},
+  };
+  char szLine[INPUT_PIECE_CHARS + 1];
+  for (size_t i = 0; i < std::size(expected); i++) {
+    EXPECT_EQ(ReadInputLine(pStream, szLine), expected[i].eStatus) << "line " << i;
+    EXPECT_EQ(std::string(szLine), expected[i].sLine) << "line " << i;
+  }
+  fclose(pStream);
+}
+
+TEST(InputLines, CommentLines) {
+  for (const char* sz : {"#", "# help", "   // x", "//", "\t#x"}) EXPECT_TRUE(IsCommentLine(sz)) << sz;
+  for (const char* sz : {"", "help # x", "/ /", "x#"}) EXPECT_FALSE(IsCommentLine(sz)) << sz;
+}
+
+}  // namespace

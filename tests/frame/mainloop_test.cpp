@@ -60,7 +60,9 @@ TEST_F(MainLoopParts, FinishedGamesAreAnnouncedStoredAndEndInForceMode) {
     const std::string sOut = capture.Out();
     EXPECT_EQ(sOut.rfind(std::string(c.szPrinted) + "[Event \"Computer Chess Game\"]\n", 0), 0u) << sOut;
     EXPECT_NE(sOut.find(std::string("[Result \"") + c.szToken + "\"]\n"), std::string::npos) << sOut;
-    EXPECT_NE(sOut.find(std::string(" 1. e4 ") + c.szToken + "\n"), std::string::npos) << sOut;
+    // The result's text is a comment before the result token.
+    const std::string sComment = c.szDescription[0] ? std::string("{") + c.szDescription + "} " : "";
+    EXPECT_NE(sOut.find(std::string(" 1. e4 ") + sComment + c.szToken + "\n"), std::string::npos) << sOut;
     EXPECT_EQ(g_GameData.sHeader.result.eResult, c.eResult);
     EXPECT_STREQ(g_GameData.sHeader.result.szDescription, c.szDescription);
     EXPECT_EQ(g_Options.eGameMode, FORCE_MODE);

@@ -15,27 +15,14 @@
 #include "position/move.h"
 #include "position/sig.h"
 #include "support/engine_tables.h"
+#include "support/game_fixture.h"
 #include "support/positions.h"
 #include "support/trace_capture.h"
 
 namespace {
 
-class GameList : public ::testing::Test {
+class GameList : public GAME_RECORD_TEST {
  protected:
-  void SetUp() override {
-    EnsureEngineTables();
-    g_Options.PostLines = FALSE;
-    g_Options.eGameMode = FORCE_MODE;
-    GameListNewGame(TRUE);
-  }
-
-  static void Play(const std::vector<std::string>& sans) {
-    for (const std::string& s : sans) {
-      const MOVE mv = ParseSanMove(s.c_str(), GetRootPosition());
-      ASSERT_FALSE(mv.IsNull()) << s;
-      ASSERT_EQ(GameListAddMove(mv), TRUE) << s;
-    }
-  }
   static std::string Captured(void (*pDump)()) {
     TRACE_CAPTURE capture;
     pDump();
@@ -43,18 +30,26 @@ class GameList : public ::testing::Test {
   }
 };
 
-TEST_F(GameList, RepetitionsCountPositionsAfterMoves) {
+// The starting position counts like every position after a move: after
+// Nf3 Nf6 Ng1 Ng8 twice it has stood on the board three times.
+TEST_F(GameList, RepetitionsCountTheStartAndThePositionsAfterMoves) {
   const UINT64 u64Start = PositionSig(GetRootPosition());
-  EXPECT_EQ(GameListCountRepetitions(u64Start), 0u) << "the starting position has no record";
-  Play({"Nf3", "Nf6", "Ng1", "Ng8"});
-  EXPECT_EQ(GameListCountRepetitions(PositionSig(GetRootPosition())), 1u);
+  EXPECT_EQ(GameListCountRepetitions(u64Start), 1u);
   Play({"Nf3", "Nf6", "Ng1", "Ng8"});
   EXPECT_EQ(GameListCountRepetitions(PositionSig(GetRootPosition())), 2u);
+  Play({"Nf3", "Nf6", "Ng1", "Ng8"});
+  EXPECT_EQ(GameListCountRepetitions(PositionSig(GetRootPosition())), 3u);
   Play({"Nf3", "Nf6", "Ng1"});
   const UINT64 u64Before = PositionSig(GetRootPosition());
   Play({"Ng8"});
-  EXPECT_EQ(GameListCountRepetitions(PositionSig(GetRootPosition())), 3u);
+  EXPECT_EQ(GameListCountRepetitions(PositionSig(GetRootPosition())), 4u);
   EXPECT_EQ(GameListCountRepetitions(u64Before), 3u);
+  // A set-up start counts too.
+  ASSERT_EQ(GameListSetPosition("4k3/8/8/8/8/8/8/R3K3 b - - 10 30"), TRUE);
+  const UINT64 u64SetUp = PositionSig(GetRootPosition());
+  EXPECT_EQ(GameListCountRepetitions(u64SetUp), 1u);
+  Play({"Ke7", "Ra2", "Ke8", "Ra1"});
+  EXPECT_EQ(GameListCountRepetitions(u64SetUp), 2u);
 }
 
 TEST_F(GameList, CaptureEndsTheBackwardWalk) {
@@ -83,6 +78,84 @@ TEST_F(GameList, UndoRestoresPositionAndNumbers) {
   EXPECT_EQ(PositionToFenString(GetRootPosition()), PositionToFenString(&start));
   EXPECT_EQ(PositionSig(GetRootPosition()), PositionSig(&start));
   EXPECT_EQ(g_GameData.pFirstMove, nullptr);
+}
+
+// A take-back gives back the whole position record as it was before the
+// move: the fifty-move count at 100 and more, the castled flags (which no
+// FEN holds) and the piece-list order included.
+TEST_F(GameList, TakeBacksRestoreTheWholePosition) {
+  ASSERT_EQ(GameListSetPosition("r3k2r/pppq1ppp/2n5/3pp3/3PP3/2N5/PPPQ1PPP/R3K2R w KQkq - 98 30"), TRUE);
+  const std::vector<std::string> moves = {"O-O-O", "O-O", "Kb1", "Rfe8", "Ka1", "Kh8", "dxe5", "Nxe5", "Qxd5"};
+  std::vector<POSITION> before;
+  for (const std::string& s : moves) {
+    before.push_back(*GetRootPosition());
+    Play({s});
+  }
+  const POSITION* pos = GetRootPosition();
+  EXPECT_EQ(pos->fCastled[WHITE], TRUE);
+  EXPECT_EQ(pos->fCastled[BLACK], TRUE);
+  EXPECT_EQ(before[6].uFifty, 104u) << "castling and king moves count on";
+  EXPECT_EQ(pos->uFifty, 0u);
+  for (size_t i = moves.size(); i-- > 0;) {
+    ASSERT_EQ(GameListUndoMove(), TRUE);
+    EXPECT_TRUE(SamePosition(*GetRootPosition(), before[i])) << "after taking back " << moves[i];
+    EXPECT_EQ(GetRootPosition()->uFifty, before[i].uFifty) << moves[i];
+  }
+  EXPECT_EQ(PositionToFenString(GetRootPosition(), GameListFullMoveNumber()),
+            "r3k2r/pppq1ppp/2n5/3pp3/3PP3/2N5/PPPQ1PPP/R3K2R w KQkq - 98 30");
+}
+
+// Move numbers count from the starting position's full-move number; after
+// a first move by black, white's next move has the next number.
+TEST_F(GameList, MovesAreNumberedFromTheStartingFullMove) {
+  ASSERT_EQ(GameListSetPosition("4k3/8/8/8/8/8/8/R3K3 b - - 3 40"), TRUE);
+  EXPECT_EQ(GameListFullMoveNumber(), 40u);
+  Play({"Kd7", "Ra7+", "Kd6", "Ra1"});
+  std::vector<ULONG> numbers;
+  for (const GAME_MOVE* p = g_GameData.pFirstMove; p; p = p->pNext) numbers.push_back(p->uNumber);
+  EXPECT_EQ(numbers, (std::vector<ULONG>{40, 41, 41, 42}));
+  EXPECT_EQ(GameListFullMoveNumber(), 42u);
+  // The time control counts the moves made in this game.
+  EXPECT_EQ(g_uMoveNum[WHITE], 3u);
+  EXPECT_EQ(g_uMoveNum[BLACK], 3u);
+  ASSERT_EQ(GameListUndoMove(), TRUE);
+  EXPECT_EQ(GameListFullMoveNumber(), 42u);
+  EXPECT_EQ(PositionToFenString(GetRootPosition(), GameListFullMoveNumber()), "8/R7/3k4/8/8/8/8/4K3 w - - 6 42");
+  ASSERT_EQ(GameListUndoMove(), TRUE);
+  EXPECT_EQ(GameListFullMoveNumber(), 41u);
+  GameListNewGame(TRUE);
+  EXPECT_EQ(GameListFullMoveNumber(), 1u);
+}
+
+// The record's SAN carries "+" and "#" however the move was typed.
+TEST_F(GameList, RecordedMovesCarryCheckAndMateMarks) {
+  const auto Sans = [] {
+    std::vector<std::string> sans;
+    for (const GAME_MOVE* p = g_GameData.pFirstMove; p; p = p->pNext) sans.push_back(p->szMoveInSan);
+    return sans;
+  };
+  for (const char* sz : {"e2e4", "e7e5", "d1h5", "b8c6", "f1c4", "g8f6", "h5f7"}) {
+    ASSERT_EQ(GameListAddMove(ParseCoordinateMove(sz, GetRootPosition())), TRUE) << sz;
+  }
+  EXPECT_EQ(Sans(), (std::vector<std::string>{"e4", "e5", "Qh5", "Nc6", "Bc4", "Nf6", "Qxf7#"}));
+  ASSERT_EQ(GameListSetPosition("4k3/8/8/8/8/8/8/R3K2R w K - 0 1"), TRUE);
+  Play({"Ra8", "Kd7", "O-O", "Kc7"});
+  EXPECT_EQ(Sans(), (std::vector<std::string>{"Ra8+", "Kd7", "O-O", "Kc7"}));
+  ASSERT_EQ(GameListSetPosition("5k2/8/8/8/8/8/8/R3K2R w KQ - 0 1"), TRUE);
+  Play({"O-O"});
+  EXPECT_EQ(Sans(), std::vector<std::string>{"O-O+"});
+}
+
+// Before the first move, white and black change the game's start, which
+// the PGN header then names.
+TEST_F(GameList, SideToMoveChangedBeforeTheFirstMoveIsTheStart) {
+  ASSERT_EQ(GameListSetSideToMove(BLACK), TRUE);
+  ASSERT_NE(g_GameData.sHeader.szInitialFen, nullptr);
+  EXPECT_STREQ(g_GameData.sHeader.szInitialFen, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1");
+  EXPECT_EQ(GameListCountRepetitions(PositionSig(GetRootPosition())), 1u);
+  Play({"e5"});
+  EXPECT_EQ(g_GameData.pFirstMove->uNumber, 1u);
+  EXPECT_EQ(GameListFullMoveNumber(), 2u);
 }
 
 // A game longer than the pool of move records takes the rest from the
@@ -214,6 +287,27 @@ TEST_F(GameList, OnlyLegalMoveIsReported) {
   EXPECT_STREQ(MoveToCoordinate(mvOnly).sz, "a8a7");
 }
 
+// Mate and stalemate come before the fifty-move rule: a mate given on the
+// hundredth half-move wins.
+TEST_F(GameList, MateOnTheHundredthHalfMoveIsAMate) {
+  const struct {
+    const char* szFen;
+    INT eResult;
+    const char* szDescription;
+  } cases[] = {
+      {"R6k/6pp/8/8/8/8/8/K7 b - - 100 80", RESULT_WHITE_WON, "white checkmated black"},
+      {"R6k/6pp/8/8/8/8/8/K7 b - - 130 80", RESULT_WHITE_WON, "white checkmated black"},
+      {"7k/5Q2/6K1/8/8/8/8/8 b - - 100 80", RESULT_DRAW, "white stalemated black"},
+      {"7k/6pp/8/8/8/8/8/R5K1 b - - 100 80", RESULT_DRAW, "fifty moves without progress"},
+  };
+  for (const auto& c : cases) {
+    auto ctx = ContextFor(PositionFromFen(c.szFen));
+    const GAME_RESULT result = CheckGameOver(ctx.get());
+    EXPECT_EQ(result.eResult, c.eResult) << c.szFen;
+    EXPECT_STREQ(result.szDescription, c.szDescription) << c.szFen;
+  }
+}
+
 TEST_F(GameList, GameOverByFiftyMovesAndRepetition) {
   const POSITION fifty = PositionFromFen("4k3/8/8/8/8/8/8/R3K3 w - - 99 1");
   auto ctx = ContextFor(fifty);
@@ -223,10 +317,12 @@ TEST_F(GameList, GameOverByFiftyMovesAndRepetition) {
   EXPECT_EQ(result.eResult, RESULT_DRAW);
   EXPECT_STREQ(result.szDescription, "fifty moves without progress");
 
+  // The starting position stands there for the third time after eight
+  // plies of knight moves.
   Play({"Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1"});
   auto root = ContextFor(*GetRootPosition());
   EXPECT_EQ(CheckGameOver(root.get()).eResult, RESULT_IN_PROGRESS);
-  Play({"Ng8", "Nf3", "Nf6", "Ng1", "Ng8"});
+  Play({"Ng8"});
   root = ContextFor(*GetRootPosition());
   result = CheckGameOver(root.get());
   EXPECT_EQ(result.eResult, RESULT_DRAW);

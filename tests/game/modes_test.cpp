@@ -14,6 +14,7 @@
 #include "position/fen.h"
 #include "position/sig.h"
 #include "support/dispatcher_fixture.h"
+#include "support/position_helpers.h"
 #include "support/trace_capture.h"
 
 namespace {
@@ -139,7 +140,27 @@ TEST_F(Modes, SetboardLoadsANewGameInForceMode) {
   EXPECT_STREQ(g_GameData.sHeader.szInitialFen, "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 3 20");
   EXPECT_EQ(PlayerName(BLACK), "brenvik");
   EXPECT_EQ(PlayerName(WHITE), "") << "the opponent's name went with the old game";
-  EXPECT_EQ(ServeLines("setboard"), "Current board FEN is: " + PositionToFenString(GetRootPosition()) + "\n");
+  // Without an argument: the game position with the game's counters.
+  EXPECT_EQ(ServeLines("setboard"), "Current board FEN is: r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 3 20\n");
+  ServeLines("O-O-O;O-O");
+  EXPECT_EQ(ServeLines("setboard"), "Current board FEN is: 2kr3r/8/8/8/8/8/8/R4RK1 b - - 5 21\n");
+  ServeLines("undo");
+  EXPECT_EQ(ServeLines("setboard"), "Current board FEN is: 2kr3r/8/8/8/8/8/8/R3K2R w KQ - 4 21\n");
+}
+
+// The FEN the engine prints reads back, in setboard, to the same position
+// and the same counters, so another tool given it sees the same game.
+TEST_F(Modes, PrintedFenReadsBackTheSame) {
+  for (const char* szFen : {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 3 20", "4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 57",
+                            "8/8/4k3/8/8/3K4/8/8 w - - 123 99"}) {
+    ServeLines(std::string("setboard ") + szFen);
+    const std::string sPrinted = ServeLines("setboard");
+    EXPECT_EQ(sPrinted, std::string("Current board FEN is: ") + szFen + "\n");
+    const POSITION before = *GetRootPosition();
+    ServeLines("setboard " + sPrinted.substr(sPrinted.find(": ") + 2));
+    EXPECT_TRUE(SamePosition(*GetRootPosition(), before)) << szFen;
+    EXPECT_EQ(ServeLines("setboard"), sPrinted);
+  }
 }
 
 TEST_F(Modes, BadSetboardChangesNothing) {
@@ -200,7 +221,7 @@ TEST_F(Modes, EndOfAGameKeepsThePlayersWhereTheyPlayed) {
   TRACE_CAPTURE capture;
   EndGameWithResult(outcome);
   EXPECT_NE(capture.Out().find("[White \"brenvik\"]\n"), std::string::npos) << capture.Out();
-  EXPECT_NE(capture.Out().find("1-0\n\nwhite checkmated black\n"), std::string::npos) << capture.Out();
+  EXPECT_NE(capture.Out().find("{white checkmated black} 1-0\n\n"), std::string::npos) << capture.Out();
   EXPECT_EQ(g_Options.eGameMode, FORCE_MODE);
   EXPECT_EQ(GetComputerColor(), static_cast<ULONG>(WHITE)) << "the records are not moved";
   // The next mode change moves the records from where they really are.

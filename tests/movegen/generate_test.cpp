@@ -229,6 +229,11 @@ TEST(Generator, EvasionCases) {
       {"8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1", {"e4d3", "c5d4"}, {}},
       // Interposing and capturing the checker.
       {"4k3/8/8/8/8/8/3B4/r3K3 w - - 0 1", {"d2c1", "e1e2", "e1f2"}, {"d2e3"}},
+      // En passant onto the checking line interposes, toward either side.
+      {"8/8/7k/8/3pP3/8/8/K1B5 b - e3 0 1", {"d4e3", "h6h7"}, {}},
+      {"8/8/1k6/8/4Pp2/8/8/K5B1 b - e3 0 1", {"f4e3"}, {}},
+      {"8/8/8/8/3pP3/k6R/8/K7 b - e3 0 1", {"d4e3"}, {}},
+      {"k1b5/8/8/3Pp3/8/7K/8/8 w - e6 0 1", {"d5e6"}, {}},
   };
   for (const Case& c : cases) {
     const POSITION pos = PositionFromFen(c.szFen);
@@ -241,6 +246,23 @@ TEST(Generator, EvasionCases) {
     }
     for (const std::string& s : c.mustNotHave) {
       EXPECT_EQ(std::find(texts.begin(), texts.end(), s), texts.end()) << s << " listed in " << c.szFen;
+    }
+  }
+}
+
+// Positions where en passant is the interposition (none arises in play,
+// but any may be set up), with their colour mirrors: the evasions are
+// exactly the legal moves, the capture of a pinned pawn included.
+TEST(Generator, EnPassantInterpositionsAreExactlyTheLegalEvasions) {
+  for (const char* szFen : {"8/8/7k/8/3pP3/8/8/K1B5 b - e3 0 1", "8/8/1k6/8/4Pp2/8/8/K5B1 b - e3 0 1",
+                            "8/8/8/8/3pP3/k6R/8/K7 b - e3 0 1", "8/8/5B2/8/3pP3/2k4R/8/K7 b - e3 0 1"}) {
+    const POSITION pos = PositionFromFen(szFen);
+    for (const POSITION& p : {pos, MirrorPosition(pos)}) {
+      ASSERT_EQ(InCheck(&p, p.uToMove), TRUE) << szFen;
+      auto ctx = ContextFor(p);
+      const std::set<ULONG> expected = LegalByBruteForce(ctx.get());
+      GenerateMoves(ctx.get(), MOVE{0}, GENERATE_ESCAPES);
+      EXPECT_EQ(LegalOfList(ctx.get()), expected) << PositionToFenString(&p);
     }
   }
 }

@@ -319,7 +319,13 @@ TEST(MakeUnmake, FiftyMoveCounter) {
     ULONG uFiftyAfter;
   };
   const Case cases[] = {
-      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 7 0", "e1g1", 0},
+      // Only pawn moves and captures reset it: castling counts on.
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 7 0", "e1g1", 8},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 7 0", "e8c8", 8},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 120 0", "e1c1", 121},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 7 0", "a1a8", 0},
+      {"4k3/8/8/8/3pP3/8/8/4K3 b - e3 7 0", "d4e3", 0},
+      {"4k3/8/8/8/8/8/4P3/4K3 w - - 7 0", "e2e4", 0},
       {"4k3/1P6/8/8/8/8/8/4K2N w - - 7 0", "b7b8Q", 0},
       {"4k3/1P6/8/8/8/8/8/4K2N w - - 7 0", "h1g3", 8},
       {"4k3/1P6/8/8/8/8/8/4K2N w - - 7 0", "e1d2", 8},

@@ -24,7 +24,7 @@ ULONG MirrorPerftDepth() { return getenv("BRENVIK_SANITIZED") ? 2 : 3; }
 
 UINT64 PerftLeaves(const POSITION& pos, ULONG uDepth) {
   auto ctx = ContextFor(pos);
-  PERFT_COUNTS counts = {0, 0, 0};
+  PERFT_COUNTS counts{};
   PerftCount(ctx.get(), uDepth, &counts);
   return counts.u64Leaves;
 }

@@ -75,6 +75,16 @@ TEST(San, Reading) {
       // The full origin-and-destination form must be legal too.
       {"4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1", "Ne2c3", nullptr},
       {"4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1", "Ke1d2", "e1d2"},
+      // A capital piece letter names the piece, never a file: bishops on e1
+      // and e3 and a knight on b1 can all reach d2.
+      {"4k3/8/8/8/8/4B3/8/1N2B1K1 w - - 0 1", "B1d2", "e1d2"},
+      {"4k3/8/8/8/8/4B3/8/1N2B1K1 w - - 0 1", "B3d2", "e3d2"},
+      {"4k3/8/8/8/8/4B3/8/1N2B1K1 w - - 0 1", "Bd2", nullptr},
+      {"4k3/8/8/8/8/4B3/8/1N2B1K1 w - - 0 1", "Nd2", "b1d2"},
+      {"4k3/8/8/8/8/4B3/8/1N2B1K1 w - - 0 1", "Be1d2", "e1d2"},
+      {"4k3/8/8/8/8/4B3/8/1N2B1K1 w - - 0 1", "Nb1d2", "b1d2"},
+      {"4k3/8/8/8/8/4B3/8/1N2B1K1 w - - 0 1", "Ne1d2", nullptr},  // that is a bishop
+      {"4k3/8/8/8/8/4B3/8/1N2B1K1 w - - 0 1", "Bb1d2", nullptr},  // and that a knight
   };
   for (const READ_CASE& c : cases) {
     const POSITION pos = PositionFromFen(c.szFen);
@@ -124,6 +134,15 @@ TEST(San, WritingChoosesTheShortestUnambiguousForm) {
       {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1g1", "O-O"},
       {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1c1", "O-O-O"},
       {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "a1a8", "Ra8"},
+      // By file when that suffices, else by rank, else by both.
+      {"4k3/8/8/8/8/4B3/8/1N2B1K1 w - - 0 1", "e1d2", "B1d2"},
+      {"4k3/8/8/8/8/4B3/8/1N2B1K1 w - - 0 1", "e3d2", "B3d2"},
+      {"4k3/8/8/8/8/4B3/8/1N2B1K1 w - - 0 1", "b1d2", "Nd2"},
+      {"4k3/8/8/R7/8/8/8/R3K3 w - - 0 1", "a1a3", "R1a3"},
+      {"4k3/8/8/R7/8/8/8/R3K3 w - - 0 1", "a5a3", "R5a3"},
+      {"4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", "a1b2", "Qa1b2"},
+      {"4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", "c1b2", "Qcb2"},
+      {"4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1", "a3b2", "Q3b2"},
   };
   for (const WRITE_CASE& c : cases) {
     const POSITION pos = PositionFromFen(c.szFen);
@@ -144,6 +163,35 @@ TEST(San, CheckMarksAndIllegalMoves) {
   EXPECT_EQ(std::string(MoveToSan(mvIllegal, &pos).sz), "ILLEGAL");
   const POSITION pinned = PositionFromFen("4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1");
   EXPECT_EQ(std::string(MoveToSan(MakeMoveValue(E2, C3, WHITE_KNIGHT), &pinned).sz), "ILLEGAL");
+}
+
+// The game record's SAN: "+" for a check, "#" for a mate, found by playing
+// the move, whatever its flags say.
+TEST(San, CheckAndMateMarksOfTheGameRecord) {
+  const WRITE_CASE cases[] = {
+      {"5k2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", "O-O+"},
+      {"5k2/8/8/8/8/8/8/4K2R w K - 0 1", "h1h8", "Rh8+"},
+      {"5k2/8/8/8/8/8/8/4K2R w K - 0 1", "h1h7", "Rh7"},
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", "Ra8#"},
+      {"k7/4P3/1K6/8/8/8/8/8 w - - 0 1", "e7e8Q", "e8=Q#"},
+      {"k7/4P3/1K6/8/8/8/8/8 w - - 0 1", "e7e8N", "e8=N"},
+      {"4k3/8/8/8/8/8/4N3/4R1K1 w - - 0 1", "e2c3", "Nc3+"},  // discovered
+      {"8/8/8/8/3pP3/8/5K2/k7 b - e3 0 1", "d4e3", "dxe3+"},   // en passant
+      {"rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq - 0 2", "d8h4", "Qh4#"},
+      {"4k3/8/8/8/8/4B3/8/1N2B1K1 w - - 0 1", "e1d2", "B1d2"},
+  };
+  for (const WRITE_CASE& c : cases) {
+    const POSITION pos = PositionFromFen(c.szFen);
+    auto ctx = ContextFor(pos);
+    const MOVE mv = FindLegalMove(ctx.get(), c.szMove);
+    EXPECT_EQ(std::string(MoveToSanWithCheckMark(mv, &pos).sz), c.szSan) << c.szFen << " " << c.szMove;
+    // The flag is advisory: a move flagged as checking that does not check
+    // gets no mark, and an unflagged check gets one.
+    EXPECT_EQ(std::string(MoveToSanWithCheckMark(MOVE{mv.uMove | MOVE_FLAG_CHECKING}, &pos).sz), c.szSan);
+    EXPECT_EQ(std::string(MoveToSanWithCheckMark(MOVE{mv.uMove & ~MOVE_FLAG_CHECKING}, &pos).sz), c.szSan);
+  }
+  const POSITION pinned = PositionFromFen("4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1");
+  EXPECT_EQ(std::string(MoveToSanWithCheckMark(MakeMoveValue(E2, C3, WHITE_KNIGHT), &pinned).sz), "ILLEGAL");
 }
 
 // The writers return their text by value and read moves in the calling

@@ -27,30 +27,36 @@ std::vector<std::string> Fields(const std::string& s) {
 }
 
 // Read, write, read again: the same record, and the written text is a fixed
-// point.  The board and side fields come back as they were given; castling
-// and en passant may lose what the position cannot support.
+// point.  The board, side and counter fields come back as they were given
+// (the counters "0 1" when there were none); castling and en passant may
+// lose what the position cannot support.
 TEST(Fen, RoundTripsOverTheTestFiles) {
   EnsureEngineTables();
   for (const char* szFile : {"perft.epd", "wac.epd"}) {
     const std::vector<std::string> fens = ReadTestPositions(szFile);
     ASSERT_GT(fens.size(), 100u);
     for (const std::string& sFen : fens) {
-      const POSITION first = PositionFromFen(sFen);
+      POSITION first{};
+      ULONG uFullMove = 0;
+      ASSERT_EQ(FenToPosition(&first, sFen.c_str(), &uFullMove), TRUE) << sFen;
       ASSERT_EQ(DescribeInconsistency(first), "") << sFen;
-      char* szWritten = PositionToFen(&first);
+      char* szWritten = PositionToFen(&first, uFullMove);
       const std::string sWritten = szWritten;
       SystemFreeMemory(szWritten);
-      EXPECT_EQ(PositionToFenString(&first), sWritten);
+      EXPECT_EQ(PositionToFenString(&first, uFullMove), sWritten);
 
-      const POSITION second = PositionFromFen(sWritten);
+      POSITION second{};
+      ULONG uFullMoveAgain = 0;
+      ASSERT_EQ(FenToPosition(&second, sWritten.c_str(), &uFullMoveAgain), TRUE) << sWritten;
       EXPECT_TRUE(SamePosition(first, second)) << sFen << " -> " << sWritten;
-      EXPECT_EQ(PositionToFenString(&second), sWritten);
+      EXPECT_EQ(PositionToFenString(&second, uFullMoveAgain), sWritten);
 
       const std::vector<std::string> in = Fields(sFen), out = Fields(sWritten);
       ASSERT_EQ(out.size(), 6u) << sWritten;
       EXPECT_EQ(out[0], in[0]);
       EXPECT_EQ(out[1], in[1]);
-      EXPECT_EQ(out[5], "0");
+      EXPECT_EQ(out[4], in.size() == 6 ? in[4] : "0") << sFen;
+      EXPECT_EQ(out[5], in.size() == 6 ? in[5] : "1") << sFen;
     }
   }
 }
@@ -61,9 +67,8 @@ TEST(Fen, DashedStartTextReadsAsTheStandardOne) {
   const POSITION standard = PositionFromFen(STANDARD_START);
   EXPECT_EQ(capture.Text(), "");
   EXPECT_TRUE(SamePosition(dashed, standard));
-  EXPECT_EQ(dashed.uFifty, 1u);  // the move number of "0 1" becomes the counter
-  EXPECT_EQ(PositionToFenString(&dashed),
-            "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 1 0");
+  EXPECT_EQ(dashed.uFifty, 0u);
+  EXPECT_EQ(PositionToFenString(&dashed), STANDARD_START);
   EXPECT_EQ(dashed.bvCastleInfo, 15u);
   EXPECT_EQ(dashed.cEpSquare, ILLEGAL_COORD);
   EXPECT_EQ(dashed.uToMove, WHITE);
@@ -85,16 +90,63 @@ TEST(Fen, WritesItsOwnForm) {
     const char* szIn;
     const char* szOut;
   } cases[] = {
+      // Written with the full-move number it is given (1 by default, 0 as 1).
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0",
-       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0"},
-      {"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 5 0", "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 5 0"},
-      {"4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", "4k3/8/8/8/3pP3/8/8/4K3 b - e3 1 0"},
-      {"4k3/8/8/8/8/8/8/4K3 w - -", "4k3/8/8/8/8/8/8/4K3 w - - 0 0"},
-      {"2k5/8/8/8/8/8/8/4K3 w - - 42 60", "2k5/8/8/8/8/8/8/4K3 w - - 60 0"},
+       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 5 0", "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 5 1"},
+      {"4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", "4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1"},
+      {"4k3/8/8/8/8/8/8/4K3 w - -", "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
+      {"2k5/8/8/8/8/8/8/4K3 w - - 42 60", "2k5/8/8/8/8/8/8/4K3 w - - 42 1"},
+      {"2k5/8/8/8/8/8/8/4K3 w - - 142 60", "2k5/8/8/8/8/8/8/4K3 w - - 142 1"},
   };
   for (const auto& tc : cases) {
     const POSITION pos = PositionFromFen(tc.szIn);
     EXPECT_EQ(PositionToFenString(&pos), tc.szOut) << tc.szIn;
+  }
+  const POSITION pos = PositionFromFen("2k5/8/8/8/8/8/8/4K3 b - - 42 60");
+  EXPECT_EQ(PositionToFenString(&pos, 60), "2k5/8/8/8/8/8/8/4K3 b - - 42 60");
+  EXPECT_EQ(PositionToFenString(&pos, 0), "2k5/8/8/8/8/8/8/4K3 b - - 42 1");
+  char* szFen = PositionToFen(&pos, 123);
+  EXPECT_STREQ(szFen, "2k5/8/8/8/8/8/8/4K3 b - - 42 123");
+  SystemFreeMemory(szFen);
+}
+
+// Field five is the half-move clock and field six the full-move number,
+// each only when it is a number; the operations of an EPD line in their
+// place leave the clock 0 and the move 1.
+TEST(Fen, ReadsTheMoveCounters) {
+  EnsureEngineTables();
+  const struct {
+    const char* szCounters;  // after "4k3/8/8/8/8/8/8/4K3 b - -"
+    ULONG uFifty;
+    ULONG uFullMove;
+  } cases[] = {
+      {"", 0, 1},
+      {" 12 40", 12, 40},
+      {" 0 40", 0, 40},
+      {" 12 150", 12, 150},
+      {" 99 100", 99, 100},
+      {" 100 80", 100, 80},
+      {" 150 1", 150, 1},
+      {" 7", 7, 1},
+      {" 5 0", 5, 1},
+      {" 999999999999 7", 999999999, 7},
+      {" 3 999999999999", 3, 999999999},
+      {" bm Qg6; id \"WAC.001\";", 0, 1},
+      {" hmvc 12; fmvn 40;", 0, 1},
+      {" 7x -3 0 999999999999", 0, 1},
+      {" -3 4", 0, 1},
+      {" 12 bm", 12, 1},
+  };
+  for (const auto& tc : cases) {
+    const std::string sFen = std::string("4k3/8/8/8/8/8/8/4K3 b - -") + tc.szCounters;
+    POSITION pos{};
+    ULONG uFullMove = 0;
+    TRACE_CAPTURE capture;
+    ASSERT_EQ(FenToPosition(&pos, sFen.c_str(), &uFullMove), TRUE) << sFen;
+    EXPECT_EQ(capture.Text(), "") << sFen;
+    EXPECT_EQ(pos.uFifty, tc.uFifty) << sFen;
+    EXPECT_EQ(uFullMove, tc.uFullMove) << sFen;
   }
 }
 
@@ -141,12 +193,6 @@ TEST(Fen, RepairsUntidyText) {
        WHITE, 0, ILLEGAL_COORD, 0},
       {"4k3/8/8/3Pn3/8/8/8/4K3 w - e6", "FenToPosition: Ignoring bogus en-passant coordinate 'e6'\n",
        WHITE, 0, ILLEGAL_COORD, 0},
-      // The fifty-move counter: the last field valued 1..99 wins.
-      {"4k3/8/8/8/8/8/8/4K3 b - - 12 40", "", BLACK, 0, ILLEGAL_COORD, 40},
-      {"4k3/8/8/8/8/8/8/4K3 b - - 12 150", "", BLACK, 0, ILLEGAL_COORD, 12},
-      {"4k3/8/8/8/8/8/8/4K3 b - - 99 100", "", BLACK, 0, ILLEGAL_COORD, 99},
-      {"4k3/8/8/8/8/8/8/4K3 b - - 7x -3 0 999999999999", "", BLACK, 0, ILLEGAL_COORD, 7},
-      {"4k3/8/8/8/8/8/8/4K3 b - -", "", BLACK, 0, ILLEGAL_COORD, 0},
       // The side to move.
       {"4k3/8/8/8/8/8/8/4K3 x - -",
        "FenToPosition: Ignoring invalid side to move 'x'.\n"
@@ -301,13 +347,13 @@ TEST(Fen, DumpPositionTakesTheFormItIsGiven) {
   const POSITION pos = PositionFromFen("4k3/8/8/8/8/8/8/4K2R w K - 3 9");
   {
     TRACE_CAPTURE capture;
-    DumpPosition(&pos, TRUE);
-    EXPECT_EQ(capture.Text(), "; PositionToFen(pos): 4k3/8/8/8/8/8/8/4K2R w K - 9 0\n");
+    DumpPosition(&pos, TRUE, 9);
+    EXPECT_EQ(capture.Text(), "; PositionToFen(pos): 4k3/8/8/8/8/8/8/4K2R w K - 3 9\n");
   }
   {
     TRACE_CAPTURE capture;
     DumpPosition(&pos, FALSE);
-    EXPECT_EQ(capture.Text(), std::string("FEN: 4k3/8/8/8/8/8/8/4K2R w K - 9 0\n\n\n") +
+    EXPECT_EQ(capture.Text(), std::string("FEN: 4k3/8/8/8/8/8/8/4K2R w K - 3 1\n\n\n") +
                                   DrawBoard(&pos).sz + "\n");
   }
 }

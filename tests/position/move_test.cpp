@@ -115,6 +115,9 @@ TEST(CoordinateText, ClassifiesTokens) {
       {"R1e2", MOVE_TEXT_SAN},        {"Qxf7#", MOVE_TEXT_SAN},
       {"e8=Q", MOVE_TEXT_SAN},        {"e8Q", MOVE_TEXT_SAN},
       {"1e2", MOVE_TEXT_SAN},         {"Kd1+", MOVE_TEXT_SAN},
+      // A capital piece letter is never a file: these are SAN.
+      {"B1d2", MOVE_TEXT_SAN},        {"Bb1d2", MOVE_TEXT_SAN},
+      {"B2B4", MOVE_TEXT_SAN},        {"b1d2", MOVE_TEXT_COORDINATE},
       {"e9", NOT_MOVE_TEXT},          {"z4", NOT_MOVE_TEXT},
       {"Ke", NOT_MOVE_TEXT},          {"abcdefgh", NOT_MOVE_TEXT},
       {"e2e4e5e6", NOT_MOVE_TEXT},    {"e", NOT_MOVE_TEXT},
@@ -205,10 +208,34 @@ TEST(CoordinateText, CastlingNeedsTheRight) {
   for (const char* sz : {"OO", "OOO", "e1g1", "e1c1", "e8g8"}) {
     EXPECT_EQ(ParseCoordinateMove(sz, &pos).uMove, 0u) << sz;
   }
-  // Which king's squares were named does not matter: white is to move.
-  const POSITION both = PositionFromFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
-  EXPECT_EQ(ParseCoordinateMove("e8g8", &both).uMove, MOVE_WHITE_OO.uMove);
-  EXPECT_EQ(ParseCoordinateMove("e8c8", &both).uMove, MOVE_WHITE_OOO.uMove);
+}
+
+// The king's squares mean castling only for the side to move's own king at
+// home; the other side's squares are an ordinary (here impossible) move.
+TEST(CoordinateText, CastlingSquaresBelongToTheSideToMove) {
+  const struct {
+    const char* szFen;
+    const char* szText;
+    MOVE mv;
+  } cases[] = {
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", MOVE_WHITE_OO},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1c1", MOVE_WHITE_OOO},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e8g8", MOVE{0}},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e8c8", MOVE{0}},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8g8", MOVE_BLACK_OO},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", MOVE_BLACK_OOO},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e1g1", MOVE{0}},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e1c1", MOVE{0}},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "OO", MOVE_BLACK_OO},
+      // A white king that is not at home: no castling, whoever names it.
+      {"r3k2r/8/8/8/8/8/8/R4K1R w kq - 0 1", "e1g1", MOVE{0}},
+      // The rook's squares name a rook move.
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "h8g8", MakeMoveValue(H8, G8, BLACK_ROOK)},
+  };
+  for (const auto& tc : cases) {
+    const POSITION pos = PositionFromFen(tc.szFen);
+    EXPECT_EQ(ParseCoordinateMove(tc.szText, &pos).uMove, tc.mv.uMove) << tc.szFen << " " << tc.szText;
+  }
 }
 
 TEST(Plausibility, GeometricTests) {

@@ -1,5 +1,5 @@
 // Nodes per second of fixed-depth searches on the benchmark's six
-// positions (make bench-search).
+// positions (make bench-search), the ones bench searches as moves of a game.
 //
 //     searchbench              each position at its benchmark depth
 //     searchbench N            each position at depth N instead
@@ -21,6 +21,7 @@
 #include "base/platform.h"
 #include "base/text.h"
 #include "eval/threat.h"
+#include "frame/bench.h"
 #include "position/fen.h"
 #include "position/move.h"
 #include "search/fixed.h"
@@ -32,20 +33,6 @@
 #include "support/engine_tables.h"
 
 namespace {
-
-struct BENCH_POSITION {
-  const char* szFen;
-  ULONG uDepth;
-};
-
-constexpr BENCH_POSITION g_BenchPositions[] = {
-    {"3r1k2/4npp1/1ppr3p/p6P/P2PPPP1/1NR5/5K2/2R5 w - - 0 0", 11},
-    {"rnbqkb1r/p3pppp/1p6/2ppP3/3N4/2P5/PPP1QPPP/R1B1KB1R w KQkq - 0 0", 11},
-    {"4b3/p3kp2/6p1/3pP2p/2pP1P2/4K1P1/P3N2P/8 w - - 0 0", 13},
-    {"r3r1k1/ppqb1ppp/8/4p1NQ/8/2P5/PP3PPP/R3R1K1 b - - 0 0", 11},
-    {"2r2rk1/1bqnbpp1/1p1ppn1p/pP6/N1P1P3/P2B1N1P/1B2QPP1/R2R2K1 b - - 0 0", 11},
-    {"r1bqk2r/pp2bppp/2p5/3pP3/P2Q1P2/2N1B3/1PP3PP/R4RK1 b kq - 0 0", 11},
-};
 
 // The one-position form also prints the principal variation.
 bool g_fPrintLine = false;

@@ -1,0 +1,200 @@
+#include "frame/think.h"
+
+#include <cstdio>
+
+#include "base/options.h"
+#include "base/panic.h"
+#include "base/trace.h"
+#include "book/book.h"
+#include "frame/mainloop.h"
+#include "movegen/generate.h"
+#include "movegen/san.h"
+#include "position/data.h"
+#include "position/fen.h"
+#include "position/move.h"
+#include "position/sig.h"
+#include "search/hash.h"
+#include "search/hashmove.h"
+#include "search/history.h"
+#include "search/root.h"
+#include "search/tables.h"
+#include "search/thinking.h"
+#include "search/timer.h"
+
+SEARCHER_CONTEXT_PTR g_MainSearcherContext;
+SEARCHER_CONTEXT_PTR g_PonderSearcherContext;
+ULONG g_uResignCount = 0;
+
+namespace {
+
+// While resignation is counting, the searches of one position share the
+// time of the first: the position's signature and when that search began.
+struct RESIGN_RESEARCH {
+  FLAG fPending;
+  UINT64 u64Sig;
+  double dStartTime;
+};
+RESIGN_RESEARCH g_ResignResearch{};
+
+GAME_RESULT InProgress() { return GAME_RESULT{RESULT_IN_PROGRESS, ""}; }
+
+GAME_RESULT Outcome(INT eResult, const char* szDescription) {
+  GAME_RESULT result{eResult, ""};
+  snprintf(result.szDescription, sizeof(result.szDescription), "%s", szDescription);
+  return result;
+}
+
+// Whether the game is over at ctx's current ply (mate, stalemate,
+// insufficient material): its moves are generated there for the rules.
+GAME_RESULT ResultAtRoot(SEARCHER_THREAD_CONTEXT* ctx) {
+  const POSITION* pos = &ctx->sPosition;
+  const FLAG fInCheck = InCheck(pos, pos->uToMove);
+  GenerateMoves(ctx, MOVE{0}, fInCheck ? GENERATE_ESCAPES : GENERATE_ALL_MOVES);
+  return GetPositionResult(ctx, fInCheck);
+}
+
+// The outcome once the engine's move is in the game: the position after
+// the move decides (mate, stalemate, material, fifty moves), with the
+// game's repetitions.  ctx's search is over; its root results are kept.
+GAME_RESULT OutcomeAfterMove(SEARCHER_THREAD_CONTEXT* ctx) {
+  InitializeLightweightSearcherContext(GetRootPosition(), ctx);
+  return CheckGameOver(ctx);
+}
+
+void EndSearch() {
+  g_Options.ThinkingNow = FALSE;
+  g_Options.PonderingNow = FALSE;
+}
+
+// Resignation after a thinking search: whether the move is played.  While
+// the count runs, the next search of this position keeps this one's start.
+bool KeepsPlaying(const POSITION* pos, GAME_RESULT* pOutcome) {
+  g_ResignResearch.fPending = FALSE;
+  const INT iThreshold = g_Options.ResignThreshold;
+  if (iThreshold == 0 || g_iRootScore[pos->uToMove] >= iThreshold) {
+    g_uResignCount = 0;
+    return true;
+  }
+  g_uResignCount++;
+  if (g_uResignCount >= 3) {
+    *pOutcome = pos->uToMove == WHITE ? Outcome(RESULT_BLACK_WON, "white resigned")
+                                      : Outcome(RESULT_WHITE_WON, "black resigned");
+    Trace("tellics resign\n");
+    return false;
+  }
+  g_ResignResearch = RESIGN_RESEARCH{TRUE, PositionSig(pos), g_MoveTimer.dStartTime};
+  return false;
+}
+
+}  // namespace
+
+void InitializeThinkContexts() {
+  if (!g_MainSearcherContext) g_MainSearcherContext = NewSearcherContext();
+  if (!g_PonderSearcherContext) g_PonderSearcherContext = NewSearcherContext();
+}
+
+void CleanupThinkContexts() {
+  g_MainSearcherContext.reset();
+  g_PonderSearcherContext.reset();
+}
+
+FLAG MakeTheMove(SEARCHER_THREAD_CONTEXT* ctx, FLAG fSearched) {
+  if (!g_Options.ThinkingNow) {
+    EndSearch();
+    return FALSE;
+  }
+  if (g_Options.fPonderMoveWasPlayed) {
+    const MOVE mvPredicted = g_Options.MoveToPonder;
+    if (!GameListAddMove(mvPredicted)) PanicAt(SITE_PONDER_MOVE_REFUSED, GetRootPosition(), mvPredicted.uMove, 0, 0);
+    g_Options.fPonderMoveWasPlayed = FALSE;
+  }
+  const MOVE mv = ctx->mvRootBest;
+  if (g_Options.Xboard) {
+    Trace("move %s\n", MoveToCoordinate(mv).sz);
+  } else {
+    Trace("move %s\n", MoveToSanWithCheckMark(mv, &ctx->sPosition).sz);
+  }
+  if (!GameListAddMove(mv)) PanicAt(SITE_OWN_MOVE_REFUSED, GetRootPosition(), mv.uMove, 0, 0);
+  // The test-suite runner's bookkeeping of the move goes with the
+  // statistics once it exists.
+  if (g_Options.VerbosePosting && fSearched) PrintSearchStatistics(ctx);
+  EndSearch();
+  return TRUE;
+}
+
+GAME_RESULT Think(const POSITION* pos) {
+  SEARCHER_THREAD_CONTEXT* ctx = g_MainSearcherContext.get();
+  InitializeSearcherContext(pos, ctx);
+  g_MoveTimer.bvFlags = 0;
+  g_Options.PonderingNow = FALSE;
+  g_Options.ThinkingNow = TRUE;
+  g_Options.fPonderMoveWasPlayed = FALSE;
+  Trace("The root position is: %s\n", PositionToFenString(pos, GameListFullMoveNumber()).c_str());
+  HalveHistory();
+  AdvanceHashDate();
+
+  const MOVE mvBook = ProbeBookBeforeSearch(pos, g_fSuiteProblemActive);
+  if (!mvBook.IsNull()) {
+    // No search starts: the time stamp of the line that asked for this
+    // move must not start a later one.
+    SetMoveTimerStartStamp(0);
+    g_ResignResearch.fPending = FALSE;
+    ctx->mvRootBest = mvBook;
+    MakeTheMove(ctx, FALSE);
+    return OutcomeAfterMove(ctx);
+  }
+
+  if (g_ResignResearch.fPending && g_ResignResearch.u64Sig == PositionSig(pos)) {
+    SetMoveTimerStartStamp(g_ResignResearch.dStartTime);
+  }
+  SetMoveTimer(FALSE, g_uMoveNum[pos->uToMove]);
+  const GAME_RESULT atRoot = ResultAtRoot(ctx);
+  if (atRoot.eResult != RESULT_IN_PROGRESS) {
+    g_ResignResearch.fPending = FALSE;
+    EndSearch();
+    return atRoot;
+  }
+  IterativeDeepening(ctx);
+
+  GAME_RESULT outcome = InProgress();
+  if (!KeepsPlaying(pos, &outcome)) {
+    EndSearch();
+    return outcome;
+  }
+  MakeTheMove(ctx, TRUE);
+  return OutcomeAfterMove(ctx);
+}
+
+GAME_RESULT Ponder(const POSITION* pos) {
+  SEARCHER_THREAD_CONTEXT* ctx = g_PonderSearcherContext.get();
+  InitializeSearcherContext(pos, ctx);
+  g_Options.PonderingNow = TRUE;
+  g_Options.ThinkingNow = FALSE;
+  g_Options.fPonderMoveWasPlayed = FALSE;
+  if (g_Options.eGameMode == FORCE_MODE || g_Options.ComputerTimeRemainingSec < 10) {
+    EndSearch();
+    return InProgress();
+  }
+  // The move the last search expects the opponent to play, made only when
+  // it is one of the legal moves here: the hash table may hold another
+  // position's move under the same signature.
+  const MOVE mvPredicted = MakeStoredMove(ctx, GetMoveFromHash(pos));
+  if (mvPredicted.IsNull()) {
+    EndSearch();
+    return InProgress();
+  }
+  g_Options.MoveToPonder = mvPredicted;
+  HalveHistory();
+  AdvanceHashDate();
+  SetPonderTimer();
+  PrintStatusPrompt();
+  // A game the predicted move would end is not searched; the opponent has
+  // not played the move yet.
+  if (ResultAtRoot(ctx).eResult != RESULT_IN_PROGRESS) {
+    EndSearch();
+    return InProgress();
+  }
+  IterativeDeepening(ctx);
+  if (MakeTheMove(ctx, TRUE)) return OutcomeAfterMove(ctx);
+  return InProgress();
+}
