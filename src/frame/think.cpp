@@ -15,6 +15,7 @@
 #include "position/sig.h"
 #include "search/hash.h"
 #include "search/hashmove.h"
+#include "search/helpers.h"
 #include "search/history.h"
 #include "search/root.h"
 #include "search/tables.h"
@@ -148,6 +149,7 @@ GAME_RESULT Think(const POSITION* pos) {
     SetMoveTimerStartStamp(g_ResignResearch.dStartTime);
   }
   SetMoveTimer(FALSE, g_uMoveNum[pos->uToMove]);
+  ResetHelperStatistics();
   const GAME_RESULT atRoot = ResultAtRoot(ctx);
   if (atRoot.eResult != RESULT_IN_PROGRESS) {
     g_ResignResearch.fPending = FALSE;
@@ -188,6 +190,7 @@ GAME_RESULT Ponder(const POSITION* pos) {
   AdvanceHashDate();
   SetPonderTimer();
   PrintStatusPrompt();
+  ResetHelperStatistics();
   // A game the predicted move would end is not searched; the opponent has
   // not played the move yet.
   if (ResultAtRoot(ctx).eResult != RESULT_IN_PROGRESS) {

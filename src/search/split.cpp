@@ -2,7 +2,6 @@
 #include "search/split.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "base/panic.h"
 #include "movegen/generate.h"
@@ -13,8 +12,6 @@
 #include "search/pickers.h"
 #include "search/search.h"
 
-#include <chrono>
-std::atomic<unsigned long long> g_u64WaitNs{0}, g_u64Splits{0}, g_u64Joins{0};
 SPLIT_POINT g_SplitPoints[NUM_SPLIT_POINTS];
 SPIN_LOCK g_SplitPoolLock{0};
 std::atomic<ULONG> g_uFreeSplitPoints{NUM_SPLIT_POINTS};
@@ -121,8 +118,10 @@ FLAG Split(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piAlpha, SCORE iBeta, SCORE* piB
   const ULONG uPly = ctx->uPly;
   const ULONG uEnd = ms->uEnd[uPly];
   // A split point holds as many moves as a position has legal moves; a
-  // longer pseudo-legal list stays with its owner.
-  if (uEnd - uListIndex > MAX_MOVES_PER_PLY || ctx->uSplitStackDepth >= SPLIT_STACK_SIZE) return FALSE;
+  // longer pseudo-legal list stays with its owner.  A last move is left to
+  // the owner too: no helper would get one.
+  const ULONG uLeft = uEnd - uListIndex;
+  if (uLeft > MAX_MOVES_PER_PLY || uLeft < 2 || ctx->uSplitStackDepth >= SPLIT_STACK_SIZE) return FALSE;
 
   // 1, 2.
   AcquireSpinLock(&g_SplitPoolLock);
@@ -179,9 +178,9 @@ FLAG Split(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piAlpha, SCORE iBeta, SCORE* piB
   s->uTotal = s->uRemaining = uTotal;
   s->uNext = 0;
 
-  // 7, 8.  More helpers than moves less one would find nothing to do.
-  static ULONG s_uCap = getenv("SMP_CAP") ? atoi(getenv("SMP_CAP")) : 99;
-  AssignIdleHelpers(s, static_cast<ULONG>(s - g_SplitPoints), std::min(uTotal - 1, s_uCap));
+  // 7, 8.  The owner takes the first move itself: helpers beyond one for
+  // each further move would join, find nothing to do and leave.
+  AssignIdleHelpers(s, static_cast<ULONG>(s - g_SplitPoints), uTotal - 1);
   ReleaseSpinLock(&g_SplitPoolLock);
   ctx->pSplitStack[ctx->uSplitStackDepth++] = s;
   ctx->sCounters.uSplits++;
@@ -189,10 +188,7 @@ FLAG Split(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piAlpha, SCORE iBeta, SCORE* piB
   // 9, 10. The owner works like a helper, then waits for the others to leave.
   SplitWorker(ctx, s);
   SPIN_WAIT wait;
-  auto t0 = std::chrono::steady_clock::now();
-  g_u64Splits++;
   while (s->uWorking.load(std::memory_order_acquire) != 1) wait.Pause();
-  g_u64WaitNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now()-t0).count();
 
   // 11.
   COUNTERS* pCounters = &ctx->sCounters;
@@ -323,7 +319,6 @@ void SplitWorker(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* s) {
 }
 
 void JoinSplitPoint(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* s) {
-  g_u64Joins++;
   // 3.1, 3.2.
   ReInitializeSearcherContext(&s->sRootPosition, ctx);
   ctx->pSplitStack[0] = s;

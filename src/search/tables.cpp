@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include "search/tables.h"
 
 ULONG g_uIterationDepth = 1;
@@ -26,10 +25,7 @@ void SetIterationTables(ULONG uIteration) {
     }
     g_uExtensionReduction[p] = uReduction;
   }
-  static double s_dF = getenv("SMP_F") ? atof(getenv("SMP_F")) : 0.3;
-  static ULONG s_uMin = getenv("SMP_MIN") ? atoi(getenv("SMP_MIN")) : 0;
-  ULONG uMinSplitPlies = static_cast<ULONG>(s_dF * static_cast<double>(i));
-  if (uMinSplitPlies < s_uMin) uMinSplitPlies = s_uMin;
+  const ULONG uMinSplitPlies = static_cast<ULONG>(0.3 * static_cast<double>(i));
   for (ULONG k = 0; k < MAX_PLY_PER_SEARCH; k++) g_fSplitDepthOK[k] = (k + 1 >= uMinSplitPlies) ? TRUE : FALSE;
   g_fSplitDepthOK[0] = FALSE;
 }

@@ -13,6 +13,7 @@
 #include "position/makemove.h"
 #include "search/hash.h"
 #include "search/hashmove.h"
+#include "search/helpers.h"
 #include "search/search.h"
 #include "search/tables.h"
 #include "search/timer.h"
@@ -179,11 +180,13 @@ void PrintSearchStatistics(const SEARCHER_THREAD_CONTEXT* ctx) {
     Trace("tellothers %s\n", szLine);
   }
   if (c.uSplits != 0) {
-    // Each helper thread's busy share follows here once there are helpers.
     Trace("Split %u times total ", c.uSplits);
     Trace("(~%7.2fx/sec).\n", c.uSplits / T);
     Trace("  ...%u (%5.2f percent) terminated early.\n", c.uSplitsTerminated,
           c.uSplitsTerminated / (c.uSplits + 1.0) * 100);
+    for (ULONG i = 0; i < HelperThreadCount(); i++) {
+      Trace("Helper thread %u: %5.2f percent busy.\n", i, HelperBusyPercent(i));
+    }
   }
   const double dProbes = static_cast<double>(c.u64HashProbes) + 1;
   Trace("Hashing percentages: (%5.3f total, %5.3f useful)\n", c.u64HashHits / dProbes * 100,

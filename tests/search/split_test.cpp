@@ -313,6 +313,7 @@ TEST_P(ParallelSearch, SplitDeclinesWhenItCannotShareTheNode) {
     ULONG uSplitPoints;
   } cases[] = {
       {"more moves than a split point holds", MAX_MOVES_PER_PLY + 3, 0, NUM_SPLIT_POINTS},
+      {"only the last move is left", 3, 0, NUM_SPLIT_POINTS},
       {"the split stack is full", 10, SPLIT_STACK_SIZE, NUM_SPLIT_POINTS},
       {"no split point is free", 10, 0, 0},
   };
