@@ -28,11 +28,13 @@ FUZZ_SECONDS ?= 60
 
 # The match referee's folder (a Node.js tool) and the match: games,
 # [MOVES/]BASE[+INC] in seconds, the opponent's command line ("self" for the
-# engine itself), games at once, the output folder.
+# engine itself), the engine's own arguments (e.g. --cpus 4), games at once,
+# the output folder.
 MATCH_TOOL        ?= ../shared/tools/match
 MATCH_GAMES       ?= 20
 MATCH_TC          ?= 10+0.1
 MATCH_OPPONENT    ?= /usr/games/fairymax
+MATCH_ENGINE_ARGS ?=
 MATCH_CONCURRENCY ?= 4
 MATCH_OUT         ?= $(BUILD)/match
 
@@ -78,7 +80,7 @@ test-xboard: release
 
 match: release
 	MATCH_TOOL='$(MATCH_TOOL)' MATCH_GAMES='$(MATCH_GAMES)' MATCH_TC='$(MATCH_TC)' \
-	  MATCH_OPPONENT='$(MATCH_OPPONENT)' MATCH_CONCURRENCY='$(MATCH_CONCURRENCY)' MATCH_OUT='$(MATCH_OUT)' \
+	  MATCH_OPPONENT='$(MATCH_OPPONENT)' MATCH_ENGINE_ARGS='$(MATCH_ENGINE_ARGS)' MATCH_CONCURRENCY='$(MATCH_CONCURRENCY)' MATCH_OUT='$(MATCH_OUT)' \
 	  tools/match/run.sh $(RELEASE)/brenvik
 
 # The engine's own benchmark in batch mode, which ends with status 255 once

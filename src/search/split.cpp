@@ -11,6 +11,7 @@
 #include "search/ordering.h"
 #include "search/pickers.h"
 #include "search/search.h"
+#include "search/timer.h"
 
 SPLIT_POINT g_SplitPoints[NUM_SPLIT_POINTS];
 SPIN_LOCK g_SplitPoolLock{0};
@@ -18,6 +19,10 @@ std::atomic<ULONG> g_uFreeSplitPoints{NUM_SPLIT_POINTS};
 std::atomic<ULONG> g_uIdleHelpers{0};
 
 namespace {
+
+// Passes of a waiting owner between its checks of the input and the clock
+// (some tens of microseconds).
+constexpr ULONG OWNER_CHECK_PASSES = 512;
 
 // The split points the pool offers (LimitSplitPoints).
 ULONG g_uSplitPointLimit = NUM_SPLIT_POINTS;
@@ -186,9 +191,16 @@ FLAG Split(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piAlpha, SCORE iBeta, SCORE* piB
   ctx->sCounters.uSplits++;
 
   // 9, 10. The owner works like a helper, then waits for the others to leave.
+  // The wait may be long (a helper's last move can be a deep one): the main
+  // thread goes on serving input and watching the clock meanwhile, as at
+  // its nodes, so that "?", a move while pondering or the time limit ends
+  // it.
   SplitWorker(ctx, s);
   SPIN_WAIT wait;
-  while (s->uWorking.load(std::memory_order_acquire) != 1) wait.Pause();
+  for (ULONG uPasses = 1; s->uWorking.load(std::memory_order_acquire) != 1; uPasses++) {
+    if (ctx->uThreadNumber == 0 && uPasses % OWNER_CHECK_PASSES == 0) CheckSearchLimits(ctx);
+    wait.Pause();
+  }
 
   // 11.
   COUNTERS* pCounters = &ctx->sCounters;

@@ -64,12 +64,19 @@ ENGINE_RUN RunIn(const ENGINE_OPTIONS& options, const std::string& sWorkDir) {
   SetNonBlocking(rgOut[0]);
   SetNonBlocking(rgErr[0]);
 
-  const auto tDeadline = std::chrono::steady_clock::now() +
-                         std::chrono::milliseconds(static_cast<long>(options.dTimeoutSeconds * 1000));
+  const auto tStart = std::chrono::steady_clock::now();
+  const auto tDeadline = tStart + std::chrono::milliseconds(static_cast<long>(options.dTimeoutSeconds * 1000));
+  const auto tLate = tStart + std::chrono::milliseconds(static_cast<long>(options.dLateInputSeconds * 1000));
+  std::string sInput = options.sInput;
+  bool fLateWritten = options.sLateInput.empty();
   size_t uWritten = 0;
   bool fOutOpen = true, fErrOpen = true;
   while (fOutOpen || fErrOpen) {
-    if (fdIn >= 0 && uWritten == options.sInput.size() && options.eStdin == STDIN_AFTER_INPUT::CLOSE) {
+    if (!fLateWritten && uWritten == sInput.size() && std::chrono::steady_clock::now() >= tLate) {
+      sInput += options.sLateInput;
+      fLateWritten = true;
+    }
+    if (fdIn >= 0 && fLateWritten && uWritten == sInput.size() && options.eStdin == STDIN_AFTER_INPUT::CLOSE) {
       close(fdIn);
       fdIn = -1;
     }
@@ -83,18 +90,19 @@ ENGINE_RUN RunIn(const ENGINE_OPTIONS& options, const std::string& sWorkDir) {
     nfds_t uCount = 0;
     if (fOutOpen) rgPoll[uCount++] = {rgOut[0], POLLIN, 0};
     if (fErrOpen) rgPoll[uCount++] = {rgErr[0], POLLIN, 0};
-    const bool fWriting = fdIn >= 0 && uWritten < options.sInput.size();
+    const bool fWriting = fdIn >= 0 && uWritten < sInput.size();
     if (fWriting) rgPoll[uCount++] = {fdIn, POLLOUT, 0};
     const auto msLeft = std::chrono::duration_cast<std::chrono::milliseconds>(tDeadline - tNow).count();
     poll(rgPoll, uCount, static_cast<int>(std::min<long long>(msLeft, 200)) + 1);
     if (fOutOpen) fOutOpen = Drain(rgOut[0], &run.sOut);
     if (fErrOpen) fErrOpen = Drain(rgErr[0], &run.sErr);
     if (fWriting) {
-      ssize_t n = write(fdIn, options.sInput.data() + uWritten, options.sInput.size() - uWritten);
+      ssize_t n = write(fdIn, sInput.data() + uWritten, sInput.size() - uWritten);
       if (n > 0) {
         uWritten += static_cast<size_t>(n);
       } else if (n < 0 && errno == EPIPE) {
-        uWritten = options.sInput.size();  // the engine is gone; nothing more to write
+        uWritten = sInput.size();  // the engine is gone; nothing more to write
+        fLateWritten = true;
       }
     }
   }

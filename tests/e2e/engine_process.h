@@ -23,6 +23,10 @@ enum class STDIN_AFTER_INPUT { CLOSE, KEEP_OPEN };
 struct ENGINE_OPTIONS {
   std::vector<std::string> args;  // after the program name
   std::string sInput;             // written to standard input
+  // Written once sInput is and dLateInputSeconds have passed since the
+  // start (a "quit" while the engine thinks).
+  std::string sLateInput;
+  double dLateInputSeconds = 0;
   STDIN_AFTER_INPUT eStdin = STDIN_AFTER_INPUT::CLOSE;
   double dTimeoutSeconds = 60;    // a hung engine is killed and fTimedOut set
   std::string sWorkDir;           // empty: a fresh temporary folder, removed afterwards

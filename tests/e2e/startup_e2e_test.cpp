@@ -1,6 +1,7 @@
 // Start-up, the command line and the end of the process, on the real binary.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -95,6 +96,29 @@ TEST(StartUp, TheCpusOptionStartsTheHelperThreads) {
     if (c.iHelpers > 0) {
       EXPECT_GT(run.sOut.find("HELPER THREAD: thread terminating.\n"), uMainEnds);
     }
+  }
+}
+
+// quit while the helpers search with the main thread: the search stops,
+// every split point drains and each helper ends once, after the main
+// thread, before the process exits normally.
+TEST(StartUp, QuitDuringAParallelSearchEndsEveryThread) {
+  for (const char* szCpus : {"4", "8"}) {
+    SCOPED_TRACE(szCpus);
+    ENGINE_OPTIONS options;
+    options.args = {"--cpus", szCpus};
+    options.sInput = "xboard\nnew\nst 60\npost\ngo\n";
+    options.sLateInput = "quit\n";
+    options.dLateInputSeconds = 1.5;
+    options.dTimeoutSeconds = 30;
+    const ENGINE_RUN run = RunEngine(options);
+    ASSERT_TRUE(EndedWith(run, 0));
+    // The statistics of the stopped search: it had split.
+    EXPECT_NE(run.sOut.find("\nSplit "), std::string::npos) << run.sOut;
+    EXPECT_EQ(Count(run.sOut, "HELPER THREAD: thread terminating.\n"), atoi(szCpus) - 1);
+    const size_t uMainEnds = run.sOut.find("MAIN THREAD: thread terminating.\n");
+    ASSERT_NE(uMainEnds, std::string::npos);
+    EXPECT_GT(run.sOut.find("HELPER THREAD: thread terminating.\n"), uMainEnds);
   }
 }
 

@@ -11,6 +11,7 @@
 #   MATCH_TC           time control, [MOVES/]BASE[+INC] in seconds (10+0.1)
 #   MATCH_OPPONENT     the opponent's command line (/usr/games/fairymax);
 #                      "self" plays the engine against itself
+#   MATCH_ENGINE_ARGS  arguments for the engine (none), e.g. "--cpus 4"
 #   MATCH_CONCURRENCY  games at once (4)
 #   MATCH_OPENINGS     opening file (the referee's openings/basic.epd)
 #   MATCH_OUT          folder for the PGN, the logs and the JSON summary
@@ -24,6 +25,7 @@ TOOL=${MATCH_TOOL:-../shared/tools/match}
 GAMES=${MATCH_GAMES:-20}
 TC=${MATCH_TC:-10+0.1}
 OPPONENT=${MATCH_OPPONENT:-/usr/games/fairymax}
+ENGINE_ARGS=${MATCH_ENGINE_ARGS:-}
 CONCURRENCY=${MATCH_CONCURRENCY:-4}
 OUT=${MATCH_OUT:-build/match}
 TIMEOUT=${MATCH_TIMEOUT:-0}
@@ -57,11 +59,11 @@ if [ ! -d "$REFEREE/node_modules" ]; then
 fi
 
 mkdir -p "$OUT/run"
-args=(--engine1 "$ENGINE" --engine2 "$OPPONENT" --dir1 "$OUT/run" --dir2 "$OUT/run"
+args=(--engine1 "$ENGINE${ENGINE_ARGS:+ $ENGINE_ARGS}" --engine2 "$OPPONENT" --dir1 "$OUT/run" --dir2 "$OUT/run"
       --games "$GAMES" --concurrency "$CONCURRENCY" --tc "$TC" --openings "$OPENINGS"
       --pgn "$OUT/games.pgn" --log "$OUT/logs" --json "$OUT/result.json")
 [ "$TIMEOUT" != 0 ] && args+=(--timeout "$TIMEOUT")
-echo "match: $ENGINE vs $OPPONENT, $GAMES games at $TC, $CONCURRENCY at a time; results in $OUT"
+echo "match: $ENGINE${ENGINE_ARGS:+ $ENGINE_ARGS} vs $OPPONENT, $GAMES games at $TC, $CONCURRENCY at a time; results in $OUT"
 node "$REFEREE/match.js" "${args[@]}"
 echo "match: referee exit code $?"
 exit 0
