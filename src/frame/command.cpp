@@ -122,10 +122,9 @@ void VersionCommand(const char* /*szInput*/, ULONG /*argc*/, char* /*argv*/[], P
 void QuitCommand(const char* /*szInput*/, ULONG /*argc*/, char* /*argv*/[], POSITION* /*pos*/) {
   SetTimerFlag(TIMER_STOP);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  // The helper threads of the parallel search leave their split points
-  // (another 100 ms at a time, at most four times); shutdown waits for the
-  // rest and joins them.
-  for (int i = 0; i < 4 && !AreAllHelpersIdle(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The helper threads of the parallel search leave their split points;
+  // shutdown joins them.
+  WaitForIdleHelpers();
 }
 
 void MoveNowCommand(const char* /*szInput*/, ULONG /*argc*/, char* /*argv*/[], POSITION* /*pos*/) {

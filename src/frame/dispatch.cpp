@@ -11,6 +11,7 @@
 #include "game/gamelist.h"
 #include "movegen/san.h"
 #include "position/move.h"
+#include "search/helpers.h"
 #include "search/timer.h"
 
 ULONG SplitCommandWords(char* szLine, char* rgszWords[MAX_COMMAND_WORDS + 1]) {
@@ -113,11 +114,15 @@ FLAG ServeMove(MOVE mv, std::string_view sMove, FLAG fSearching) {
     SetMoveTimer(TRUE, g_uMoveNum[FlipColor(GetGameColorToMove())]);
     return FALSE;
   }
-  if (!GameListAddMove(mv)) {
+  if (!GameListIsLegalMove(mv)) {
     PrintIllegal(sMove);
     return FALSE;
   }
+  // The helper threads read the game's positions for their repetition
+  // tests until they have left the search: the game changes only then.
   SetTimerFlag(TIMER_STOP);
+  WaitForIdleHelpers();
+  GameListAddMove(mv);
   Trace("NONPREDICTED MOVE PLAYED --> stop pondering now\n");
   g_fMovePlayedFromLine = true;
   return TRUE;

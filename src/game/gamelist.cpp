@@ -190,11 +190,22 @@ FLAG GameListSetSideToMove(ULONG uColor) {
   return TRUE;
 }
 
-FLAG GameListAddMove(MOVE mv) {
-  const UINT64 u64SigBefore = PositionSig(&g_GamePosition);
+namespace {
+// The game context holding the game position after mv, or nullptr when mv
+// is not one of its legal moves.
+SEARCHER_THREAD_CONTEXT* GameContextAfter(MOVE mv) {
   SEARCHER_THREAD_CONTEXT* ctx = GameContext();
   InitializeLightweightSearcherContext(&g_GamePosition, ctx);
-  if (MakeGeneratedMove(ctx, mv).IsNull()) return FALSE;
+  return MakeGeneratedMove(ctx, mv).IsNull() ? nullptr : ctx;
+}
+}  // namespace
+
+FLAG GameListIsLegalMove(MOVE mv) { return GameContextAfter(mv) != nullptr; }
+
+FLAG GameListAddMove(MOVE mv) {
+  const UINT64 u64SigBefore = PositionSig(&g_GamePosition);
+  SEARCHER_THREAD_CONTEXT* ctx = GameContextAfter(mv);
+  if (ctx == nullptr) return FALSE;
 
   GAME_MOVE* pRecord = TakeMoveRecord();
   pRecord->mv = mv;

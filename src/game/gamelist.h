@@ -100,6 +100,8 @@ void GameListNewGame(FLAG fLoadStart);
 // position (compared on the low 28 bits).  Returns 0, with the game
 // unchanged, otherwise.
 FLAG GameListAddMove(MOVE mv);
+// Whether GameListAddMove would play mv; the game is not changed.
+FLAG GameListIsLegalMove(MOVE mv);
 
 // Takes the last move back, restoring the whole position before it; 0 when
 // there is none.

@@ -62,7 +62,10 @@ ULONG HelperThreadLoop(ULONG uIndex) {
       BookTime(&h->u64IdleTime, u64Stretch, u64Start);
       BookTime(&h->u64BusyTime, u64Start, u64End);
       h->iSplitPoint.store(HELPER_IDLE, std::memory_order_release);
-      g_uIdleHelpers.fetch_add(1, std::memory_order_relaxed);
+      // Release: whoever sees every helper idle (WaitForIdleHelpers) sees
+      // all they did in the search before, their reads of the game
+      // included.
+      g_uIdleHelpers.fetch_add(1, std::memory_order_release);
       ReleaseSpinLock(&g_SplitPoolLock);
       u64Stretch = u64IdleSince = u64End;
       uIdlePasses = 0;
@@ -145,6 +148,11 @@ void ShutdownParallelSearch() {
 ULONG HelperThreadCount() { return g_uNumHelpers; }
 
 bool AreAllHelpersIdle() { return g_uIdleHelpers.load(std::memory_order_acquire) == g_uNumHelpers; }
+
+void WaitForIdleHelpers() {
+  SPIN_WAIT wait;
+  while (!AreAllHelpersIdle()) wait.Pause();
+}
 
 void ResetHelperStatistics() {
   AcquireSpinLock(&g_SplitPoolLock);

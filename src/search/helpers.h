@@ -49,6 +49,11 @@ void ShutdownParallelSearch();
 ULONG HelperThreadCount();
 // Whether every helper waits for work.
 bool AreAllHelpersIdle();
+// Waits until every helper waits for work.  Only while the search is
+// stopping (or none runs): the helpers see the stop at their next node and
+// leave.  Safe from inside the main thread's search, which holds no lock
+// there and which no helper waits for.
+void WaitForIdleHelpers();
 
 // Zeroes every helper's busy and idle time (at the start of each thinking
 // and pondering search); time before this call is not counted afterwards.

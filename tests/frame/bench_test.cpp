@@ -19,11 +19,10 @@
 #include "frame/think.h"
 #include "game/gamelist.h"
 #include "position/fen.h"
-#include "search/helpers.h"
 #include "search/repetition.h"
-#include "search/split.h"
 #include "search/timer.h"
 #include "support/dispatcher_fixture.h"
+#include "support/parallel_helpers.h"
 #include "support/positions.h"
 #include "support/search_helpers.h"
 #include "support/trace_capture.h"
@@ -86,28 +85,13 @@ TEST_F(BenchTest, TheNodeCountIsTheSameWhateverCameBefore) {
 // no split point to be had every split is declined: either way the count
 // is the serial one.
 TEST_F(BenchTest, WithoutSplitsTheCountIsTheSerialOne) {
-  struct CASE {
-    const char* szWhat;
-    ULONG uThreads;
-    ULONG uSplitPoints;
-  } cases[] = {
-      {"one thread", 1, NUM_SPLIT_POINTS},
-      {"four threads, no split point", 4, 0},
-  };
-  for (const CASE& c : cases) {
-    SCOPED_TRACE(c.szWhat);
-    g_Options.uNumThreads = c.uThreads;
-    InitializeParallelSearch();
-    LimitSplitPoints(c.uSplitPoints);
-    ASSERT_EQ(HelperThreadCount(), c.uThreads - 1);
+  ForEachSerialSetting([] {
     TRACE_CAPTURE capture;
     EXPECT_EQ(RunBenchmark(BENCH_TEST_DEPTH_REDUCTION), BENCH_TEST_NODES);
     // The statistics of each search, without a split line.
     EXPECT_NE(capture.Out().find("Searched for"), std::string::npos);
     EXPECT_EQ(capture.Out().find("Split "), std::string::npos);
-    ShutdownParallelSearch();
-    LimitSplitPoints(NUM_SPLIT_POINTS);
-  }
+  });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -28,6 +29,7 @@
 #include "search/timer.h"
 #include "support/dispatcher_fixture.h"
 #include "support/epd.h"
+#include "support/parallel_helpers.h"
 #include "support/positions.h"
 #include "support/search_helpers.h"
 #include "support/trace_capture.h"
@@ -48,12 +50,11 @@ class ParallelThink : public DISPATCHER_TEST, public ::testing::WithParamInterfa
     InitializeThinkContexts();
     SetSearchInputPoll(PollInputDuringSearch);
     SetGameRepetitionLookup([](UINT64 u64Sig) -> FLAG { return GameListCountRepetitions(u64Sig) != 0; });
-    g_Options.uNumThreads = GetParam();
-    InitializeParallelSearch();
+    m_pHelpers = std::make_unique<HELPER_THREADS>(GetParam());
     ASSERT_EQ(HelperThreadCount(), GetParam() - 1);
   }
   void TearDown() override {
-    ShutdownParallelSearch();
+    m_pHelpers.reset();
     SetSearchInputPoll(nullptr);
     SetGameRepetitionLookup(nullptr);
     DISPATCHER_TEST::TearDown();
@@ -66,20 +67,12 @@ class ParallelThink : public DISPATCHER_TEST, public ::testing::WithParamInterfa
       PushNewInput(sLine.c_str());
     });
   }
+
+  std::unique_ptr<HELPER_THREADS> m_pHelpers;
 };
 
 INSTANTIATE_TEST_SUITE_P(Threads, ParallelThink, ::testing::Values(2u, 4u, 8u),
                          [](const ::testing::TestParamInfo<ULONG>& param) { return std::to_string(param.param); });
-
-// Helpers count themselves idle just after leaving their split point.
-bool HelpersGoIdle() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!AreAllHelpersIdle()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
 
 // The text of the "move" lines in sOut.
 std::vector<std::string> MoveLines(const std::string& sOut) {
@@ -159,12 +152,18 @@ TEST_P(ParallelThink, EveryStopOfAShortSearchLeavesALegalGameAndThePoolAtRest) {
       // The context is set to the position after the move by now: the
       // statistics tell how often the search split.
       const size_t uSplitLine = sOut.find("\nSplit ");
-      if (uSplitLine != std::string::npos) uSplits += static_cast<ULONG>(atol(sOut.c_str() + uSplitLine + 7));
+      if (uSplitLine != std::string::npos) {
+        uSplits += static_cast<ULONG>(atol(sOut.c_str() + uSplitLine + 7));
+        // Each helper's busy share follows the split lines.
+        for (ULONG i = 0; i < HelperThreadCount(); i++) {
+          EXPECT_NE(sOut.find("\nHelper thread " + std::to_string(i) + ": ", uSplitLine), std::string::npos) << sOut;
+        }
+        EXPECT_EQ(sOut.find("\nHelper thread " + std::to_string(HelperThreadCount()) + ": "), std::string::npos);
+      }
     }
     EXPECT_FALSE(g_Options.ThinkingNow);
     EXPECT_FALSE(g_Options.PonderingNow);
-    ASSERT_TRUE(AreAllSplitPointsFree());
-    ASSERT_TRUE(HelpersGoIdle());
+    ASSERT_TRUE(PoolAtRest());
   }
   EXPECT_GT(uSplits, 0u) << "the helpers took part";
 }

@@ -5,10 +5,9 @@
 // anew (and quoted in the commit that changes them).
 #include <gtest/gtest.h>
 
-#include "base/options.h"
 #include "search/fixed.h"
 #include "search/helpers.h"
-#include "search/split.h"
+#include "support/parallel_helpers.h"
 #include "support/positions.h"
 #include "support/search_helpers.h"
 
@@ -54,20 +53,7 @@ TEST(SearchSignature, NodeCountsOfFixedDepthSearches) {
 // split.  With four threads and every split declined (no split point to
 // be had) it is the serial search too: a declined split changes nothing.
 TEST(SearchSignature, TheParallelSearchWithoutSplitsIsTheSerialSearch) {
-  struct CASE {
-    const char* szWhat;
-    ULONG uThreads;
-    ULONG uSplitPoints;
-  } cases[] = {
-      {"one thread", 1, NUM_SPLIT_POINTS},
-      {"four threads, no split point", 4, 0},
-  };
-  for (const CASE& pc : cases) {
-    SCOPED_TRACE(pc.szWhat);
-    g_Options.uNumThreads = pc.uThreads;
-    InitializeParallelSearch();
-    LimitSplitPoints(pc.uSplitPoints);
-    EXPECT_EQ(HelperThreadCount(), pc.uThreads - 1);
+  ForEachSerialSetting([] {
     ResetHelperStatistics();
     for (const SIGNATURE_CASE& c : g_Signature) {
       SCOPED_TRACE(c.szFen);
@@ -79,10 +65,7 @@ TEST(SearchSignature, TheParallelSearchWithoutSplitsIsTheSerialSearch) {
       EXPECT_EQ(ctx->sCounters.uSplits, 0u);
     }
     for (ULONG i = 0; i < HelperThreadCount(); i++) EXPECT_EQ(HelperBusyPercent(i), 0.0) << "helper " << i;
-    ShutdownParallelSearch();
-    LimitSplitPoints(NUM_SPLIT_POINTS);
-    g_Options.uNumThreads = 1;
-  }
+  });
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "search/split.h"
 #include "search/timer.h"
 #include "support/epd.h"
+#include "support/parallel_helpers.h"
 #include "support/positions.h"
 #include "support/search_helpers.h"
 
@@ -43,47 +44,15 @@ ULONG StressSearches() {
   return Sanitized() ? 24 : 100;
 }
 
-// Waits (at most a few seconds) until every helper is idle: a helper
-// counts itself idle just after it has left its split point.
-bool HelpersGoIdle() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!AreAllHelpersIdle()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
-
-::testing::AssertionResult PoolAtRest() {
-  if (!AreAllSplitPointsFree()) return ::testing::AssertionFailure() << "a split point is still in use";
-  if (!HelpersGoIdle()) return ::testing::AssertionFailure() << "a helper does not go idle";
-  if (g_uIdleHelpers.load() != HelperThreadCount()) return ::testing::AssertionFailure() << "idle count wrong";
-  return ::testing::AssertionSuccess();
-}
-
-// Starts the helpers of a search with uThreads threads; stops them again.
-class HelperThreads {
- public:
-  explicit HelperThreads(ULONG uThreads) {
-    g_Options.uNumThreads = uThreads;
-    InitializeParallelSearch();
-  }
-  ~HelperThreads() {
-    ShutdownParallelSearch();
-    g_Options.uNumThreads = 1;
-    LimitSplitPoints(NUM_SPLIT_POINTS);
-  }
-};
-
 class ParallelSearch : public ::testing::TestWithParam<ULONG> {
  protected:
   void SetUp() override {
     ResetSearchTables(1u << 18);
-    m_pHelpers = std::make_unique<HelperThreads>(GetParam());
+    m_pHelpers = std::make_unique<HELPER_THREADS>(GetParam());
     ASSERT_EQ(HelperThreadCount(), GetParam() - 1);
   }
   void TearDown() override { m_pHelpers.reset(); }
-  std::unique_ptr<HelperThreads> m_pHelpers;
+  std::unique_ptr<HELPER_THREADS> m_pHelpers;
 };
 
 INSTANTIATE_TEST_SUITE_P(Threads, ParallelSearch, ::testing::Values(2u, 4u, 8u),

@@ -11,7 +11,6 @@
 // position is searched from cleared tables (hash table, history and cutoff
 // statistics, threat table, a fresh context), with one thread and no time
 // limit, so the node counts are the same on every run.
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -20,17 +19,14 @@
 #include "base/options.h"
 #include "base/platform.h"
 #include "base/text.h"
-#include "eval/threat.h"
 #include "frame/bench.h"
 #include "position/fen.h"
 #include "position/move.h"
-#include "search/fixed.h"
 #include "search/hash.h"
-#include "search/history.h"
 #include "search/search.h"
 #include "search/tablebase.h"
-#include "search/timer.h"
 #include "support/engine_tables.h"
+#include "support/timed_search.h"
 
 namespace {
 
@@ -44,15 +40,8 @@ UINT64 SearchOne(SEARCHER_THREAD_CONTEXT* ctx, const char* szFen, ULONG uDepth, 
     fprintf(stderr, "searchbench: bad FEN: %s\n", szFen);
     exit(1);
   }
-  ClearHashTable();
-  ClearDynamicMoveOrdering();
-  ClearThreatTable();
-  InitializeSearcherContext(&pos, ctx);
-  SetUntimedSearchTimer(NODE_CHECK_MASK_NORMAL);
-  typedef std::chrono::steady_clock CLOCK;
-  const CLOCK::time_point start = CLOCK::now();
-  const SCORE iScore = SearchFixedDepth(ctx, uDepth);
-  const double dSeconds = std::chrono::duration<double>(CLOCK::now() - start).count();
+  SCORE iScore;
+  const double dSeconds = TimedSearchFromClearedTables(ctx, pos, uDepth, &iScore);
   *pdSeconds += dSeconds;
   const UINT64 u64Nodes = ctx->sCounters.u64Nodes;
   const MOVE_TEXT sMove = MoveToCoordinate(ctx->mvRootBest);

@@ -13,7 +13,6 @@
 // the total nodes per second at N threads over that at one.  The load
 // average of the machine is printed before and after, since other work
 // on the machine distorts the figures.
-#include <chrono>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -23,15 +22,11 @@
 
 #include "base/options.h"
 #include "base/platform.h"
-#include "eval/threat.h"
 #include "position/fen.h"
-#include "search/fixed.h"
 #include "search/hash.h"
 #include "search/helpers.h"
-#include "search/history.h"
-#include "search/search.h"
-#include "search/timer.h"
 #include "support/engine_tables.h"
+#include "support/timed_search.h"
 
 namespace {
 
@@ -65,15 +60,7 @@ void PrintLoad(const char* szWhen) {
 }
 
 RUN SearchOne(SEARCHER_THREAD_CONTEXT* ctx, const POSITION& pos, ULONG uDepth) {
-  ClearHashTable();
-  ClearDynamicMoveOrdering();
-  ClearThreatTable();
-  InitializeSearcherContext(&pos, ctx);
-  SetUntimedSearchTimer(NODE_CHECK_MASK_NORMAL);
-  typedef std::chrono::steady_clock CLOCK;
-  const CLOCK::time_point start = CLOCK::now();
-  SearchFixedDepth(ctx, uDepth);
-  const double dSeconds = std::chrono::duration<double>(CLOCK::now() - start).count();
+  const double dSeconds = TimedSearchFromClearedTables(ctx, pos, uDepth);
   return RUN{dSeconds, ctx->sCounters.u64Nodes};
 }
 
