@@ -47,9 +47,11 @@ ULONG HelperThreadLoop(ULONG uIndex) {
   ULONG uIdlePasses = 0;
   SPIN_WAIT wait;
   for (;;) {
-    const INT iSplit = h->iSplitPoint.load(std::memory_order_acquire);
+    INT iSplit = h->iSplitPoint.load(std::memory_order_acquire);
     if (iSplit == HELPER_LEAVE) break;
-    if (iSplit >= 0) {
+    // Joining fails when the owner has taken the helper back meanwhile.
+    if (iSplit >= 0 &&
+        h->iSplitPoint.compare_exchange_strong(iSplit, iSplit + HELPER_JOINED, std::memory_order_acq_rel)) {
       // 2.3.
       const UINT64 u64Start = ClockNanoseconds();
       SPLIT_POINT* s = &g_SplitPoints[iSplit];
@@ -186,4 +188,19 @@ void AssignIdleHelpers(SPLIT_POINT* s, ULONG uIndex, ULONG uMax) {
     h->iSplitPoint.notify_one();
     uAssigned++;
   }
+}
+
+ULONG ReclaimUnjoinedHelpers(SPLIT_POINT* s, ULONG uIndex) {
+  ULONG uTaken = 0;
+  AcquireSpinLock(&g_SplitPoolLock);
+  for (ULONG i = 0; i < g_uNumHelpers; i++) {
+    INT iExpected = static_cast<INT>(uIndex);
+    if (g_pHelperThreads[i].iSplitPoint.compare_exchange_strong(iExpected, HELPER_IDLE, std::memory_order_acq_rel)) {
+      s->uWorking.fetch_sub(1, std::memory_order_acq_rel);
+      g_uIdleHelpers.fetch_add(1, std::memory_order_release);
+      uTaken++;
+    }
+  }
+  ReleaseSpinLock(&g_SplitPoolLock);
+  return uTaken;
 }

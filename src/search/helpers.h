@@ -9,9 +9,11 @@
 // Who writes what: the helper records, their number and the statistics
 // are changed under g_SplitPoolLock (the records themselves only by start-up
 // and shutdown, on the main thread with no search running).  A helper's
-// iSplitPoint is written under the pool lock, by an owner assigning the
-// helper (a release store that publishes the split point's set-up) and by
-// the helper itself when it is done; the helper reads it without the lock.
+// iSplitPoint is written under the pool lock by an owner assigning the
+// helper (a release store that publishes the split point's set-up) or
+// taking it back before it has joined, and by the helper itself when it is
+// done; the helper reads it without the lock and joins with a
+// compare-and-swap, which settles a race with a taking back.
 #pragma once
 
 #include <atomic>
@@ -20,9 +22,15 @@
 #include "context.h"
 #include "search/split.h"
 
-// iSplitPoint of a helper waiting for work, and of one told to end.
+// iSplitPoint of a helper waiting for work, and of one told to end.  An
+// owner assigns a helper by storing the split point's index; the helper
+// joins by adding HELPER_JOINED to it (a compare-and-swap), and an owner
+// that has run out of moves takes back a helper that has not joined yet
+// (the reverse compare-and-swap), so that it never waits for a helper the
+// system has not yet given a processor.
 constexpr INT HELPER_IDLE = -1;
 constexpr INT HELPER_LEAVE = -2;
+constexpr INT HELPER_JOINED = 0x100;
 
 constexpr double IDLE_SPIN_SECONDS = 0.01;
 
@@ -66,3 +74,8 @@ double HelperBusyPercent(ULONG uIndex);
 // one adds itself to s's working count and leaves the idle count.  Called
 // by Split with the pool lock held.
 void AssignIdleHelpers(SPLIT_POINT* s, ULONG uIndex, ULONG uMax);
+// Takes back the helpers assigned to s (index uIndex) that have not joined
+// it yet: they are idle again and s's working count drops by one for
+// each.  Called by s's owner once s has no move left to hand out.
+// Returns how many it took back.
+ULONG ReclaimUnjoinedHelpers(SPLIT_POINT* s, ULONG uIndex);

@@ -190,12 +190,15 @@ FLAG Split(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piAlpha, SCORE iBeta, SCORE* piB
   ctx->pSplitStack[ctx->uSplitStackDepth++] = s;
   ctx->sCounters.uSplits++;
 
-  // 9, 10. The owner works like a helper, then waits for the others to leave.
+  // 9, 10. The owner works like a helper, then waits for the others to leave;
+  // helpers that have not joined yet have nothing left to do and are taken
+  // back (on a busy machine a woken helper may wait long for a processor).
   // The wait may be long (a helper's last move can be a deep one): the main
   // thread goes on serving input and watching the clock meanwhile, as at
   // its nodes, so that "?", a move while pondering or the time limit ends
   // it.
   SplitWorker(ctx, s);
+  if (s->uWorking.load(std::memory_order_acquire) != 1) ReclaimUnjoinedHelpers(s, static_cast<ULONG>(s - g_SplitPoints));
   SPIN_WAIT wait;
   for (ULONG uPasses = 1; s->uWorking.load(std::memory_order_acquire) != 1; uPasses++) {
     if (ctx->uThreadNumber == 0 && uPasses % OWNER_CHECK_PASSES == 0) CheckSearchLimits(ctx);

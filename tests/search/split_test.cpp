@@ -269,6 +269,39 @@ TEST_P(ParallelSearch, ShutdownDuringASearchStopsAndJoinsTheHelpers) {
   // The fixture's shutdown finds nothing left to do.
 }
 
+// An owner with no move left takes back the helpers that have not joined
+// its split point yet; the others join, find nothing and leave.  Whichever
+// way each race goes, the working count ends at the owner's own and every
+// helper is idle again.
+TEST_P(ParallelSearch, HelpersNotYetJoinedAreTakenBack) {
+  SPLIT_POINT* s = &g_SplitPoints[0];
+  s->sRootPosition = PositionFromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  s->mvPath[0] = SPLIT_PATH_END;
+  s->uTotal = s->uRemaining = s->uNext = 0;
+  s->pParent = nullptr;
+  s->fTerminate = FALSE;
+  s->uLock = 0;
+  s->uDepth = 4 * ONE_PLY;
+  s->iBeta = 50;
+  s->iAlpha = s->iBest = -50;
+  ULONG uTakenBack = 0;
+  for (int iRound = 0; iRound < (Sanitized() ? 50 : 300); iRound++) {
+    s->uWorking = 2;  // the owner's claim
+    AcquireSpinLock(&g_SplitPoolLock);
+    AssignIdleHelpers(s, 0, HelperThreadCount());
+    ReleaseSpinLock(&g_SplitPoolLock);
+    if (iRound % 2 == 1) std::this_thread::yield();  // some helpers join first
+    uTakenBack += ReclaimUnjoinedHelpers(s, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (s->uWorking.load() != 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    ASSERT_EQ(s->uWorking.load(), 2u) << "round " << iRound;
+    s->uWorking = 0;  // freed by its owner
+    ASSERT_TRUE(PoolAtRest()) << "round " << iRound;
+  }
+  // In some round a helper had not yet seen its assignment.
+  EXPECT_GT(uTakenBack, 0u);
+}
+
 // The cases in which Split declines: the node's list is left as it was and
 // nothing of the pool is used.
 TEST_P(ParallelSearch, SplitDeclinesWhenItCannotShareTheNode) {

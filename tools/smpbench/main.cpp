@@ -6,13 +6,15 @@
 //
 // Every search starts from cleared tables (hash table, history and cutoff
 // statistics, threat table) in a fresh context.  The parallel search is not
-// deterministic, so each position is searched R times (default 3) at each
-// thread count and the times are averaged.  The speed-up at N threads is
-// the one-thread time to depth over the N-thread time, per position, and
-// their geometric mean over the positions; the nodes-per-second ratio is
+// deterministic and the machine may be busy, so each position is searched
+// R times (default 3) at each thread count and the run of median time
+// stands for it.  The speed-up at N threads is the one-thread time to
+// depth over the N-thread time, per position, and their geometric mean
+// over the positions; the nodes-per-second ratio is
 // the total nodes per second at N threads over that at one.  The load
 // average of the machine is printed before and after, since other work
 // on the machine distorts the figures.
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -111,20 +113,18 @@ int main(int argc, char* argv[]) {
          NUM_POSITIONS, uDepth, uHashMb, uRepeat);
   PrintLoad("before");
 
-  // [thread count][position]: mean seconds and nodes.
+  // [thread count][position]: the median run.
   std::vector<std::vector<RUN>> rgResults;
   for (ULONG uThreads : rgThreads) {
     g_Options.uNumThreads = uThreads;
     InitializeParallelSearch();
     std::vector<RUN> rgRuns(NUM_POSITIONS);
     for (size_t i = 0; i < NUM_POSITIONS; i++) {
-      RUN sum{0, 0};
-      for (ULONG r = 0; r < uRepeat; r++) {
-        const RUN run = SearchOne(ctx.get(), rgPositions[i], uDepth);
-        sum.dSeconds += run.dSeconds;
-        sum.u64Nodes += run.u64Nodes;
-      }
-      rgRuns[i] = RUN{sum.dSeconds / uRepeat, sum.u64Nodes / uRepeat};
+      std::vector<RUN> rgRepeats;
+      for (ULONG r = 0; r < uRepeat; r++) rgRepeats.push_back(SearchOne(ctx.get(), rgPositions[i], uDepth));
+      std::sort(rgRepeats.begin(), rgRepeats.end(),
+                [](const RUN& a, const RUN& b) { return a.dSeconds < b.dSeconds; });
+      rgRuns[i] = rgRepeats[rgRepeats.size() / 2];
       printf("  %2u thread%s  position %zu  %8.2f s  %12" PRIu64 " nodes  %9.0f nodes/sec\n", uThreads,
              uThreads == 1 ? " " : "s", i + 1, rgRuns[i].dSeconds, rgRuns[i].u64Nodes,
              static_cast<double>(rgRuns[i].u64Nodes) / rgRuns[i].dSeconds);
