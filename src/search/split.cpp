@@ -28,7 +28,8 @@ constexpr ULONG OWNER_CHECK_PASSES = 512;
 ULONG g_uSplitPointLimit = NUM_SPLIT_POINTS;
 
 // The plies around the node whose killers, and whose null-move threats,
-// the split point carries: killers of p - 2 .. p + 2, threats of p - 1 .. p + 1.
+// the split point carries (the owner's, as the node's earlier moves left
+// them): killers of p - 2 .. p, threats of p - 1 .. p + 1.
 constexpr ULONG KILLER_PLIES_ABOVE = 2;
 constexpr ULONG THREAT_PLIES_ABOVE = 1;
 
@@ -77,14 +78,6 @@ void InstallPlyMemory(SEARCHER_THREAD_CONTEXT* ctx, const SPLIT_POINT* s, ULONG 
     const INT q = static_cast<INT>(uPly + j) - static_cast<INT>(THREAT_PLIES_ABOVE);
     if (q >= 0 && q < static_cast<INT>(MAX_PLY_PER_SEARCH)) ctx->mvNullThreat[q] = s->mvNullThreat[j];
   }
-}
-
-// s's alpha as it stands.
-SCORE SharedAlpha(SPLIT_POINT* s) {
-  AcquireSpinLock(&s->uLock);
-  const SCORE a = s->iAlpha;
-  ReleaseSpinLock(&s->uLock);
-  return a;
 }
 
 // The first free split point the pool offers, or nullptr.  Pool lock held.
@@ -258,7 +251,7 @@ void SplitWorker(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* s) {
     const ULONG k = s->uNext++;
     s->uRemaining--;
     const MOVE mv = s->mvf[k].mv;
-    SCORE a = s->iAlpha;
+    const SCORE a = s->iAlpha;
     const SCORE g = s->iBest;
     ReleaseSpinLock(&s->uLock);
 
@@ -278,19 +271,7 @@ void SplitWorker(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* s) {
     const INT iChild = static_cast<INT>(uDepth) - static_cast<INT>(ONE_PLY) + x;
     const ULONG uChildDepth = iChild > 0 ? static_cast<ULONG>(iChild) : 0;
     SCORE iScore = -Search(ctx, -a - 1, -a, uChildDepth);
-    if (a < iScore && iScore < iBeta && !IsSearchStopping(ctx)) {
-      // Other workers may have raised alpha meanwhile: the move is searched
-      // again against the alpha of now, first with a null window when it
-      // only beat the old one.
-      const SCORE aNow = SharedAlpha(s);
-      if (aNow > a && iScore <= aNow) {
-        a = aNow;
-        iScore = -Search(ctx, -a - 1, -a, uChildDepth);
-      } else if (aNow > a) {
-        a = aNow;
-      }
-      if (a < iScore && iScore < iBeta && !IsSearchStopping(ctx)) iScore = -Search(ctx, -iBeta, -a, uChildDepth);
-    }
+    if (a < iScore && iScore < iBeta && !IsSearchStopping(ctx)) iScore = -Search(ctx, -iBeta, -a, uChildDepth);
     if (x < 0 && iScore >= iBeta && !IsSearchStopping(ctx)) {
       pi->iExtension = 0;
       iScore = -Search(ctx, -iBeta, -a, uChildDepth + ONE_PLY);

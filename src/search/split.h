@@ -36,7 +36,7 @@ constexpr ULONG NUM_SPLIT_POINTS = 20;
 
 // The plies around a split point's node whose killers and null-move
 // threats it carries to its helpers.
-constexpr ULONG SPLIT_KILLER_PLIES = 5;
+constexpr ULONG SPLIT_KILLER_PLIES = 3;
 constexpr ULONG SPLIT_THREAT_PLIES = 3;
 
 // Ends a split point's path; not a move (from = to = 0x88).
@@ -88,8 +88,7 @@ struct alignas(64) SPLIT_POINT {
   MOVE mvPath[MAX_PLY_PER_SEARCH + 1];
   // What the node's subtree reads of the plies above it beyond the moves:
   // the extensions of the path's moves, and the killers and null-move
-  // threats of the plies around the node (the owner's, as the node's
-  // earlier moves left them).
+  // threats of the plies around the node.
   INT iPathExtension[MAX_PLY_PER_SEARCH];
   MOVE mvKiller[SPLIT_KILLER_PLIES][2];
   MOVE mvEvasionKiller[SPLIT_KILLER_PLIES][2];
