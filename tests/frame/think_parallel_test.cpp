@@ -28,7 +28,6 @@
 #include "search/split.h"
 #include "search/timer.h"
 #include "support/dispatcher_fixture.h"
-#include "support/epd.h"
 #include "support/parallel_helpers.h"
 #include "support/positions.h"
 #include "support/search_helpers.h"
@@ -87,10 +86,7 @@ std::vector<std::string> MoveLines(const std::string& sOut) {
 }
 
 TEST_P(ParallelThink, EveryStopOfAShortSearchLeavesALegalGameAndThePoolAtRest) {
-  std::vector<std::string> fens;
-  for (const char* szFile : {"wac.epd", "bk.epd", "eet.epd", "arasan.epd"}) {
-    for (const std::string& sFen : ReadTestPositions(szFile)) fens.push_back(sFen);
-  }
+  const std::vector<std::string> fens = StressPositions();
   ASSERT_GT(fens.size(), 500u);
   std::mt19937 random(777 + GetParam());
   const ULONG uSearches = Sanitized() ? 40 : 120;

@@ -26,7 +26,6 @@
 #include "search/search.h"
 #include "search/split.h"
 #include "search/timer.h"
-#include "support/epd.h"
 #include "support/parallel_helpers.h"
 #include "support/positions.h"
 #include "support/search_helpers.h"
@@ -179,11 +178,7 @@ void StoppingPoll() {
 // search returns a legal move or none, and leaves every helper idle and
 // every split point free for the next.
 TEST_P(ParallelSearch, StoppedSearchesLeaveThePoolAtRest) {
-  // The test suites' positions (not perft's, some of which end at once).
-  std::vector<std::string> fens;
-  for (const char* szFile : {"wac.epd", "bk.epd", "eet.epd", "arasan.epd"}) {
-    for (const std::string& sFen : ReadTestPositions(szFile)) fens.push_back(sFen);
-  }
+  const std::vector<std::string> fens = StressPositions();
   ASSERT_GT(fens.size(), 500u);
   std::mt19937 random(12345 + GetParam());
   SEARCHER_CONTEXT_PTR ctx = NewSearcherContext();

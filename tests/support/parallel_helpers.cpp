@@ -6,6 +6,7 @@
 #include "base/options.h"
 #include "search/helpers.h"
 #include "search/split.h"
+#include "support/epd.h"
 
 HELPER_THREADS::HELPER_THREADS(ULONG uThreads, ULONG uSplitPoints) {
   g_Options.uNumThreads = uThreads;
@@ -45,4 +46,12 @@ void ForEachSerialSetting(const std::function<void()>& check) {
   }
   if (g_uIdleHelpers.load() != HelperThreadCount()) return ::testing::AssertionFailure() << "idle count wrong";
   return ::testing::AssertionSuccess();
+}
+
+std::vector<std::string> StressPositions() {
+  std::vector<std::string> fens;
+  for (const char* szFile : {"wac.epd", "bk.epd", "eet.epd", "arasan.epd"}) {
+    for (const std::string& sFen : ReadTestPositions(szFile)) fens.push_back(sFen);
+  }
+  return fens;
 }

@@ -1,11 +1,14 @@
 // Helper threads for tests of the parallel search: starting and stopping
 // them, the settings under which the parallel search must be the serial
-// one, and waiting for the helpers to go idle after a search.
+// one, waiting for the helpers to go idle after a search, and positions
+// for stress tests.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "chess.h"
 
@@ -29,3 +32,7 @@ void ForEachSerialSetting(const std::function<void()>& check);
 // just after it has left its split point), within a few seconds, and
 // every split point is free.
 ::testing::AssertionResult PoolAtRest();
+
+// The positions of the test suites in tests/data (not perft's, some of
+// which end at once), for stress tests of many short searches.
+std::vector<std::string> StressPositions();
