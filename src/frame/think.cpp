@@ -174,7 +174,8 @@ GAME_RESULT Think(const POSITION* pos) {
   return OutcomeAfterMove(ctx);
 }
 
-GAME_RESULT Ponder(const POSITION* pos) {
+GAME_RESULT Ponder(const POSITION* pos, FLAG* pfReplied) {
+  if (pfReplied) *pfReplied = FALSE;
   SEARCHER_THREAD_CONTEXT* ctx = g_PonderSearcherContext.get();
   InitializeSearcherContext(pos, ctx);
   g_Options.PonderingNow = TRUE;
@@ -207,8 +208,9 @@ GAME_RESULT Ponder(const POSITION* pos) {
     return InProgress();
   }
   IterativeDeepening(ctx);
-  if (MakeTheMove(ctx, TRUE)) return OutcomeAfterMove(ctx);
-  return InProgress();
+  if (!MakeTheMove(ctx, TRUE)) return InProgress();
+  if (pfReplied) *pfReplied = TRUE;
+  return OutcomeAfterMove(ctx);
 }
 
 void ConvertPonderSearch(double dReadTime) {

@@ -56,8 +56,9 @@ GAME_RESULT Think(const POSITION* pos);
 // returns the outcome after it.  Otherwise nothing is played and the
 // outcome is in progress (even when the predicted move would end the
 // game).  Does nothing in force mode or with less than 10 s on the clock.
-// PonderingNow is set while it runs and clear afterwards.
-GAME_RESULT Ponder(const POSITION* pos);
+// PonderingNow is set while it runs and clear afterwards.  *pfReplied,
+// when given, tells whether the engine's reply was played.
+GAME_RESULT Ponder(const POSITION* pos, FLAG* pfReplied = nullptr);
 
 // The opponent played the predicted move while the engine pondered (the
 // dispatcher, inside the ponder search): the search goes on as the

@@ -283,7 +283,9 @@ class PonderTest : public ThinkTest {
     if (szQueued[0] != '\0') PushNewInput(szQueued);
     return mvStored;
   }
-  GAME_RESULT PonderOnGame() { return SearchOnGame(Ponder); }
+  GAME_RESULT PonderOnGame() {
+    return SearchOnGame([](const POSITION* pos) { return Ponder(pos); });
+  }
   MOVE E2E4() { return FindLegalMove(ContextFor(PositionFromFen(START)).get(), "e2e4"); }
 };
 
