@@ -139,8 +139,11 @@ bool ENGINE_SESSION::Pump(int iWaitMs) {
 bool ENGINE_SESSION::WaitFor(const std::string& sText, double dTimeoutSeconds) {
   const auto tDeadline = std::chrono::steady_clock::now() +
                          std::chrono::milliseconds(static_cast<long>(dTimeoutSeconds * 1000));
+  // A text that begins a line ("\nmove ") may begin right after the last
+  // text waited for, which ended with the line feed.
+  const size_t uFrom = m_uSeen > 0 && sText.size() > 1 && sText[0] == '\n' ? m_uSeen - 1 : m_uSeen;
   for (;;) {
-    const size_t uFound = m_p->run.sOut.find(sText, m_uSeen);
+    const size_t uFound = m_p->run.sOut.find(sText, uFrom);
     if (uFound != std::string::npos) {
       m_uSeen = uFound + sText.size();
       return true;
@@ -148,7 +151,7 @@ bool ENGINE_SESSION::WaitFor(const std::string& sText, double dTimeoutSeconds) {
     if (std::chrono::steady_clock::now() >= tDeadline) return false;
     if (!Pump(50)) {
       // Output has ended: only what is already there can match.
-      const size_t uLast = m_p->run.sOut.find(sText, m_uSeen);
+      const size_t uLast = m_p->run.sOut.find(sText, uFrom);
       if (uLast == std::string::npos) return false;
       m_uSeen = uLast + sText.size();
       return true;
@@ -157,6 +160,10 @@ bool ENGINE_SESSION::WaitFor(const std::string& sText, double dTimeoutSeconds) {
 }
 
 const std::string& ENGINE_SESSION::Out() const { return m_p->run.sOut; }
+
+void ENGINE_SESSION::Signal(int iSignal) {
+  if (m_p->pid > 0) kill(m_p->pid, iSignal);
+}
 
 ENGINE_RUN ENGINE_SESSION::Finish(double dTimeoutSeconds, bool fCloseInput) {
   PROCESS& p = *m_p;

@@ -50,6 +50,8 @@ class ENGINE_SESSION {
   bool WaitFor(const std::string& sText, double dTimeoutSeconds = 30);
   // Standard output so far.
   const std::string& Out() const;
+  // Sends the signal to the engine.
+  void Signal(int iSignal);
   // Closes standard input (unless fCloseInput is false) once the queued
   // text is written, and waits for the engine to end (killed after the
   // time).

@@ -5,6 +5,8 @@
 // for an answer is long: a loaded machine makes them slower, never wrong.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -70,7 +72,7 @@ TEST(Play, MoveNowAndAMoveWhileTheEngineThinks) {
   // A minute per move: only "?" can bring the move within the wait.
   engine.Send("?\n");
   ASSERT_TRUE(engine.WaitFor("MOVE NOW COMMAND --> stop searching now\n", 30)) << engine.Out();
-  ASSERT_TRUE(engine.WaitFor("move ", 30)) << engine.Out();
+  ASSERT_TRUE(engine.WaitFor("\nmove ", 30)) << engine.Out();
   // Moves that arrive while the engine thinks on white's move: one that
   // is no move of white's is refused at once and the search goes on; a move
   // of white's cuts the search short, and once the engine has moved it is
@@ -81,7 +83,7 @@ TEST(Play, MoveNowAndAMoveWhileTheEngineThinks) {
   ASSERT_TRUE(engine.WaitFor("Illegal move: a7a6\n", 30)) << engine.Out();
   engine.Send("c2c4\n");
   ASSERT_TRUE(engine.WaitFor("COMPLEX INPUT --> stop searching now\n", 30)) << engine.Out();
-  ASSERT_TRUE(engine.WaitFor("move ", 30)) << engine.Out();
+  ASSERT_TRUE(engine.WaitFor("\nmove ", 30)) << engine.Out();
   ASSERT_TRUE(engine.WaitFor("pong 1\n", 30)) << engine.Out();
   ASSERT_TRUE(engine.WaitFor("Illegal move: c2c4\n", 30)) << engine.Out();
   engine.Send("quit\n");
@@ -143,7 +145,7 @@ TEST(Play, AnalyzeFollowsTheGameUntilExit) {
   engine.Send("easy\nst 1\nexit\nping 2\n");
   ASSERT_TRUE(engine.WaitFor("pong 2\n")) << engine.Out();
   engine.Send("e2e4\n");
-  ASSERT_TRUE(engine.WaitFor("move ", 60)) << "after exit the engine plays black:\n" << engine.Out();
+  ASSERT_TRUE(engine.WaitFor("\nmove ", 60)) << "after exit the engine plays black:\n" << engine.Out();
   engine.Send("quit\n");
   const ENGINE_RUN run = engine.Finish();
   ASSERT_TRUE(EndedWith(run, 0));
@@ -204,7 +206,7 @@ class PonderSession : public ::testing::Test {
   // ponders on the move shown, returned in SAN.
   std::string StartPondering() {
     engine.Send("new\nhard\nst 1\ne4\n");
-    EXPECT_TRUE(engine.WaitFor("move ")) << engine.Out();
+    EXPECT_TRUE(engine.WaitFor("\nmove ")) << engine.Out();
     EXPECT_TRUE(engine.WaitFor("_[pondering ")) << engine.Out();
     return PonderedMove(engine.Out());
   }
@@ -216,7 +218,7 @@ TEST_F(PonderSession, ThePredictedMoveIsAnsweredAndPonderingGoesOn) {
   ASSERT_FALSE(sPredicted.empty()) << engine.Out();
   engine.Send(sPredicted + "\n");
   ASSERT_TRUE(engine.WaitFor("PREDICTED MOVE PLAYED --> converting to search\n")) << engine.Out();
-  ASSERT_TRUE(engine.WaitFor("move ")) << engine.Out();
+  ASSERT_TRUE(engine.WaitFor("\nmove ")) << engine.Out();
   // After answering the hit the engine ponders again at once, with no
   // command in between.
   ASSERT_TRUE(engine.WaitFor("_[pondering ")) << engine.Out();
@@ -235,7 +237,7 @@ TEST_F(PonderSession, AnotherMoveStopsPonderingAndIsPlayed) {
   const std::string sOther = sPredicted == "a3" ? "h3" : "a3";
   engine.Send(sOther + "\n");
   ASSERT_TRUE(engine.WaitFor("NONPREDICTED MOVE PLAYED --> stop pondering now\n")) << engine.Out();
-  ASSERT_TRUE(engine.WaitFor("move ")) << engine.Out();
+  ASSERT_TRUE(engine.WaitFor("\nmove ")) << engine.Out();
   engine.Send("force\ndump moves\nquit\n");
   const ENGINE_RUN run = engine.Finish();
   ASSERT_TRUE(EndedWith(run, 0));
@@ -249,7 +251,7 @@ TEST_F(PonderSession, UndoWhilePonderingTakesBackTheEnginesMove) {
   engine.Send("undo\n");
   ASSERT_TRUE(engine.WaitFor("COMPLEX INPUT --> stop searching now\n")) << engine.Out();
   ASSERT_TRUE(engine.WaitFor("The root position is: rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq")) << engine.Out();
-  ASSERT_TRUE(engine.WaitFor("move ")) << engine.Out();
+  ASSERT_TRUE(engine.WaitFor("\nmove ")) << engine.Out();
   engine.Send("force\ndump moves\nquit\n");
   const ENGINE_RUN run = engine.Finish();
   ASSERT_TRUE(EndedWith(run, 0));
@@ -263,7 +265,7 @@ TEST_F(PonderSession, NewWhilePonderingStartsAGameThatTheEnginePlaysAsBlack) {
   ASSERT_TRUE(engine.WaitFor("tellics -alias whisp*\n")) << engine.Out();
   engine.Send("d4\n");
   ASSERT_TRUE(engine.WaitFor("The root position is: rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq")) << engine.Out();
-  ASSERT_TRUE(engine.WaitFor("move ")) << engine.Out();
+  ASSERT_TRUE(engine.WaitFor("\nmove ")) << engine.Out();
   engine.Send("force\nquit\n");
   EXPECT_TRUE(EndedWith(engine.Finish(), 0));
 }
@@ -315,6 +317,54 @@ TEST(Play, EndOfInputDuringASearchEndsTheEngine) {
     ASSERT_TRUE(engine.WaitFor("The root position is: ")) << szLines << engine.Out();
     const ENGINE_RUN run = engine.Finish(60);
     EXPECT_TRUE(EndedWith(run, 0)) << szLines;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every feature the engine announces works, and the engine plays whether
+// the interface accepts or rejects each: a rejected usermove sends bare
+// moves, rejected colors sends white and black, a rejected time leaves
+// the clock to the engine, a rejected setboard or ping is never used.
+TEST(Features, TheEnginePlaysWhateverTheInterfaceAnswers) {
+  const std::string sFeatures = "ping setboard playother usermove colors time analyze reuse sigint sigterm myname done";
+  for (const char* szAnswer : {"accepted", "rejected"}) {
+    const bool fAccepted = std::string(szAnswer) == "accepted";
+    std::string sAnswers;
+    for (size_t uStart = 0; uStart < sFeatures.size();) {
+      size_t uEnd = sFeatures.find(' ', uStart);
+      if (uEnd == std::string::npos) uEnd = sFeatures.size();
+      sAnswers += std::string(szAnswer) + " " + sFeatures.substr(uStart, uEnd - uStart) + "\n";
+      uStart = uEnd + 1;
+    }
+    const std::string sMove = fAccepted ? "usermove " : "";
+    ENGINE_SESSION engine;
+    engine.Send("xboard\nprotover 2\n" + sAnswers + "new\nlevel 0 0:30 0\npost\n");
+    // The engine plays white (colors rejected: the white and black words).
+    engine.Send(fAccepted ? "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\ngo\n"
+                          : "white\ngo\n");
+    if (fAccepted) engine.Send("ping 1\n");
+    ASSERT_TRUE(engine.WaitFor("\nmove ")) << szAnswer << engine.Out();
+    engine.Send(sMove + "a7a6\n");
+    ASSERT_TRUE(engine.WaitFor("\nmove ")) << szAnswer << engine.Out();
+    // Ignoring the interrupt once the interface has spoken: some interfaces
+    // send one with each move when sigint is rejected.
+    engine.Signal(SIGINT);
+    engine.Send(sMove + "a6a5\n");
+    ASSERT_TRUE(engine.WaitFor("\nmove ")) << szAnswer << engine.Out();
+    // playother and analyze, then a new game in the same process (reuse).
+    engine.Send("force\nplayother\nanalyze\nexit\nnew\nforce\ne2e4\ngo\n");
+    ASSERT_TRUE(engine.WaitFor("\nmove ")) << szAnswer << engine.Out();
+    engine.Send("quit\n");
+    const ENGINE_RUN run = engine.Finish();
+    ASSERT_TRUE(EndedWith(run, 0)) << szAnswer;
+    EXPECT_EQ(run.sOut.find("Illegal move"), std::string::npos) << szAnswer << run.sOut;
+    EXPECT_EQ(run.sOut.find("Error"), std::string::npos) << szAnswer << run.sOut;
+    if (fAccepted) {
+      EXPECT_NE(run.sOut.find("pong 1\n"), std::string::npos) << run.sOut;
+    }
   }
 }
 
