@@ -90,7 +90,8 @@ TEST(Play, MoveNowAndAMoveWhileTheEngineThinks) {
   const ENGINE_RUN run = engine.Finish();
   ASSERT_TRUE(EndedWith(run, 0));
   EXPECT_EQ(LinesStartingWith(run.sOut, "move ").size(), 2u) << run.sOut;
-  EXPECT_EQ(Find(run.sOut, "COMPLEX INPUT"), Find(run.sOut, "COMPLEX INPUT", Find(run.sOut, "Illegal move: a7a6")))
+  const size_t uRoot = Find(run.sOut, "The root position is: rnbqkbnr/pppp1ppp/8/4p3/3P4/");
+  EXPECT_GT(Find(run.sOut, "COMPLEX INPUT", uRoot), Find(run.sOut, "Illegal move: a7a6", uRoot))
       << "the refused move did not stop the search:\n" << run.sOut;
 }
 
