@@ -321,6 +321,27 @@ TEST(Play, EndOfInputDuringASearchEndsTheEngine) {
   }
 }
 
+TEST(Play, QuitDuringASearchEndsTheEngineAtOnce) {
+  // Thinking with a minute to go, pondering and analysing: each would go
+  // on well past the wait; quit ends it and the engine.
+  struct Case {
+    const char* szLines;
+    const char* szSearching;  // printed once the search runs
+  };
+  const Case cases[] = {
+      {"new\nst 60\ngo\n", "The root position is: "},
+      {"new\nhard\nst 1\ne4\n", "_[pondering "},
+      {"analyze\n", "The root position is: "},
+  };
+  for (const Case& c : cases) {
+    ENGINE_SESSION engine;
+    engine.Send(c.szLines);
+    ASSERT_TRUE(engine.WaitFor(c.szSearching)) << c.szLines << engine.Out();
+    engine.Send("quit\n");
+    EXPECT_TRUE(EndedWith(engine.Finish(20, false), 0)) << c.szLines;
+  }
+}
+
 }  // namespace
 
 namespace {
