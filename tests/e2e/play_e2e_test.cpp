@@ -260,10 +260,19 @@ TEST_F(PonderSession, UndoWhilePonderingTakesBackTheEnginesMove) {
   EXPECT_NE(Find(run.sOut, " 1.\te4\t" + LinesStartingWith(run.sOut, "move ")[1] + "\n\n"), NOWHERE) << run.sOut;
 }
 
-TEST_F(PonderSession, NewWhilePonderingStartsAGameThatTheEnginePlaysAsBlack) {
-  StartPondering();
+TEST_F(PonderSession, NewWhilePonderingStartsAGameThatTheEnginePlaysAsBlackWithoutPonderingFirst) {
+  // The engine has searched the starting position as white and ponders on
+  // black's reply.
+  engine.Send("new\nhard\nst 1\ngo\n");
+  ASSERT_TRUE(engine.WaitFor("\nmove ")) << engine.Out();
+  ASSERT_TRUE(engine.WaitFor("_[pondering ")) << engine.Out();
   engine.Send("new\n");
   ASSERT_TRUE(engine.WaitFor("tellics -alias whisp*\n")) << engine.Out();
+  // No pondering on white's first move, though pondering is on (new clears
+  // the hash table's moves): the prompt that waits for it shows none.
+  const size_t uNew = engine.Out().rfind("tellics -alias whisp*\n");
+  ASSERT_TRUE(engine.WaitFor("_white(move 1)_\n")) << engine.Out();
+  EXPECT_EQ(Find(engine.Out(), "_[pondering ", uNew), NOWHERE) << engine.Out();
   engine.Send("d4\n");
   ASSERT_TRUE(engine.WaitFor("The root position is: rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq")) << engine.Out();
   ASSERT_TRUE(engine.WaitFor("\nmove ")) << engine.Out();
