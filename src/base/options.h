@@ -72,6 +72,12 @@ struct GAME_OPTIONS {
 
 extern GAME_OPTIONS g_Options;
 
+// A search runs as the analysis of analyze mode: neither thinking on the
+// engine's move nor pondering (main thread).
+inline bool IsAnalysing() {
+  return g_Options.eGameMode == ANALYZE_MODE && !g_Options.ThinkingNow && !g_Options.PonderingNow;
+}
+
 // Clears g_Options and sets every field to its default (main thread, no
 // search running).
 void SetDefaultOptions();

@@ -28,7 +28,7 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     // name        handler          F  I  W  help
     {"?",           MoveNowCommand, 1, 0, 1, "Stop thinking and move immediately"},
     {".",           StatusCommand,        1, 0, 1, "Show engine's current best line when in analyze mode"},
-    {"accepted",    NothingCommand,        1, 1, 1, "Internal, part of the WinBoard protocol"},
+    {"accepted",    AcceptedCommand,       1, 1, 1, "Internal, part of the WinBoard protocol"},
     {"analyze",     AnalyzeCommand,        0, 0, 1, "Enter analyze mode"},
     {"avoid",       NOT_YET,        0, 0, 0, "Set a move to avoid (up to three)"},
     {"bench",       BenchCommand,   0, 0, 0, "Run the benchmark and show results"},
@@ -64,7 +64,7 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"random",      RandomCommand,        1, 1, 1, "no-op"},
     {"rated",       NothingCommand,        1, 0, 0, "Inform the engine that this is a rated game"},
     {"rating",      RatingCommand,        1, 0, 1, "Inform the engine ratings"},
-    {"rejected",    NothingCommand, 1, 1, 1, "Internal, part of the WinBoard protocol"},
+    {"rejected",    RejectedCommand, 1, 1, 1, "Internal, part of the WinBoard protocol"},
     {"remove",      RemoveCommand,  0, 0, 1, "Take back a full move"},
     {"result",      ResultCommand,        0, 0, 1, "Inform the engine about a game result"},
     {"script",      NOT_YET,        0, 0, 0, "Run a script"},

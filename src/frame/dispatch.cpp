@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "base/trace.h"
 #include "frame/input.h"
+#include "frame/think.h"
 #include "game/clock.h"
 #include "game/gamelist.h"
 #include "movegen/san.h"
@@ -87,10 +88,11 @@ void PrintIllegal(std::string_view sMove) {
 // the ponder search into a normal search; another legal move stops it, is
 // played, and its line stays queued so that the main loop, which serves
 // one line after a ponder search, finds it (and refuses it: its move is
-// already played).  While thinking on the engine's own time the game must
-// not change, so a move waits like any command that cannot run during a
-// search.  Returns TRUE when the line must stay queued.
-FLAG ServeMove(MOVE mv, std::string_view sMove, FLAG fSearching) {
+// already played).  While thinking on the engine's own time, or analysing,
+// the game must not change under the search, so a move waits like any
+// command that cannot run during a search.  dReadTime is when the line was
+// read (0: unknown).  Returns TRUE when the line must stay queued.
+FLAG ServeMove(MOVE mv, std::string_view sMove, FLAG fSearching, double dReadTime) {
   if (mv.IsNull()) {
     PrintIllegal(sMove);
     return FALSE;
@@ -104,14 +106,7 @@ FLAG ServeMove(MOVE mv, std::string_view sMove, FLAG fSearching) {
     return TRUE;
   }
   if (mv.SameAs(g_Options.MoveToPonder)) {
-    Trace("PREDICTED MOVE PLAYED --> converting to search\n");
-    g_Options.fPonderMoveWasPlayed = TRUE;
-    g_Options.PonderingNow = FALSE;
-    g_Options.ThinkingNow = TRUE;
-    // The search goes on for the engine's move, which comes after the
-    // predicted one; it keeps its start, so the time spent pondering
-    // counts against the move.
-    SetMoveTimer(TRUE, g_uMoveNum[FlipColor(GetGameColorToMove())]);
+    ConvertPonderSearch(dReadTime);
     return FALSE;
   }
   if (!GameListIsLegalMove(mv)) {
@@ -140,7 +135,7 @@ ULONG MoveTextOfLine(ULONG uWords, char* rgszWords[], const char** pszMove, bool
 
 // Serves one line.  Returns TRUE when the line must stay at the head of the
 // queue (a command that may not run during the search).
-FLAG ServeLine(std::string_view sLine, FLAG fSearching, bool fAlreadyPlayed = false) {
+FLAG ServeLine(std::string_view sLine, FLAG fSearching, double dReadTime, bool fAlreadyPlayed = false) {
   if (IsCommentLine(sLine)) return FALSE;
   sLine = SkipBlanks(sLine);
   // The line ends at its line feed, or at a carriage return before it (the
@@ -163,11 +158,11 @@ FLAG ServeLine(std::string_view sLine, FLAG fSearching, bool fAlreadyPlayed = fa
   bool fNamedMove = false;
   switch (MoveTextOfLine(uWords, rgszWords, &szMove, &fNamedMove)) {
     case MOVE_TEXT_COORDINATE:
-      return ServeMove(ParseCoordinateMove(szMove, GetRootPosition()), szMove, fSearching);
+      return ServeMove(ParseCoordinateMove(szMove, GetRootPosition()), szMove, fSearching, dReadTime);
     case MOVE_TEXT_SAN:
-      return ServeMove(ParseSanMove(szMove, GetRootPosition()), szMove, fSearching);
+      return ServeMove(ParseSanMove(szMove, GetRootPosition()), szMove, fSearching, dReadTime);
     default:
-      if (fNamedMove) return ServeMove(MOVE{0}, szMove, fSearching);
+      if (fNamedMove) return ServeMove(MOVE{0}, szMove, fSearching, dReadTime);
       break;
   }
 
@@ -214,16 +209,17 @@ void ParseUserInput(FLAG fSearching) {
     SetMoveTimerStartStamp(dReadTime);
     const bool fAlreadyPlayed = !g_sLinePlayedWhilePondering.empty() && g_sLinePlayedWhilePondering == pLine.get();
     g_sLinePlayedWhilePondering.clear();
-    ServeLine(pLine.get(), FALSE, fAlreadyPlayed);
+    ServeLine(pLine.get(), FALSE, dReadTime, fAlreadyPlayed);
     return;
   }
   // The queued line is only looked at: it is removed once served, and a
   // command that must wait for the end of the search leaves it in place,
   // unchanged, for the main loop.
-  const char* szLine = PeekNextInput();
+  double dReadTime = 0;
+  const char* szLine = PeekNextInput(&dReadTime);
   if (szLine == nullptr) return;
   g_fMovePlayedFromLine = false;
-  if (!ServeLine(szLine, TRUE)) {
+  if (!ServeLine(szLine, TRUE, dReadTime)) {
     RemoveExaminedInput(szLine);
   } else if (g_fMovePlayedFromLine) {
     g_sLinePlayedWhilePondering = szLine;

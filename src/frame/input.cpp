@@ -280,9 +280,10 @@ OWNED_TEXT ReadNextInput(double* pdReadTime) {
   }
 }
 
-const char* PeekNextInput() {
+const char* PeekNextInput(double* pdReadTime) {
   AcquireSpinLock(&g_QueueLock);
   const char* szText = g_pQueueHead ? g_pQueueHead->szText : nullptr;
+  if (pdReadTime) *pdReadTime = g_pQueueHead ? g_pQueueHead->dReadTime : 0;
   ReleaseSpinLock(&g_QueueLock);
   return szText;
 }

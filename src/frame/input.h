@@ -98,8 +98,9 @@ void PushNewInput(const char* szText, double dReadTime = 0);
 OWNED_TEXT ReadNextInput(double* pdReadTime = nullptr);
 
 // The head line without removing it, or nullptr; never blocks.  The text
-// stays owned by the queue.  Only the main thread may call this.
-const char* PeekNextInput();
+// stays owned by the queue.  Its read time goes to *pdReadTime when given.
+// Only the main thread may call this.
+const char* PeekNextInput(double* pdReadTime = nullptr);
 
 // Removes the head line if it is still szExamined (a text returned by
 // PeekNextInput); never waits.

@@ -14,6 +14,7 @@ ULONG DecideTurn() {
   switch (g_Options.eGameMode) {
     case I_PLAY_WHITE: return uToMove == WHITE ? TURN_THINK : TURN_PONDER;
     case I_PLAY_BLACK: return uToMove == BLACK ? TURN_THINK : TURN_PONDER;
+    case ANALYZE_MODE: return TURN_ANALYZE;
     default: return TURN_WAIT;
   }
 }
@@ -54,10 +55,11 @@ namespace {
 // After a search: the outcome of the game is announced before anything
 // else is served (a "new" waiting in the queue must not be overtaken by
 // the old game's result), then the pongs held back while the engine
-// thought, which come after its move.
+// thought, which come after its move.  While resignation is counting the
+// engine is still on move, with no move sent yet: its pongs wait on.
 void AfterSearch(const GAME_RESULT& outcome) {
   ProcessGameResult(outcome);
-  SendDeferredPongs();
+  if (DecideTurn() != TURN_THINK) SendDeferredPongs();
 }
 
 void ServeOneCommand() {
@@ -81,11 +83,21 @@ void MainLoop() {
         // A command that stopped the search waits at the head of the queue.
         if (PendingInputEvents.load() != 0 && !IsQuitDue()) ServeOneCommand();
         break;
-      case TURN_PONDER:
-        if (g_Options.ThinkOnOpponentsTime) AfterSearch(Ponder(&copy));
-        // The opponent's move, or whatever stopped the ponder search.  (A
-        // quit stops every search at once, but the lines queued before it
-        // are still served, one per turn.)
+      case TURN_PONDER: {
+        FLAG fReplied = FALSE;
+        if (g_Options.ThinkOnOpponentsTime) AfterSearch(Ponder(&copy, &fReplied));
+        // The opponent's move, or whatever stopped the ponder search.  After
+        // a ponder hit the engine has answered the predicted move and
+        // ponders again at once, unless a command is waiting.  (A quit
+        // stops every search at once, but the lines queued before it are
+        // still served, one per turn.)
+        if (!IsQuitDue() && (!fReplied || PendingInputEvents.load() != 0)) ServeOneCommand();
+        break;
+      }
+      case TURN_ANALYZE:
+        Analyze(&copy);
+        // The command that stopped the analysis, or, when it ended by
+        // itself (a mate found, the depth limit), the next one.
         if (!IsQuitDue()) ServeOneCommand();
         break;
       default:
@@ -93,6 +105,6 @@ void MainLoop() {
         break;
     }
     // A command that searches (bench) may hold pongs back as well.
-    SendDeferredPongs();
+    if (DecideTurn() != TURN_THINK) SendDeferredPongs();
   }
 }

@@ -1,7 +1,7 @@
 // The main loop of the engine, run by the main thread after start-up.  At
 // each turn it looks at the mode and the side to move: the engine thinks
-// on its own move, ponders on the opponent's, or waits for a command; after
-// a search it announces a finished game.
+// on its own move, ponders on the opponent's, analyses in analyze mode, or
+// waits for a command; after a search it announces a finished game.
 #pragma once
 
 #include "chess.h"
@@ -12,9 +12,10 @@
 void MainLoop();
 
 // What the engine does at a turn of the main loop.
-constexpr ULONG TURN_WAIT = 0;    // force and analyze mode: serve one command
-constexpr ULONG TURN_THINK = 1;   // the engine is to move
-constexpr ULONG TURN_PONDER = 2;  // the opponent is to move
+constexpr ULONG TURN_WAIT = 0;     // force mode: serve one command
+constexpr ULONG TURN_THINK = 1;    // the engine is to move
+constexpr ULONG TURN_PONDER = 2;   // the opponent is to move
+constexpr ULONG TURN_ANALYZE = 3;  // analyze mode: search the game position until a command comes
 ULONG DecideTurn();
 
 // Announces the outcome of a search when the game is over: the result

@@ -5,6 +5,7 @@
 
 #include "base/options.h"
 #include "base/trace.h"
+#include "frame/mainloop.h"
 
 namespace {
 
@@ -16,7 +17,9 @@ std::vector<std::string> g_DeferredPongs;
 
 void PingCommand(const char*, ULONG argc, char* argv[], POSITION*) {
   if (argc < 2) return;
-  if (g_Options.ThinkingNow) {
+  // On move, the engine owes the interface its move first: while it
+  // thinks, or between the searches of one move while resignation counts.
+  if (g_Options.ThinkingNow || DecideTurn() == TURN_THINK) {
     g_DeferredPongs.emplace_back(argv[1]);
     return;
   }

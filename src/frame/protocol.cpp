@@ -8,6 +8,7 @@
 #include "base/trace.h"
 #include "base/version.h"
 #include "frame/command.h"
+#include "game/clock.h"
 #include "game/gamelist.h"
 
 const char* const FEATURE_LINE_FORMAT =
@@ -36,6 +37,14 @@ void XboardCommand(const char*, ULONG, char*[], POSITION*) {
 void ProtoverCommand(const char*, ULONG, char*[], POSITION*) { Trace(FEATURE_LINE_FORMAT, BRENVIK_VERSION); }
 
 void NothingCommand(const char*, ULONG, char*[], POSITION*) {}
+
+void AcceptedCommand(const char*, ULONG argc, char* argv[], POSITION*) {
+  if (argc >= 2 && EqualsNoCase(argv[1], "time")) SetClockReported(TRUE);
+}
+
+void RejectedCommand(const char*, ULONG argc, char* argv[], POSITION*) {
+  if (argc >= 2 && EqualsNoCase(argv[1], "time")) SetClockReported(FALSE);
+}
 
 void UserMoveCommand(const char*, ULONG, char* argv[], POSITION*) { Trace("Error (missing move): %s\n", argv[0]); }
 

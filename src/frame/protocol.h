@@ -15,8 +15,13 @@ extern const char* const FEATURE_LINE_FORMAT;
 
 void XboardCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void ProtoverCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
-// accepted, rejected, rated, unrated and draw: nothing to do.
+// rated, unrated and draw: nothing to do.
 void NothingCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+// accepted FEATURE / rejected FEATURE: the interface's answer to the
+// feature line.  Every feature works either way; a rejected "time" means
+// no clock reports will come, and the engine keeps its clock itself.
+void AcceptedCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+void RejectedCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 // usermove MOVE is served by the dispatcher as the move; this handler gets
 // only a usermove line without one.
 void UserMoveCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);

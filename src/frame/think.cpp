@@ -6,6 +6,7 @@
 #include "base/panic.h"
 #include "base/trace.h"
 #include "book/book.h"
+#include "game/clock.h"
 #include "frame/mainloop.h"
 #include "movegen/generate.h"
 #include "movegen/san.h"
@@ -36,6 +37,10 @@ struct RESIGN_RESEARCH {
   double dStartTime;
 };
 RESIGN_RESEARCH g_ResignResearch{};
+
+// When the engine's clock began to run for the move being searched: the
+// start of a thinking search, or the moment the predicted move arrived.
+double g_dMoveClockStart = 0;
 
 GAME_RESULT InProgress() { return GAME_RESULT{RESULT_IN_PROGRESS, ""}; }
 
@@ -116,6 +121,8 @@ FLAG MakeTheMove(SEARCHER_THREAD_CONTEXT* ctx, FLAG fSearched) {
     Trace("move %s\n", MoveToSanWithCheckMark(mv, &ctx->sPosition).sz);
   }
   if (!GameListAddMove(mv)) PanicAt(SITE_OWN_MOVE_REFUSED, GetRootPosition(), mv.uMove, 0, 0);
+  const ULONG uMover = ctx->sPosition.uToMove;
+  ChargeEngineClock(TimerTimeStamp() - g_dMoveClockStart, g_uMoveNum[uMover] - 1);
   // The test-suite runner's bookkeeping of the move goes with the
   // statistics once it exists.
   if (g_Options.VerbosePosting && fSearched) PrintSearchStatistics(ctx);
@@ -133,6 +140,7 @@ GAME_RESULT Think(const POSITION* pos) {
   Trace("The root position is: %s\n", PositionToFenString(pos, GameListFullMoveNumber()).c_str());
   HalveHistory();
   AdvanceHashDate();
+  g_dMoveClockStart = TimerTimeStamp();
 
   const MOVE mvBook = ProbeBookBeforeSearch(pos, g_fSuiteProblemActive);
   if (!mvBook.IsNull()) {
@@ -149,6 +157,7 @@ GAME_RESULT Think(const POSITION* pos) {
     SetMoveTimerStartStamp(g_ResignResearch.dStartTime);
   }
   SetMoveTimer(FALSE, g_uMoveNum[pos->uToMove]);
+  g_dMoveClockStart = g_MoveTimer.dStartTime;
   ResetHelperStatistics();
   const GAME_RESULT atRoot = ResultAtRoot(ctx);
   if (atRoot.eResult != RESULT_IN_PROGRESS) {
@@ -167,12 +176,16 @@ GAME_RESULT Think(const POSITION* pos) {
   return OutcomeAfterMove(ctx);
 }
 
-GAME_RESULT Ponder(const POSITION* pos) {
+GAME_RESULT Ponder(const POSITION* pos, FLAG* pfReplied) {
+  if (pfReplied) *pfReplied = FALSE;
   SEARCHER_THREAD_CONTEXT* ctx = g_PonderSearcherContext.get();
   InitializeSearcherContext(pos, ctx);
   g_Options.PonderingNow = TRUE;
   g_Options.ThinkingNow = FALSE;
   g_Options.fPonderMoveWasPlayed = FALSE;
+  // The thinking search after the opponent's move counts from when that
+  // move was read, not from a line served before this search.
+  SetMoveTimerStartStamp(0);
   if (g_Options.eGameMode == FORCE_MODE || g_Options.ComputerTimeRemainingSec < 10) {
     EndSearch();
     return InProgress();
@@ -198,6 +211,36 @@ GAME_RESULT Ponder(const POSITION* pos) {
     return InProgress();
   }
   IterativeDeepening(ctx);
-  if (MakeTheMove(ctx, TRUE)) return OutcomeAfterMove(ctx);
-  return InProgress();
+  if (!MakeTheMove(ctx, TRUE)) return InProgress();
+  if (pfReplied) *pfReplied = TRUE;
+  return OutcomeAfterMove(ctx);
+}
+
+void ConvertPonderSearch(double dReadTime) {
+  Trace("PREDICTED MOVE PLAYED --> converting to search\n");
+  g_Options.fPonderMoveWasPlayed = TRUE;
+  g_Options.PonderingNow = FALSE;
+  g_Options.ThinkingNow = TRUE;
+  const double dNow = TimerTimeStamp();
+  g_dMoveClockStart = dReadTime > 0 && dReadTime <= dNow ? dReadTime : dNow;
+  // The engine's move comes after the predicted one.
+  SetMoveTimer(TRUE, g_uMoveNum[FlipColor(GetGameColorToMove())]);
+}
+
+void Analyze(const POSITION* pos) {
+  SEARCHER_THREAD_CONTEXT* ctx = g_MainSearcherContext.get();
+  InitializeSearcherContext(pos, ctx);
+  EndSearch();
+  g_Options.fPonderMoveWasPlayed = FALSE;
+  // A thinking search that follows starts from the line that causes it.
+  SetMoveTimerStartStamp(0);
+  // The interface's next move must stop the analysis at once.
+  SetUntimedSearchTimer(NODE_CHECK_MASK_PONDER);
+  if (ResultAtRoot(ctx).eResult != RESULT_IN_PROGRESS) return;
+  Trace("The root position is: %s\n", PositionToFenString(pos, GameListFullMoveNumber()).c_str());
+  HalveHistory();
+  AdvanceHashDate();
+  PrintStatusPrompt();
+  ResetHelperStatistics();
+  IterativeDeepening(ctx);
 }

@@ -56,8 +56,26 @@ GAME_RESULT Think(const POSITION* pos);
 // returns the outcome after it.  Otherwise nothing is played and the
 // outcome is in progress (even when the predicted move would end the
 // game).  Does nothing in force mode or with less than 10 s on the clock.
-// PonderingNow is set while it runs and clear afterwards.
-GAME_RESULT Ponder(const POSITION* pos);
+// PonderingNow is set while it runs and clear afterwards.  *pfReplied,
+// when given, tells whether the engine's reply was played.
+GAME_RESULT Ponder(const POSITION* pos, FLAG* pfReplied = nullptr);
+
+// The opponent played the predicted move while the engine pondered (the
+// dispatcher, inside the ponder search): the search goes on as the
+// engine's thinking search, with the time limits of its move.  It keeps
+// its start, so the time spent pondering counts against the move.  The
+// engine's own clock, when it keeps one, runs from dReadTime, when the
+// move was read (0: now).
+void ConvertPonderSearch(double dReadTime);
+
+// Analyses the game position pos (a copy of it) in analyze mode: a search
+// without a time limit that prints its thinking (with PostLines) and
+// plays nothing, until a command stops it (a move played into the game,
+// any command that changes the game or the mode, the end of input) or it
+// ends by itself (a forced mate, the depth limit).  A position without
+// legal moves or with too little material to mate is not searched.
+// Neither ThinkingNow nor PonderingNow is set while it runs.
+void Analyze(const POSITION* pos);
 
 // Plays ctx->mvRootBest (the position before it is ctx's, at its current
 // ply) when the engine is thinking: first the predicted move, when the

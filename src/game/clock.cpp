@@ -10,6 +10,21 @@
 
 namespace {
 
+// The engine's own clock, kept only while the interface does not report
+// it; main thread only.
+struct OWN_CLOCK {
+  FLAG fReported = TRUE;
+  UINT64 u64BaseMs = 0;  // the last level's base time
+  double dSecondsLeft = 0;
+};
+OWN_CLOCK g_OwnClock;
+
+void SetEngineClockSeconds(double dSeconds) {
+  g_OwnClock.dSecondsLeft = dSeconds > 0 ? dSeconds : 0;
+  g_Options.ComputerTimeRemainingSec =
+      g_OwnClock.dSecondsLeft >= 4294967295.0 ? UINT32_MAX : static_cast<ULONG>(g_OwnClock.dSecondsLeft);
+}
+
 UINT64 SaturatingMul(UINT64 a, UINT64 b) {
   UINT64 u64Product;
   return __builtin_mul_overflow(a, b, &u64Product) ? UINT64_MAX : u64Product;
@@ -109,9 +124,30 @@ void SetClock(ULONG argc, char* argv[], ULONG* puClockSec, FLAG fOpponent) {
     return;
   }
   *puClockSec = fNegative ? 0 : ClampToUlong(u64Centis / 100);
+  if (!fOpponent) g_OwnClock.dSecondsLeft = fNegative ? 0 : static_cast<double>(u64Centis) / 100;
 }
 
 }  // namespace
+
+void SetClockReported(FLAG fReported) { g_OwnClock.fReported = fReported; }
+
+void ChargeEngineClock(double dSeconds, ULONG uMovesMade) {
+  if (g_OwnClock.fReported) return;
+  if (g_Options.eClock != CLOCK_NORMAL && g_Options.eClock != CLOCK_INCREMENT) return;
+  double dLeft = g_OwnClock.dSecondsLeft - (dSeconds > 0 ? dSeconds : 0);
+  if (g_Options.eClock == CLOCK_INCREMENT) {
+    dLeft += g_Options.SearchTimeLimit + g_Options.uSearchTimeFractionMs / 1000.0;
+  }
+  const ULONG uPeriod = g_Options.MovesPerTimePeriod;
+  if (uPeriod != 0 && uMovesMade != 0 && uMovesMade % uPeriod == 0) {
+    dLeft += static_cast<double>(g_OwnClock.u64BaseMs) / 1000;
+  }
+  SetEngineClockSeconds(dLeft);
+}
+
+void ResetEngineClock() {
+  if (!g_OwnClock.fReported) SetEngineClockSeconds(static_cast<double>(g_OwnClock.u64BaseMs) / 1000);
+}
 
 void PrintClockReport(FLAG fOpponent) {
   if (fOpponent) {
@@ -162,7 +198,8 @@ void LevelCommand(const char* /*szInput*/, ULONG argc, char* argv[], POSITION* /
   g_Options.MovesPerTimePeriod = ClampToUlong(u64Moves);
   SetSearchTime(u64IncrementMs);
   g_Options.eClock = u64IncrementMs != 0 ? CLOCK_INCREMENT : CLOCK_NORMAL;
-  g_Options.ComputerTimeRemainingSec = ClampToUlong(u64BaseMs / 1000);
+  g_OwnClock.u64BaseMs = u64BaseMs;
+  SetEngineClockSeconds(static_cast<double>(u64BaseMs) / 1000);
 
   // The effective time, base minutes plus two thirds of the increment,
   // classifies the game.

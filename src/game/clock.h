@@ -1,8 +1,9 @@
 // The clock commands: the time control (level, st), both clocks (time,
 // otim) and the depth and node limits of the search (sd, sn).  They store
 // the settings in g_Options and report them; the move timer turns them
-// into the limits of each search.  The engine runs no clock of its own:
-// its clock changes only when a command sets it.
+// into the limits of each search.  An interface tells the engine its clock
+// before every move (time); only when it has rejected that feature does
+// the engine keep its clock itself (SetClockReported).
 //
 // Every number is checked before anything changes: a bad argument prints
 // one error line and leaves every setting as it was.  Numbers too large
@@ -25,6 +26,21 @@ void StCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void SdCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 // sn N: the search stops after N nodes (0 or no argument: no limit).
 void SnCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+
+// Whether the interface reports the engine's clock with time (it does
+// unless it answered "rejected time" to the feature line).  Without the
+// reports the engine keeps its own clock under level: the base time at
+// level and at new, less the time each of its moves took, plus the
+// increment, and the base time again after every period of moves.
+void SetClockReported(FLAG fReported);
+
+// The engine's move took dSeconds, and it has made uMovesMade moves of its
+// colour in the game: its own clock is charged (nothing while the
+// interface reports the clock, or without a clock to keep).
+void ChargeEngineClock(double dSeconds, ULONG uMovesMade);
+
+// A new game: the engine's own clock starts again from the base time.
+void ResetEngineClock();
 
 // What time, otim and st print without an argument: the clock (the
 // opponent's with fOpponent) and the kind of time control.

@@ -64,6 +64,7 @@ void EndGameWithResult(const GAME_RESULT& result) {
 void NewCommand(const char*, ULONG, char*[], POSITION*) {
   Trace("tellics -alias whisp*\n");
   GameListNewGame(TRUE);
+  ResetEngineClock();
   EnterModeOrKeepAnalysing(I_PLAY_BLACK);
   g_Options.SearchDepthLimit = MAX_SEARCH_DEPTH_LIMIT;
 }

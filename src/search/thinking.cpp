@@ -129,7 +129,7 @@ void PrintThinkingLine(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, 
   } else {
     CopyText(ctx->szLastPV, sizeof(ctx->szLastPV), PVToString(ctx).sz);
   }
-  if (!g_Options.ThinkingNow || !g_Options.PostLines) return;
+  if (!(g_Options.ThinkingNow || IsAnalysing()) || !g_Options.PostLines) return;
   // The first moments of a search stay quiet: its early lines change too
   // fast to be read.
   if (!(dSeconds > 0.35 || (dSeconds > 0.15 && g_Options.VerbosePosting))) return;

@@ -41,8 +41,8 @@ THINKING_TEXT FormatThinkingLine(FLAG fXboard, ULONG uKind, ULONG uDepth, SCORE 
 // The thinking line of a root move mv that scored iScore in the window
 // (iAlpha, iBeta).  Records the line in ctx->szLastPV first (the principal
 // variation for a new best move, the move in SAN for a fail high, nothing
-// for a fail low), then prints it unless the engine is not thinking
-// (ThinkingNow clear: a ponder search shows nothing until it becomes a
+// for a fail low), then prints it unless the engine is neither thinking
+// nor analysing (a ponder search shows nothing until it becomes a
 // thinking search), PostLines is clear, or the search is younger than
 // 0.35 s (0.15 s with VerbosePosting).  ctx is at the root ply.
 void PrintThinkingLine(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, SCORE iScore, MOVE mv);

@@ -84,9 +84,9 @@ TIMER_LIMITS ComputeTimerLimits(ULONG uMoveNumber) {
       return limits;
   }
   if (s + h >= dSecs * CLOCK_MAX_SHARE) h = 0;
-  // Neither limit may pass the share of the clock a move may use: the
-  // increment alone can be more than the clock holds.
-  const double dMax = dSecs * CLOCK_MAX_SHARE;
+  // Neither limit may pass the share of the clock a move may use, nor eat
+  // into the reserve: the increment alone can be more than the clock holds.
+  const double dMax = std::min(dSecs * CLOCK_MAX_SHARE, std::max(dSecs - CLOCK_RESERVE_SEC, dSecs / 2));
   limits.dSoft = std::min(s, dMax);
   limits.dHard = std::min(s + h, dMax);
   return limits;

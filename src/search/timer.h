@@ -45,6 +45,11 @@ constexpr ULONG NODE_CHECK_MASK_PONDER = 0x1FF;      // notice the opponent's mo
 // clock drops) is left for the last check interval, unwinding the search
 // and the trip of the move to the interface.
 constexpr double CLOCK_MAX_SHARE = 0.875;
+// Nor does it plan to leave less than this on the clock (half the clock
+// when it holds less than twice this): on a busy machine the process may
+// wait that long for a processor between its last look at the clock and
+// the move reaching the interface.
+constexpr double CLOCK_RESERVE_SEC = 0.5;
 // A fixed time per move ends this much before the time is up, for the same
 // reasons; a time per move of less than twice this ends at half of it.
 constexpr double FIXED_TIME_MARGIN_SEC = 0.1;

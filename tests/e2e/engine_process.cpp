@@ -34,18 +34,41 @@ bool Drain(int fd, std::string* psText) {
   }
 }
 
-ENGINE_RUN RunIn(const ENGINE_OPTIONS& options, const std::string& sWorkDir) {
-  ENGINE_RUN run;
-  signal(SIGPIPE, SIG_IGN);  // an engine that exits early must not kill the test
+}  // namespace
 
+// The child process and the three pipes; the input not yet written.
+struct ENGINE_SESSION::PROCESS {
+  pid_t pid = -1;
+  int fdIn = -1, fdOut = -1, fdErr = -1;
+  std::string sPending;
+  bool fCloseWhenWritten = false;
+  ENGINE_RUN run;
+};
+
+ENGINE_SESSION::ENGINE_SESSION(const std::vector<std::string>& args, const std::string& sWorkDir)
+    : m_p(std::make_unique<PROCESS>()) {
+  if (sWorkDir.empty()) {
+    m_pDir = std::make_unique<TEMP_DIR>();
+    Start(args, m_pDir->path());
+  } else {
+    Start(args, sWorkDir);
+  }
+}
+
+ENGINE_SESSION::~ENGINE_SESSION() {
+  if (m_p->pid > 0) Finish(10);
+}
+
+void ENGINE_SESSION::Start(const std::vector<std::string>& argsAfterName, const std::string& sWorkDir) {
+  signal(SIGPIPE, SIG_IGN);  // an engine that exits early must not kill the test
   std::vector<std::string> args{BRENVIK_BINARY};
-  args.insert(args.end(), options.args.begin(), options.args.end());
+  args.insert(args.end(), argsAfterName.begin(), argsAfterName.end());
   std::vector<char*> argv;
   for (std::string& s : args) argv.push_back(s.data());
   argv.push_back(nullptr);
 
   int rgIn[2], rgOut[2], rgErr[2];
-  if (pipe(rgIn) || pipe(rgOut) || pipe(rgErr)) return run;
+  if (pipe(rgIn) || pipe(rgOut) || pipe(rgErr)) return;
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(rgIn[0], 0);
@@ -59,63 +82,124 @@ ENGINE_RUN RunIn(const ENGINE_OPTIONS& options, const std::string& sWorkDir) {
   close(rgIn[0]);
   close(rgOut[1]);
   close(rgErr[1]);
-  int fdIn = rgIn[1];
-  SetNonBlocking(fdIn);
-  SetNonBlocking(rgOut[0]);
-  SetNonBlocking(rgErr[0]);
+  m_p->pid = pid;
+  m_p->fdIn = rgIn[1];
+  m_p->fdOut = rgOut[0];
+  m_p->fdErr = rgErr[0];
+  for (int fd : {m_p->fdIn, m_p->fdOut, m_p->fdErr}) SetNonBlocking(fd);
+}
 
-  const auto tStart = std::chrono::steady_clock::now();
-  const auto tDeadline = tStart + std::chrono::milliseconds(static_cast<long>(options.dTimeoutSeconds * 1000));
-  const auto tLate = tStart + std::chrono::milliseconds(static_cast<long>(options.dLateInputSeconds * 1000));
-  std::string sInput = options.sInput;
-  bool fLateWritten = options.sLateInput.empty();
-  size_t uWritten = 0;
-  bool fOutOpen = true, fErrOpen = true;
-  while (fOutOpen || fErrOpen) {
-    if (!fLateWritten && uWritten == sInput.size() && std::chrono::steady_clock::now() >= tLate) {
-      sInput += options.sLateInput;
-      fLateWritten = true;
+void ENGINE_SESSION::Send(const std::string& sText) {
+  m_p->sPending += sText;
+  Pump(0);
+}
+
+void ENGINE_SESSION::CloseInput() {
+  m_p->fCloseWhenWritten = true;
+  Pump(0);
+}
+
+bool ENGINE_SESSION::Pump(int iWaitMs) {
+  PROCESS& p = *m_p;
+  if (p.fdIn >= 0 && p.sPending.empty() && p.fCloseWhenWritten) {
+    close(p.fdIn);
+    p.fdIn = -1;
+  }
+  pollfd rgPoll[3];
+  nfds_t uCount = 0;
+  if (p.fdOut >= 0) rgPoll[uCount++] = {p.fdOut, POLLIN, 0};
+  if (p.fdErr >= 0) rgPoll[uCount++] = {p.fdErr, POLLIN, 0};
+  const bool fWriting = p.fdIn >= 0 && !p.sPending.empty();
+  if (fWriting) rgPoll[uCount++] = {p.fdIn, POLLOUT, 0};
+  if (uCount == 0) return false;
+  poll(rgPoll, uCount, iWaitMs);
+  if (p.fdOut >= 0 && !Drain(p.fdOut, &p.run.sOut)) {
+    close(p.fdOut);
+    p.fdOut = -1;
+  }
+  if (p.fdErr >= 0 && !Drain(p.fdErr, &p.run.sErr)) {
+    close(p.fdErr);
+    p.fdErr = -1;
+  }
+  if (fWriting) {
+    const ssize_t n = write(p.fdIn, p.sPending.data(), p.sPending.size());
+    if (n > 0) {
+      p.sPending.erase(0, static_cast<size_t>(n));
+    } else if (n < 0 && errno == EPIPE) {
+      p.sPending.clear();  // the engine is gone; nothing more to write
     }
-    if (fdIn >= 0 && fLateWritten && uWritten == sInput.size() && options.eStdin == STDIN_AFTER_INPUT::CLOSE) {
-      close(fdIn);
-      fdIn = -1;
+  }
+  if (p.fdIn >= 0 && p.sPending.empty() && p.fCloseWhenWritten) {
+    close(p.fdIn);
+    p.fdIn = -1;
+  }
+  return p.fdOut >= 0 || p.fdErr >= 0;
+}
+
+bool ENGINE_SESSION::WaitFor(const std::string& sText, double dTimeoutSeconds) {
+  const auto tDeadline = std::chrono::steady_clock::now() +
+                         std::chrono::milliseconds(static_cast<long>(dTimeoutSeconds * 1000));
+  // A text that begins a line ("\nmove ") may begin right after the last
+  // text waited for, which ended with the line feed.
+  const size_t uFrom = m_uSeen > 0 && sText.size() > 1 && sText[0] == '\n' ? m_uSeen - 1 : m_uSeen;
+  for (;;) {
+    const size_t uFound = m_p->run.sOut.find(sText, uFrom);
+    if (uFound != std::string::npos) {
+      m_uSeen = uFound + sText.size();
+      return true;
     }
+    if (std::chrono::steady_clock::now() >= tDeadline) return false;
+    if (!Pump(50)) {
+      // Output has ended: only what is already there can match.
+      const size_t uLast = m_p->run.sOut.find(sText, uFrom);
+      if (uLast == std::string::npos) return false;
+      m_uSeen = uLast + sText.size();
+      return true;
+    }
+  }
+}
+
+const std::string& ENGINE_SESSION::Out() const { return m_p->run.sOut; }
+
+void ENGINE_SESSION::Signal(int iSignal) {
+  if (m_p->pid > 0) kill(m_p->pid, iSignal);
+}
+
+ENGINE_RUN ENGINE_SESSION::Finish(double dTimeoutSeconds, bool fCloseInput) {
+  PROCESS& p = *m_p;
+  if (p.pid <= 0) return p.run;
+  if (fCloseInput) p.fCloseWhenWritten = true;
+  const auto tDeadline = std::chrono::steady_clock::now() +
+                         std::chrono::milliseconds(static_cast<long>(dTimeoutSeconds * 1000));
+  for (;;) {
     const auto tNow = std::chrono::steady_clock::now();
     if (tNow >= tDeadline) {
-      kill(pid, SIGKILL);
-      run.fTimedOut = true;
+      kill(p.pid, SIGKILL);
+      p.run.fTimedOut = true;
       break;
     }
-    pollfd rgPoll[3];
-    nfds_t uCount = 0;
-    if (fOutOpen) rgPoll[uCount++] = {rgOut[0], POLLIN, 0};
-    if (fErrOpen) rgPoll[uCount++] = {rgErr[0], POLLIN, 0};
-    const bool fWriting = fdIn >= 0 && uWritten < sInput.size();
-    if (fWriting) rgPoll[uCount++] = {fdIn, POLLOUT, 0};
     const auto msLeft = std::chrono::duration_cast<std::chrono::milliseconds>(tDeadline - tNow).count();
-    poll(rgPoll, uCount, static_cast<int>(std::min<long long>(msLeft, 200)) + 1);
-    if (fOutOpen) fOutOpen = Drain(rgOut[0], &run.sOut);
-    if (fErrOpen) fErrOpen = Drain(rgErr[0], &run.sErr);
-    if (fWriting) {
-      ssize_t n = write(fdIn, sInput.data() + uWritten, sInput.size() - uWritten);
-      if (n > 0) {
-        uWritten += static_cast<size_t>(n);
-      } else if (n < 0 && errno == EPIPE) {
-        uWritten = sInput.size();  // the engine is gone; nothing more to write
-        fLateWritten = true;
-      }
-    }
+    if (!Pump(static_cast<int>(std::min<long long>(msLeft, 200)) + 1)) break;
   }
-  if (fdIn >= 0) close(fdIn);
-  close(rgOut[0]);
-  close(rgErr[0]);
-
+  for (int* pfd : {&p.fdIn, &p.fdOut, &p.fdErr}) {
+    if (*pfd >= 0) close(*pfd);
+    *pfd = -1;
+  }
   int iStatus = 0;
-  while (waitpid(pid, &iStatus, 0) < 0 && errno == EINTR) {
+  while (waitpid(p.pid, &iStatus, 0) < 0 && errno == EINTR) {
   }
-  if (WIFEXITED(iStatus)) run.iExitStatus = WEXITSTATUS(iStatus);
-  if (WIFSIGNALED(iStatus)) run.iSignal = WTERMSIG(iStatus);
-  return run;
+  p.pid = -1;
+  if (WIFEXITED(iStatus)) p.run.iExitStatus = WEXITSTATUS(iStatus);
+  if (WIFSIGNALED(iStatus)) p.run.iSignal = WTERMSIG(iStatus);
+  return p.run;
+}
+
+namespace {
+
+ENGINE_RUN RunIn(const ENGINE_OPTIONS& options, const std::string& sWorkDir) {
+  ENGINE_SESSION session(options.args, sWorkDir);
+  session.Send(options.sInput);
+  return session.Finish(options.dTimeoutSeconds, options.eStdin == STDIN_AFTER_INPUT::CLOSE);
 }
 
 }  // namespace
@@ -179,12 +263,6 @@ std::string CommandOutput(const ENGINE_RUN& run) {
     }
   }
   sResult = WithoutPrompts(sResult);
-  // The helper threads of the parallel search end after the main thread.
-  const std::string sHelperEnds = "HELPER THREAD: thread terminating.\n";
-  while (sResult.size() >= sHelperEnds.size() &&
-         sResult.compare(sResult.size() - sHelperEnds.size(), sHelperEnds.size(), sHelperEnds) == 0) {
-    sResult.erase(sResult.size() - sHelperEnds.size());
-  }
   const std::string sLast = "MAIN THREAD: thread terminating.\n";
   if (sResult.size() >= sLast.size() && sResult.compare(sResult.size() - sLast.size(), sLast.size(), sLast) == 0) {
     sResult.erase(sResult.size() - sLast.size());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,48 @@ enum class STDIN_AFTER_INPUT { CLOSE, KEEP_OPEN };
 struct ENGINE_OPTIONS {
   std::vector<std::string> args;  // after the program name
   std::string sInput;             // written to standard input
-  // Written once sInput is and dLateInputSeconds have passed since the
-  // start (a "quit" while the engine thinks).
-  std::string sLateInput;
-  double dLateInputSeconds = 0;
   STDIN_AFTER_INPUT eStdin = STDIN_AFTER_INPUT::CLOSE;
   double dTimeoutSeconds = 60;    // a hung engine is killed and fTimedOut set
   std::string sWorkDir;           // empty: a fresh temporary folder, removed afterwards
+};
+
+// The engine as a running process that a test talks to line by line: it
+// sends input, waits for a text to appear in the output, and sends more
+// (an interface's side of a game: "go", wait for the move, then the reply).
+class ENGINE_SESSION {
+ public:
+  // Starts BRENVIK_BINARY with args in sWorkDir (empty: a fresh temporary
+  // folder, removed afterwards).
+  explicit ENGINE_SESSION(const std::vector<std::string>& args = {}, const std::string& sWorkDir = "");
+  ~ENGINE_SESSION();
+  ENGINE_SESSION(const ENGINE_SESSION&) = delete;
+  ENGINE_SESSION& operator=(const ENGINE_SESSION&) = delete;
+
+  // Queues text for standard input (written as the engine reads it).
+  void Send(const std::string& sText);
+  // Standard input is closed once the queued text is written.
+  void CloseInput();
+  // Waits until sText appears in standard output after the end of the last
+  // text waited for; true when it did within the time.
+  bool WaitFor(const std::string& sText, double dTimeoutSeconds = 30);
+  // Standard output so far.
+  const std::string& Out() const;
+  // Sends the signal to the engine.
+  void Signal(int iSignal);
+  // Closes standard input (unless fCloseInput is false) once the queued
+  // text is written, and waits for the engine to end (killed after the
+  // time).
+  ENGINE_RUN Finish(double dTimeoutSeconds = 60, bool fCloseInput = true);
+
+ private:
+  struct PROCESS;
+  void Start(const std::vector<std::string>& args, const std::string& sWorkDir);
+  // Moves input and output for at most iWaitMs; false once both output
+  // streams have ended.
+  bool Pump(int iWaitMs);
+  std::unique_ptr<TEMP_DIR> m_pDir;
+  std::unique_ptr<PROCESS> m_p;
+  size_t m_uSeen = 0;
 };
 
 // Starts BRENVIK_BINARY with the options and waits for it to end.
@@ -41,8 +77,7 @@ ENGINE_RUN RunEngine(const std::vector<std::string>& args, const std::string& sI
 // Standard output after the start-up banner, without the input thread's
 // own lines (their place among the others depends on timing), without the
 // console's status prompts ("_white(move 1)_") and without the final
-// "MAIN THREAD: thread terminating." line and the helper threads' lines
-// after it.
+// "MAIN THREAD: thread terminating." line.
 std::string CommandOutput(const ENGINE_RUN& run);
 
 // The text without its status-prompt lines.

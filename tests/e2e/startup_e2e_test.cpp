@@ -105,13 +105,13 @@ TEST(StartUp, TheCpusOptionStartsTheHelperThreads) {
 TEST(StartUp, QuitDuringAParallelSearchEndsEveryThread) {
   for (const char* szCpus : {"4", "8"}) {
     SCOPED_TRACE(szCpus);
-    ENGINE_OPTIONS options;
-    options.args = {"--cpus", szCpus};
-    options.sInput = "xboard\nnew\nst 60\npost\ngo\n";
-    options.sLateInput = "quit\n";
-    options.dLateInputSeconds = 1.5;
-    options.dTimeoutSeconds = 30;
-    const ENGINE_RUN run = RunEngine(options);
+    ENGINE_SESSION session({"--cpus", szCpus});
+    session.Send("xboard\nnew\nst 60\npost\ngo\n");
+    // The thinking line of the eighth iteration: the search is well under
+    // way.
+    ASSERT_TRUE(session.WaitFor("\n 8 ", 60)) << session.Out();
+    session.Send("quit\n");
+    const ENGINE_RUN run = session.Finish(30);
     ASSERT_TRUE(EndedWith(run, 0));
     // The statistics of the stopped search: it had split.
     EXPECT_NE(run.sOut.find("\nSplit "), std::string::npos) << run.sOut;

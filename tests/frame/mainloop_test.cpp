@@ -27,7 +27,7 @@ TEST_F(MainLoopParts, TheModeAndTheSideToMoveDecideTheTurn) {
   const Case cases[] = {
       {I_PLAY_WHITE, "", TURN_THINK},   {I_PLAY_WHITE, "e4", TURN_PONDER}, {I_PLAY_BLACK, "", TURN_PONDER},
       {I_PLAY_BLACK, "e4", TURN_THINK}, {FORCE_MODE, "", TURN_WAIT},       {FORCE_MODE, "e4", TURN_WAIT},
-      {ANALYZE_MODE, "", TURN_WAIT},    {ANALYZE_MODE, "e4", TURN_WAIT},
+      {ANALYZE_MODE, "", TURN_ANALYZE}, {ANALYZE_MODE, "e4", TURN_ANALYZE},
   };
   for (const Case& c : cases) {
     GameListNewGame(TRUE);

@@ -14,6 +14,7 @@
 #include "base/options.h"
 #include "frame/dispatch.h"
 #include "frame/input.h"
+#include "frame/mainloop.h"
 #include "game/gamelist.h"
 #include "movegen/san.h"
 #include "position/move.h"
@@ -283,7 +284,9 @@ class PonderTest : public ThinkTest {
     if (szQueued[0] != '\0') PushNewInput(szQueued);
     return mvStored;
   }
-  GAME_RESULT PonderOnGame() { return SearchOnGame(Ponder); }
+  GAME_RESULT PonderOnGame() {
+    return SearchOnGame([](const POSITION* pos) { return Ponder(pos); });
+  }
   MOVE E2E4() { return FindLegalMove(ContextFor(PositionFromFen(START)).get(), "e2e4"); }
 };
 
@@ -344,6 +347,32 @@ TEST_F(PonderTest, NoPonderingWithoutAFittingStoredMoveInForceModeOrShortOfTime)
     EXPECT_FALSE(g_Options.PonderingNow);
     EXPECT_EQ(g_GameData.pLastMove, nullptr);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ThinkTest, TheMainLoopHoldsAPongBackWhileResignationKeepsTheEngineOnMove) {
+  g_Options.ResignThreshold = -600;
+  ServeLines("sd 3");
+  // White, to move, has a king against a queen and a rook: three searches,
+  // no move, then the resignation.  A ping that came during the first
+  // search is answered only once the engine is no longer on move.
+  NewGameFrom("k7/8/8/3q4/8/8/8/r6K w - - 0 1");
+  PushNewInput("go");
+  PushNewInput("ping 1");
+  _MarkInputEnded();
+  TRACE_CAPTURE capture;
+  MainLoop();
+  const std::string sLoop = capture.Out();
+  const size_t uResign = sLoop.find("tellics resign\n0-1 {white resigned}\n");
+  const size_t uPong = sLoop.find("pong 1\n");
+  ASSERT_NE(uResign, std::string::npos) << sLoop;
+  ASSERT_NE(uPong, std::string::npos) << sLoop;
+  EXPECT_LT(uResign, uPong);
+  EXPECT_EQ(g_GameData.pLastMove, nullptr) << sLoop;
+  EXPECT_EQ(g_Options.eGameMode, FORCE_MODE);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "frame/command.h"
 #include "frame/dispatch.h"
@@ -191,6 +192,66 @@ TEST_F(ClockCommands, ReportsWithoutAnArgument) {
     EXPECT_EQ(Run(c.szLine), c.szOutput) << c.szLine << " after " << (c.szSetup ? c.szSetup : "start-up");
   }
   EXPECT_EQ(g_Options.u64NodeLimit, 0u) << "sn without an argument removes the limit";
+}
+
+// An interface that rejects the time feature never reports the engine's
+// clock: the engine keeps it from the time control and its moves' times.
+class OwnClock : public ClockCommands {
+ protected:
+  void TearDown() override {
+    Run("accepted time");
+    ClockCommands::TearDown();
+  }
+};
+
+TEST_F(OwnClock, EachMoveIsChargedWithIncrementsAndNewPeriods) {
+  struct Charge {
+    double dSeconds;
+    ULONG uMovesMade;
+    ULONG uClockAfter;
+  };
+  struct Case {
+    const char* szLevel;
+    std::vector<Charge> charges;
+  };
+  const Case cases[] = {
+      // 40 moves in 5 minutes: the base comes back after the 40th move.
+      {"level 40 5 0", {{10.5, 1, 289}, {0.4, 2, 289}, {280, 39, 9}, {3, 40, 306}}},
+      // A minute and 2 s a move: the increment follows every move.
+      {"level 0 1 2", {{5, 1, 57}, {1.5, 2, 57}, {100, 3, 0}, {0, 4, 2}}},
+      // Half a second a move, in fractions.
+      {"level 0 0:30 0.5", {{1.25, 1, 29}, {1.25, 2, 28}}},
+  };
+  for (const Case& c : cases) {
+    Run("rejected time");
+    Run(c.szLevel);
+    for (const Charge& charge : c.charges) {
+      ChargeEngineClock(charge.dSeconds, charge.uMovesMade);
+      EXPECT_EQ(g_Options.ComputerTimeRemainingSec, charge.uClockAfter) << c.szLevel << " after move " << charge.uMovesMade;
+    }
+    // A new game starts from the base time again.
+    ResetEngineClock();
+    Run("accepted time");
+  }
+}
+
+TEST_F(OwnClock, AReportedClockIsNeverCharged) {
+  Run("level 0 1 2");
+  Run("accepted time");
+  ChargeEngineClock(30, 1);
+  EXPECT_EQ(g_Options.ComputerTimeRemainingSec, 60u);
+  // A time command sets the clock the engine then keeps.
+  Run("rejected time");
+  Run("time 1234");
+  ChargeEngineClock(2.5, 1);
+  EXPECT_EQ(g_Options.ComputerTimeRemainingSec, 11u) << "12.34 s - 2.5 s + 2 s";
+  // A fixed time per move keeps no clock.
+  Run("st 5");
+  const ULONG uBefore = g_Options.ComputerTimeRemainingSec;
+  ChargeEngineClock(3, 2);
+  EXPECT_EQ(g_Options.ComputerTimeRemainingSec, uBefore);
+  ResetEngineClock();
+  EXPECT_EQ(g_Options.ComputerTimeRemainingSec, 60u) << "the base time of the last level";
 }
 
 }  // namespace

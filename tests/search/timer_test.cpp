@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -69,7 +70,8 @@ TEST_F(MoveTimer, LimitsByTimeControl) {
       {"40/5, move 41 starts a period", CLOCK_NORMAL, 40, 300, 0, 0, 41, 7.125, 22.125, 0x7FFF},
       // 40 moves in 1 minute with one move to go, the clock almost empty.
       {"40/1, last move, 2 s left", CLOCK_NORMAL, 40, 2, 0, 0, 40, 1.425, 1.425, 0x3FF},
-      {"40/1, last move, 1 s left", CLOCK_NORMAL, 40, 1, 0, 0, 80, 0.7125, 0.7125, 0x3FF},
+      // With 1 s left the move keeps half of it for a busy machine.
+      {"40/1, last move, 1 s left", CLOCK_NORMAL, 40, 1, 0, 0, 80, 0.5, 0.5, 0x3FF},
       {"40/1, last move, clock below 1 s", CLOCK_NORMAL, 40, 0, 0, 0, 40, 0, 0, 0x3FF},
       // The whole game in the clock time.
       {"game in 300 s", CLOCK_NORMAL, 0, 300, 0, 0, 1, 5, 16, 0x7FFF},
@@ -104,6 +106,7 @@ TEST_F(MoveTimer, LimitsByTimeControl) {
     EXPECT_EQ(g_MoveTimer.uNodeCheckMask.load(), c.uMask) << c.szName;
     if (c.dSoft >= 0 && c.eClock != CLOCK_FIXED) {
       EXPECT_LE(Hard(), c.uClockSec * CLOCK_MAX_SHARE) << c.szName << ": a move never spends the whole clock";
+      EXPECT_LE(Hard(), std::max(c.uClockSec - CLOCK_RESERVE_SEC, c.uClockSec / 2.0)) << c.szName;
     }
   }
 }

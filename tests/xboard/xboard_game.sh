@@ -9,8 +9,8 @@
 # Settings from the environment: XBOARD_GAMES (1; colours alternate),
 # XBOARD_TC (xboard's -tc, "0:10"), XBOARD_INC (-inc, 0.1), XBOARD_PONDER
 # (1 lets both engines ponder).  Exits 77 (skipped) when xboard, xvfb-run
-# or fairymax is missing, or when the engine does not play yet (it answers
-# "go" with no move); 0 when every game passed; 1 otherwise.  WORK_DIR keeps
+# or fairymax is missing; 0 when every game passed; 1 otherwise (an engine
+# that does not answer "go" with a move fails at once).  WORK_DIR keeps
 # the PGN, the debug file and xboard's messages (default: a temporary
 # folder, removed unless a check failed).
 set -u
@@ -74,9 +74,9 @@ probe_engine() {
   return $played
 }
 if ! probe_engine; then
-  echo "xboard game: the engine does not answer go with a move yet, skipped"
+  echo "xboard game: the engine does not answer go with a move" >&2
   [ $KEEP = 1 ] || rm -rf "$WORK"
-  exit $SKIP
+  exit 1
 fi
 
 ponder=-xponder
