@@ -109,6 +109,7 @@ TEST(StartUp, QuitDuringAParallelSearchEndsEveryThread) {
     session.Send("xboard\nnew\nst 60\npost\ngo\n");
     // The thinking line of the eighth iteration: the search is well under
     // way.
+    ASSERT_TRUE(session.WaitFor("The root position is: ", 30)) << session.Out();
     ASSERT_TRUE(session.WaitFor("\n 8 ", 60)) << session.Out();
     session.Send("quit\n");
     const ENGINE_RUN run = session.Finish(30);
