@@ -15,9 +15,10 @@
 #   MATCH_OPENINGS     opening file (the referee's openings/basic.epd)
 #   MATCH_OUT          folder for the PGN, the logs and the JSON summary
 #   MATCH_TIMEOUT      bound on the whole run in seconds (0: none)
-#   MATCH_EXTRA        more referee options, split at spaces (for example
-#                      "--feature-timeout 10000" for an opponent that is slow
-#                      to send its features)
+#   MATCH_EXTRA        more referee options, split at spaces: "--proto2 uci"
+#                      for a UCI opponent (stockfish; "gnuchess --uci", which
+#                      answers one command late in xboard mode on a pipe),
+#                      "--uci-option2 Name=Value", "--feature-timeout MS"
 # Skips (exit 0) when the referee, node or npm is missing.
 set -u
 
