@@ -69,6 +69,15 @@ ULONG RecognizeKBN(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piScore) {
   if (Distance(pos->cNonPawns[uStrong][uCount - 1], w) != 1) return RECOGN_NONE;
   const COOR cSecond = pos->cNonPawns[uStrong][1];
   if (CornerDistance(cSecond) == 0 && Distance(cSecond, w) == 1) return RECOGN_NONE;
+  // Both pieces next to the bare king and neither guarded by the own king:
+  // a bishop and a knight never guard each other both ways, so one of them
+  // is loose and the bare king may win a piece whatever the strong side
+  // plays.
+  const COOR s = KingSquare(pos, uStrong);
+  if (Distance(cSecond, w) == 1 && Distance(cSecond, s) != 1 &&
+      Distance(pos->cNonPawns[uStrong][uCount - 1], s) != 1) {
+    return RECOGN_NONE;
+  }
 
   const COOR* pCorners = &g_cCorners[pos->uWhiteSqBishopCount[uStrong] != 0 ? 2 : 0];
   const ULONG d0 = Distance(w, pCorners[0]);

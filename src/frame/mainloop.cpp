@@ -5,19 +5,9 @@
 #include "frame/dispatch.h"
 #include "frame/input.h"
 #include "frame/ping.h"
+#include "frame/prompt.h"
 #include "frame/think.h"
 #include "game/modes.h"
-#include "movegen/san.h"
-
-ULONG DecideTurn() {
-  const ULONG uToMove = GetRootPosition()->uToMove;
-  switch (g_Options.eGameMode) {
-    case I_PLAY_WHITE: return uToMove == WHITE ? TURN_THINK : TURN_PONDER;
-    case I_PLAY_BLACK: return uToMove == BLACK ? TURN_THINK : TURN_PONDER;
-    case ANALYZE_MODE: return TURN_ANALYZE;
-    default: return TURN_WAIT;
-  }
-}
 
 void ProcessGameResult(const GAME_RESULT& outcome) {
   switch (outcome.eResult) {
@@ -37,17 +27,6 @@ void ProcessGameResult(const GAME_RESULT& outcome) {
       return;
   }
   EndGameWithResult(outcome);
-}
-
-void PrintStatusPrompt() {
-  if (!g_Options.StatusLine || g_Options.Xboard) return;
-  const ULONG uColor = GetGameColorToMove();
-  if (g_Options.PonderingNow && !g_Options.MoveToPonder.IsNull()) {
-    Trace("_[pondering %s] %s(move %u)_\n", MoveToSan(g_Options.MoveToPonder, GetRootPosition()).sz,
-          uColor == WHITE ? "white" : "black", g_uMoveNum[uColor]);
-  } else {
-    Trace("_%s(move %u)_\n", uColor == WHITE ? "white" : "black", g_uMoveNum[uColor]);
-  }
 }
 
 namespace {

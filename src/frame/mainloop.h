@@ -6,17 +6,12 @@
 
 #include "chess.h"
 #include "game/gamelist.h"
+#include "game/modes.h"
 
 // Runs turns until the exit flag of the input system is set; then runs the
 // quit handler once and returns.
 void MainLoop();
 
-// What the engine does at a turn of the main loop.
-constexpr ULONG TURN_WAIT = 0;     // force mode: serve one command
-constexpr ULONG TURN_THINK = 1;    // the engine is to move
-constexpr ULONG TURN_PONDER = 2;   // the opponent is to move
-constexpr ULONG TURN_ANALYZE = 3;  // analyze mode: search the game position until a command comes
-ULONG DecideTurn();
 
 // Announces the outcome of a search when the game is over: the result
 // line with its reason ("1/2-1/2 {...}" also "tellics draw"), then the
@@ -24,8 +19,3 @@ ULONG DecideTurn();
 // result the interface reported in another form (RESULT_OTHER) is stored
 // without a line; a game in progress changes nothing.
 void ProcessGameResult(const GAME_RESULT& outcome);
-
-// The prompt at a console: "_white(move 1)_", with "[pondering e4] " after
-// the first "_" while pondering.  Printed only when StatusLine is set and
-// no interface has announced itself.
-void PrintStatusPrompt();

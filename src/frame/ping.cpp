@@ -5,7 +5,7 @@
 
 #include "base/options.h"
 #include "base/trace.h"
-#include "frame/mainloop.h"
+#include "game/modes.h"
 
 namespace {
 

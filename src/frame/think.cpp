@@ -7,7 +7,7 @@
 #include "base/trace.h"
 #include "book/book.h"
 #include "game/clock.h"
-#include "frame/mainloop.h"
+#include "frame/prompt.h"
 #include "movegen/generate.h"
 #include "movegen/san.h"
 #include "position/data.h"

@@ -131,3 +131,14 @@ void ResultCommand(const char*, ULONG argc, char* argv[], POSITION*) {
   GameListDumpPgn();
   SetGameMode(FORCE_MODE);
 }
+
+ULONG DecideTurn() {
+  const ULONG uToMove = GetRootPosition()->uToMove;
+  switch (g_Options.eGameMode) {
+    case I_PLAY_WHITE: return uToMove == WHITE ? TURN_THINK : TURN_PONDER;
+    case I_PLAY_BLACK: return uToMove == BLACK ? TURN_THINK : TURN_PONDER;
+    case ANALYZE_MODE: return TURN_ANALYZE;
+    default: return TURN_WAIT;
+  }
+}
+

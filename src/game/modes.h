@@ -36,3 +36,11 @@ void ExitCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void SetboardCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 // result RESULT [COMMENT]: the interface reports how the game ended.
 void ResultCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+
+// What the engine does at a turn of the main loop, from the mode and the
+// side to move of the game.
+constexpr ULONG TURN_WAIT = 0;     // force mode: serve one command
+constexpr ULONG TURN_THINK = 1;    // the engine is to move
+constexpr ULONG TURN_PONDER = 2;   // the opponent is to move
+constexpr ULONG TURN_ANALYZE = 3;  // analyze mode: search the game position until a command comes
+ULONG DecideTurn();

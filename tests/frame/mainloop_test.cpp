@@ -9,6 +9,7 @@
 #include "base/options.h"
 #include "frame/dispatch.h"
 #include "frame/input.h"
+#include "frame/prompt.h"
 #include "game/gamelist.h"
 #include "movegen/san.h"
 #include "support/dispatcher_fixture.h"

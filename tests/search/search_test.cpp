@@ -1,6 +1,7 @@
 // The fixed-depth search end to end: mates at their exact distance, mated
-// and stalemated roots, draws by repetition and by the fifty-move rule,
-// moves from the hash table that must not be made.
+// and stalemated roots, draws by repetition and by the fifty-move rule, a
+// recognizer's bound that must not hide a lost piece, moves from the hash
+// table that must not be made.
 #include "search/search.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,19 @@ TEST_F(FixedDepthSearch, TheFiftyMoveRuleDrawsUnlessTheLastMoveMates) {
   const SEARCH_OUTCOME mate = SearchPosition(WithFiftyMoveCounter("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 99), 2);
   EXPECT_EQ(mate.iScore, MateIn(1));
   EXPECT_EQ(mate.sBest, "a1a8");
+}
+
+// The endgame recognizers' bounds must hold: with bishop and knight next to
+// the bare king and unguarded, the king wins one of them, and a search
+// that took the strong side's winning bound there would shun the fork.
+TEST_F(FixedDepthSearch, TheBareKingForksBishopAndKnight) {
+  for (ULONG uDepth : {3u, 6u}) {
+    ResetSearchTables();
+    const SEARCH_OUTCOME outcome = SearchPosition(PositionFromFen("8/8/5K2/8/1k1N4/3B4/8/8 b - - 0 1"), uDepth);
+    EXPECT_EQ(outcome.sBest, "b4c3") << "depth " << uDepth;
+    // Without tablebases the knight that is left still counts.
+    EXPECT_GT(outcome.iScore, -400) << "depth " << uDepth;
+  }
 }
 
 // A move in the hash table for a position that it does not fit (a

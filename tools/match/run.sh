@@ -16,6 +16,10 @@
 #   MATCH_OPENINGS     opening file (the referee's openings/basic.epd)
 #   MATCH_OUT          folder for the PGN, the logs and the JSON summary
 #   MATCH_TIMEOUT      bound on the whole run in seconds (0: none)
+#   MATCH_EXTRA        more referee options, split at spaces: "--proto2 uci"
+#                      for a UCI opponent (stockfish; "gnuchess --uci", which
+#                      answers one command late in xboard mode on a pipe),
+#                      "--uci-option2 Name=Value", "--feature-timeout MS"
 # Skips (exit 0) when the referee, node or npm is missing.
 set -u
 
@@ -29,6 +33,7 @@ ENGINE_ARGS=${MATCH_ENGINE_ARGS:-}
 CONCURRENCY=${MATCH_CONCURRENCY:-4}
 OUT=${MATCH_OUT:-build/match}
 TIMEOUT=${MATCH_TIMEOUT:-0}
+EXTRA=${MATCH_EXTRA:-}
 
 if [ ! -f "$TOOL/match.js" ]; then
   echo "match: no referee at $TOOL (set MATCH_TOOL=...), skipped"
@@ -63,6 +68,10 @@ args=(--engine1 "$ENGINE${ENGINE_ARGS:+ $ENGINE_ARGS}" --engine2 "$OPPONENT" --d
       --games "$GAMES" --concurrency "$CONCURRENCY" --tc "$TC" --openings "$OPENINGS"
       --pgn "$OUT/games.pgn" --log "$OUT/logs" --json "$OUT/result.json")
 [ "$TIMEOUT" != 0 ] && args+=(--timeout "$TIMEOUT")
+if [ -n "$EXTRA" ]; then
+  read -r -a extra <<< "$EXTRA"
+  args+=("${extra[@]}")
+fi
 echo "match: $ENGINE${ENGINE_ARGS:+ $ENGINE_ARGS} vs $OPPONENT, $GAMES games at $TC, $CONCURRENCY at a time; results in $OUT"
 node "$REFEREE/match.js" "${args[@]}"
 echo "match: referee exit code $?"
