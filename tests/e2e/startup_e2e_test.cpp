@@ -1,10 +1,12 @@
 // Start-up, the command line and the end of the process, on the real binary.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine_process.h"
@@ -107,10 +109,11 @@ TEST(StartUp, QuitDuringAParallelSearchEndsEveryThread) {
     SCOPED_TRACE(szCpus);
     ENGINE_SESSION session({"--cpus", szCpus});
     session.Send("xboard\nnew\nst 60\npost\ngo\n");
-    // The thinking line of the eighth iteration: the search is well under
-    // way.
-    ASSERT_TRUE(session.WaitFor("The root position is: ", 30)) << session.Out();
-    ASSERT_TRUE(session.WaitFor("\n 8 ", 60)) << session.Out();
+    // A second into the search it is well under way and has split (the
+    // first thinking lines come only after a while, at a depth that
+    // depends on the machine's speed, so the test does not wait for one).
+    ASSERT_TRUE(session.WaitFor("SetMoveTimer: Hard time limit", 30)) << session.Out();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     session.Send("quit\n");
     const ENGINE_RUN run = session.Finish(30);
     ASSERT_TRUE(EndedWith(run, 0));
