@@ -11,12 +11,7 @@ ULONG RecognizeKB(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piScore) {
   const POSITION* pos = &ctx->sPosition;
 
   // 1. A bishop each: a draw unless a king in a corner can be mated.
-  if (pos->uNonPawnCount[WHITE][0] == 2 && pos->uNonPawnCount[BLACK][0] == 2) {
-    if (CornerDistance(KingSquare(pos, WHITE)) == 0 || CornerDistance(KingSquare(pos, BLACK)) == 0) {
-      return RECOGN_NONE;
-    }
-    return ExactZero(piScore);
-  }
+  if (pos->uNonPawnCount[WHITE][0] == 2 && pos->uNonPawnCount[BLACK][0] == 2) return OneMinorEach(pos, piScore);
 
   // 2. Bishops on both sides, not one each: not known.
   if (pos->uNonPawnCount[WHITE][0] > 1 && pos->uNonPawnCount[BLACK][0] > 1) return RECOGN_NONE;

@@ -30,3 +30,12 @@ inline ULONG ExactZero(SCORE* piScore) {
 }
 
 inline COOR KingSquare(const POSITION* pos, ULONG uColor) { return pos->cNonPawns[uColor][0]; }
+
+// One minor piece each: a draw, unless a king in a corner can be mated
+// with its own piece blocking the way out.
+inline ULONG OneMinorEach(const POSITION* pos, SCORE* piScore) {
+  if (CornerDistance(KingSquare(pos, WHITE)) == 0 || CornerDistance(KingSquare(pos, BLACK)) == 0) {
+    return RECOGN_NONE;
+  }
+  return ExactZero(piScore);
+}

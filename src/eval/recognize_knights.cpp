@@ -7,10 +7,7 @@
 ULONG RecognizeKN(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piScore) {
   const POSITION* pos = &ctx->sPosition;
   if (pos->uNonPawnCount[WHITE][0] != 2 || pos->uNonPawnCount[BLACK][0] != 2) return RECOGN_NONE;
-  if (CornerDistance(KingSquare(pos, WHITE)) == 0 || CornerDistance(KingSquare(pos, BLACK)) == 0) {
-    return RECOGN_NONE;
-  }
-  return ExactZero(piScore);
+  return OneMinorEach(pos, piScore);
 }
 
 // Knights against pawns: the knight side cannot win unless the pawn side's
