@@ -33,6 +33,13 @@ ULONG g_uSplitPointLimit = NUM_SPLIT_POINTS;
 constexpr ULONG KILLER_PLIES_ABOVE = 2;
 constexpr ULONG THREAT_PLIES_ABOVE = 1;
 
+// The ply that slot j of a window starting uAbove plies above uPly stands
+// for, or -1 when it lies outside the search's plies.
+INT WindowPly(ULONG uPly, ULONG j, ULONG uAbove) {
+  const INT q = static_cast<INT>(uPly + j) - static_cast<INT>(uAbove);
+  return q >= 0 && q < static_cast<INT>(MAX_PLY_PER_SEARCH) ? q : -1;
+}
+
 // Copies a line up to and including its first 0 or marker, at most uRoom
 // moves.
 void CopyLine(MOVE* pTo, const MOVE* pFrom, ULONG uRoom) {
@@ -50,16 +57,15 @@ void CopyPlyMemory(SPLIT_POINT* s, const SEARCHER_THREAD_CONTEXT* ctx, ULONG uPl
   }
   s->mvPath[uPly] = SPLIT_PATH_END;
   for (ULONG j = 0; j < SPLIT_KILLER_PLIES; j++) {
-    const INT q = static_cast<INT>(uPly + j) - static_cast<INT>(KILLER_PLIES_ABOVE);
-    const bool fValid = q >= 0 && q < static_cast<INT>(MAX_PLY_PER_SEARCH);
+    const INT q = WindowPly(uPly, j, KILLER_PLIES_ABOVE);
     for (ULONG slot = 0; slot < 2; slot++) {
-      s->mvKiller[j][slot] = fValid ? ctx->mvKiller[q][slot] : MOVE{0};
-      s->mvEvasionKiller[j][slot] = fValid ? ctx->mvEvasionKiller[q][slot] : MOVE{0};
+      s->mvKiller[j][slot] = q >= 0 ? ctx->mvKiller[q][slot] : MOVE{0};
+      s->mvEvasionKiller[j][slot] = q >= 0 ? ctx->mvEvasionKiller[q][slot] : MOVE{0};
     }
   }
   for (ULONG j = 0; j < SPLIT_THREAT_PLIES; j++) {
-    const INT q = static_cast<INT>(uPly + j) - static_cast<INT>(THREAT_PLIES_ABOVE);
-    s->mvNullThreat[j] = (q >= 0 && q < static_cast<INT>(MAX_PLY_PER_SEARCH)) ? ctx->mvNullThreat[q] : MOVE{0};
+    const INT q = WindowPly(uPly, j, THREAT_PLIES_ABOVE);
+    s->mvNullThreat[j] = q >= 0 ? ctx->mvNullThreat[q] : MOVE{0};
   }
 }
 
@@ -67,16 +73,16 @@ void InstallPlyMemory(SEARCHER_THREAD_CONTEXT* ctx, const SPLIT_POINT* s, ULONG 
   for (ULONG k = 0; k < uPly; k++) ctx->sPlyInfo[k].iExtension = s->iPathExtension[k];
   for (ULONG k = 1; k <= uPly; k++) ctx->sPlyInfo[k].fInCheck = ctx->sPlyInfo[k - 1].mv.IsChecking() ? TRUE : FALSE;
   for (ULONG j = 0; j < SPLIT_KILLER_PLIES; j++) {
-    const INT q = static_cast<INT>(uPly + j) - static_cast<INT>(KILLER_PLIES_ABOVE);
-    if (q < 0 || q >= static_cast<INT>(MAX_PLY_PER_SEARCH)) continue;
+    const INT q = WindowPly(uPly, j, KILLER_PLIES_ABOVE);
+    if (q < 0) continue;
     for (ULONG slot = 0; slot < 2; slot++) {
       ctx->mvKiller[q][slot] = s->mvKiller[j][slot];
       ctx->mvEvasionKiller[q][slot] = s->mvEvasionKiller[j][slot];
     }
   }
   for (ULONG j = 0; j < SPLIT_THREAT_PLIES; j++) {
-    const INT q = static_cast<INT>(uPly + j) - static_cast<INT>(THREAT_PLIES_ABOVE);
-    if (q >= 0 && q < static_cast<INT>(MAX_PLY_PER_SEARCH)) ctx->mvNullThreat[q] = s->mvNullThreat[j];
+    const INT q = WindowPly(uPly, j, THREAT_PLIES_ABOVE);
+    if (q >= 0) ctx->mvNullThreat[q] = s->mvNullThreat[j];
   }
 }
 
