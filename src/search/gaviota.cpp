@@ -17,6 +17,7 @@
 
 #include <gtb-probe.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -185,9 +186,7 @@ INT GAVIOTA_COMPONENT::TbInitialize(const char* szPaths) {
   for (const FOUND_FILE& file : rgFiles) {
     const ULONG uKey = MaterialKey(file.rgCounts, false);
     std::vector<ULONG>& keys = rgKeys[file.uScheme];
-    bool fSeen = false;
-    for (ULONG k : keys) fSeen |= k == uKey;
-    if (!fSeen) keys.push_back(uKey);
+    if (std::find(keys.begin(), keys.end(), uKey) == keys.end()) keys.push_back(uKey);
   }
   ULONG uScheme = PREFERRED_SCHEME;
   for (ULONG s = 0; s < SCHEMES; s++) {
@@ -203,8 +202,8 @@ INT GAVIOTA_COMPONENT::TbInitialize(const char* szPaths) {
     }
     rgUsed[file.uDirectory] = true;
     const ULONG uKey = MaterialKey(file.rgCounts, false);
-    bool fSeen = false;
-    for (ULONG i = 0; i < s_uTables; i++) fSeen |= s_rgTables[i].uKey == uKey;
+    const bool fSeen =
+        std::any_of(s_rgTables, s_rgTables + s_uTables, [uKey](const GTB_TABLE& t) { return t.uKey == uKey; });
     if (fSeen || s_uTables == MAX_TABLES) continue;
     GTB_TABLE& table = s_rgTables[s_uTables++];
     table.uMen = 2;
