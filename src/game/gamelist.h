@@ -126,11 +126,17 @@ ULONG GetComputerColor();
 // nothing, when that would leave the other side's king in check.
 FLAG GameListSetSideToMove(ULONG uColor);
 
+// A result with its description (cut to fit).
+GAME_RESULT MakeResult(INT eResult, const char* szDescription);
+
 // The result of ctx's position at its current ply, whose moves have been
 // generated (all moves, or evasions when fInCheck): insufficient material,
 // checkmate, stalemate or in progress.  With exactly one legal move,
 // *pmvOnly receives it (otherwise 0).
 GAME_RESULT GetPositionResult(SEARCHER_THREAD_CONTEXT* ctx, FLAG fInCheck, MOVE* pmvOnly = nullptr);
+// GetPositionResult after generating the moves of ctx's position at its
+// current ply (evasions when the side to move is in check).
+GAME_RESULT GeneratePositionResult(SEARCHER_THREAD_CONTEXT* ctx);
 
 // The result of ctx's position (the one the engine just moved from, at ply
 // 0) after the game has been brought up to date: GetPositionResult first
