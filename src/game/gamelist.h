@@ -112,6 +112,9 @@ FLAG GameListUndoMove();
 // (which is still counted), and the starting position too when the walk
 // reaches it.
 ULONG GameListCountRepetitions(UINT64 u64Sig);
+// Whether that position has stood on the board at all: the search's view
+// of the game before its root (installed with SetGameRepetitionLookup).
+FLAG GameListHasOccurred(UINT64 u64Sig);
 
 // Moves the engine's own player record to the given colour (the two
 // records are swapped when it sits at the other one).

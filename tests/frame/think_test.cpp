@@ -42,7 +42,7 @@ class ThinkTest : public DISPATCHER_TEST {
     ResetSearchTables();
     InitializeThinkContexts();
     SetSearchInputPoll(PollInputDuringSearch);
-    SetGameRepetitionLookup([](UINT64 u64Sig) -> FLAG { return GameListCountRepetitions(u64Sig) != 0; });
+    SetGameRepetitionLookup(GameListHasOccurred);
     SetMoveTimerStartStamp(0);
     g_Options.BookFileName[0] = '\0';
     g_uResignCount = 0;
