@@ -60,7 +60,7 @@ FLAG MainInitialization(int argc, char* argv[]) {
   // can name those.
   SetSearchInputPoll(PollInputDuringSearch);
   SetPerftInputPoll(PollInputDuringPerft);
-  SetGameRepetitionLookup([](UINT64 u64Sig) -> FLAG { return GameListCountRepetitions(u64Sig) != 0 ? TRUE : FALSE; });
+  SetGameRepetitionLookup(GameListHasOccurred);
   return TRUE;
 }
 

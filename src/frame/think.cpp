@@ -1,6 +1,5 @@
 #include "frame/think.h"
 
-#include <cstdio>
 
 #include "base/options.h"
 #include "base/panic.h"
@@ -8,7 +7,6 @@
 #include "book/book.h"
 #include "game/clock.h"
 #include "frame/prompt.h"
-#include "movegen/generate.h"
 #include "movegen/san.h"
 #include "position/data.h"
 #include "position/fen.h"
@@ -42,22 +40,7 @@ RESIGN_RESEARCH g_ResignResearch{};
 // start of a thinking search, or the moment the predicted move arrived.
 double g_dMoveClockStart = 0;
 
-GAME_RESULT InProgress() { return GAME_RESULT{RESULT_IN_PROGRESS, ""}; }
-
-GAME_RESULT Outcome(INT eResult, const char* szDescription) {
-  GAME_RESULT result{eResult, ""};
-  snprintf(result.szDescription, sizeof(result.szDescription), "%s", szDescription);
-  return result;
-}
-
-// Whether the game is over at ctx's current ply (mate, stalemate,
-// insufficient material): its moves are generated there for the rules.
-GAME_RESULT ResultAtRoot(SEARCHER_THREAD_CONTEXT* ctx) {
-  const POSITION* pos = &ctx->sPosition;
-  const FLAG fInCheck = InCheck(pos, pos->uToMove);
-  GenerateMoves(ctx, MOVE{0}, fInCheck ? GENERATE_ESCAPES : GENERATE_ALL_MOVES);
-  return GetPositionResult(ctx, fInCheck);
-}
+GAME_RESULT InProgress() { return MakeResult(RESULT_IN_PROGRESS, ""); }
 
 // The outcome once the engine's move is in the game: the position after
 // the move decides (mate, stalemate, material, fifty moves), with the
@@ -83,8 +66,8 @@ bool KeepsPlaying(const POSITION* pos, GAME_RESULT* pOutcome) {
   }
   g_uResignCount++;
   if (g_uResignCount >= 3) {
-    *pOutcome = pos->uToMove == WHITE ? Outcome(RESULT_BLACK_WON, "white resigned")
-                                      : Outcome(RESULT_WHITE_WON, "black resigned");
+    *pOutcome = pos->uToMove == WHITE ? MakeResult(RESULT_BLACK_WON, "white resigned")
+                                      : MakeResult(RESULT_WHITE_WON, "black resigned");
     Trace("tellics resign\n");
     return false;
   }
@@ -159,7 +142,7 @@ GAME_RESULT Think(const POSITION* pos) {
   SetMoveTimer(FALSE, g_uMoveNum[pos->uToMove]);
   g_dMoveClockStart = g_MoveTimer.dStartTime;
   ResetHelperStatistics();
-  const GAME_RESULT atRoot = ResultAtRoot(ctx);
+  const GAME_RESULT atRoot = GeneratePositionResult(ctx);
   if (atRoot.eResult != RESULT_IN_PROGRESS) {
     g_ResignResearch.fPending = FALSE;
     EndSearch();
@@ -206,7 +189,7 @@ GAME_RESULT Ponder(const POSITION* pos, FLAG* pfReplied) {
   ResetHelperStatistics();
   // A game the predicted move would end is not searched; the opponent has
   // not played the move yet.
-  if (ResultAtRoot(ctx).eResult != RESULT_IN_PROGRESS) {
+  if (GeneratePositionResult(ctx).eResult != RESULT_IN_PROGRESS) {
     EndSearch();
     return InProgress();
   }
@@ -236,7 +219,7 @@ void Analyze(const POSITION* pos) {
   SetMoveTimerStartStamp(0);
   // The interface's next move must stop the analysis at once.
   SetUntimedSearchTimer(NODE_CHECK_MASK_PONDER);
-  if (ResultAtRoot(ctx).eResult != RESULT_IN_PROGRESS) return;
+  if (GeneratePositionResult(ctx).eResult != RESULT_IN_PROGRESS) return;
   Trace("The root position is: %s\n", PositionToFenString(pos, GameListFullMoveNumber()).c_str());
   HalveHistory();
   AdvanceHashDate();

@@ -260,6 +260,8 @@ ULONG GameListCountRepetitions(UINT64 u64Sig) {
   return uCount + (u64Start == u64Sig ? 1 : 0);
 }
 
+FLAG GameListHasOccurred(UINT64 u64Sig) { return GameListCountRepetitions(u64Sig) != 0 ? TRUE : FALSE; }
+
 void UndoCommand(const char*, ULONG, char* argv[], POSITION*) {
   if (!GameListUndoMove()) Trace("Error (can't undo): %s\n", argv[0]);
 }

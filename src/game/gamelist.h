@@ -112,6 +112,9 @@ FLAG GameListUndoMove();
 // (which is still counted), and the starting position too when the walk
 // reaches it.
 ULONG GameListCountRepetitions(UINT64 u64Sig);
+// Whether that position has stood on the board at all: the search's view
+// of the game before its root (installed with SetGameRepetitionLookup).
+FLAG GameListHasOccurred(UINT64 u64Sig);
 
 // Moves the engine's own player record to the given colour (the two
 // records are swapped when it sits at the other one).
@@ -126,11 +129,17 @@ ULONG GetComputerColor();
 // nothing, when that would leave the other side's king in check.
 FLAG GameListSetSideToMove(ULONG uColor);
 
+// A result with its description (cut to fit).
+GAME_RESULT MakeResult(INT eResult, const char* szDescription);
+
 // The result of ctx's position at its current ply, whose moves have been
 // generated (all moves, or evasions when fInCheck): insufficient material,
 // checkmate, stalemate or in progress.  With exactly one legal move,
 // *pmvOnly receives it (otherwise 0).
 GAME_RESULT GetPositionResult(SEARCHER_THREAD_CONTEXT* ctx, FLAG fInCheck, MOVE* pmvOnly = nullptr);
+// GetPositionResult after generating the moves of ctx's position at its
+// current ply (evasions when the side to move is in check).
+GAME_RESULT GeneratePositionResult(SEARCHER_THREAD_CONTEXT* ctx);
 
 // The result of ctx's position (the one the engine just moved from, at ply
 // 0) after the game has been brought up to date: GetPositionResult first

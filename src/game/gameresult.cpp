@@ -8,14 +8,14 @@
 #include "position/makemove.h"
 #include "position/sig.h"
 
-namespace {
-
 GAME_RESULT MakeResult(INT eResult, const char* szDescription) {
   GAME_RESULT result;
   result.eResult = eResult;
   snprintf(result.szDescription, sizeof(result.szDescription), "%s", szDescription);
   return result;
 }
+
+namespace {
 
 ULONG Minors(const POSITION* pos, ULONG c) {
   return pos->uNonPawnCount[c][KNIGHT] + pos->uNonPawnCount[c][BISHOP];
@@ -74,13 +74,18 @@ GAME_RESULT GetPositionResult(SEARCHER_THREAD_CONTEXT* ctx, FLAG fInCheck, MOVE*
   return MakeResult(RESULT_DRAW, fWhiteToMove ? "black stalemated white" : "white stalemated black");
 }
 
-GAME_RESULT CheckGameOver(SEARCHER_THREAD_CONTEXT* ctx) {
+GAME_RESULT GeneratePositionResult(SEARCHER_THREAD_CONTEXT* ctx) {
   const POSITION* pos = &ctx->sPosition;
   const FLAG fInCheck = InCheck(pos, pos->uToMove);
   GenerateMoves(ctx, MOVE{0}, fInCheck ? GENERATE_ESCAPES : GENERATE_ALL_MOVES);
+  return GetPositionResult(ctx, fInCheck);
+}
+
+GAME_RESULT CheckGameOver(SEARCHER_THREAD_CONTEXT* ctx) {
+  const POSITION* pos = &ctx->sPosition;
   // Mate and stalemate come first: a mate delivered on the hundredth
   // half-move wins the game.
-  const GAME_RESULT position = GetPositionResult(ctx, fInCheck);
+  const GAME_RESULT position = GeneratePositionResult(ctx);
   if (position.eResult != RESULT_IN_PROGRESS) return position;
   if (pos->uFifty >= 100) return MakeResult(RESULT_DRAW, "fifty moves without progress");
   // A position seen for the third time (or more, when play went on after

@@ -1,6 +1,5 @@
 #include "game/modes.h"
 
-#include <cstdio>
 #include <string_view>
 
 #include "base/options.h"
@@ -31,9 +30,7 @@ void EnterModeOrKeepAnalysing(ULONG eMode) {
 }
 
 void StoreResult(INT eResult, const char* szDescription) {
-  GAME_RESULT* pResult = &g_GameData.sHeader.result;
-  pResult->eResult = eResult;
-  snprintf(pResult->szDescription, sizeof(pResult->szDescription), "%s", szDescription);
+  g_GameData.sHeader.result = MakeResult(eResult, szDescription);
 }
 
 // The white and black commands: uColor is to move, the engine plays the

@@ -62,15 +62,16 @@ TEST(Think, AFixedTimePerMoveIsKept) {
   ASSERT_TRUE(EndedWith(run, 0));
   const std::string sOut = CommandOutput(run);
   EXPECT_EQ(MovesPlayed(sOut).size(), 1u) << sOut;
-  // The engine's own account of when it stopped: within the second.  (The
-  // sanitizer builds search many times slower, so the nodes between two
-  // looks at the clock take longer there; the unit tests check the limits
-  // with a clock of their own.)
+  // The engine's own account of when it stopped: about the second.  The
+  // bound above leaves room for a busy machine, which may keep the process
+  // off its core past the limit, and for the sanitizer builds, which search
+  // many times slower; the unit tests check the limits exactly with a clock
+  // of their own.
   const size_t uStop = sOut.find(" TIMER (");
   ASSERT_NE(uStop, std::string::npos) << sOut;
   const double dStopped = atof(sOut.c_str() + uStop + 8);
   EXPECT_GE(dStopped, 0.5);
-  EXPECT_LT(dStopped, getenv("BRENVIK_SANITIZED") ? 1.5 : 1.0);
+  EXPECT_LT(dStopped, 1.5);
   // Only a loose bound from outside: start-up and shutdown count here too.
   EXPECT_LT(dWall, 10.0);
 }

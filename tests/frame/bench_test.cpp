@@ -39,7 +39,7 @@ class BenchTest : public DISPATCHER_TEST {
     ResetSearchTables(65536);  // the engine's default size
     InitializeThinkContexts();
     SetSearchInputPoll(PollInputDuringSearch);
-    SetGameRepetitionLookup([](UINT64 u64Sig) -> FLAG { return GameListCountRepetitions(u64Sig) != 0; });
+    SetGameRepetitionLookup(GameListHasOccurred);
   }
   void TearDown() override {
     SetSearchInputPoll(nullptr);

@@ -42,7 +42,7 @@ class ThinkTest : public DISPATCHER_TEST {
     ResetSearchTables();
     InitializeThinkContexts();
     SetSearchInputPoll(PollInputDuringSearch);
-    SetGameRepetitionLookup([](UINT64 u64Sig) -> FLAG { return GameListCountRepetitions(u64Sig) != 0; });
+    SetGameRepetitionLookup(GameListHasOccurred);
     SetMoveTimerStartStamp(0);
     g_Options.BookFileName[0] = '\0';
     g_uResignCount = 0;
@@ -261,14 +261,14 @@ TEST_F(ThinkTest, TheGameIsJudgedAtTheRootAndAfterTheEnginesMove) {
 }
 
 TEST_F(ThinkTest, MovesAreWrittenForTheInterfaceOrForAPerson) {
+  // The only mate in one: coordinates for the interface, SAN with its mate
+  // mark for a person.
   ServeLines("sd 2");
   for (FLAG fXboard : {TRUE, FALSE}) {
     g_Options.Xboard = fXboard;
-    NewGameFrom("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+    NewGameFrom("4k3/8/4K3/8/8/8/8/R7 w - - 0 1");
     ThinkOnGame();
-    const MOVE mv = g_MainSearcherContext->mvRootBest;
-    const std::string sExpected = fXboard ? MoveToCoordinate(mv).sz : MoveToSanWithCheckMark(mv, &before).sz;
-    EXPECT_EQ(MoveLines(), std::vector<std::string>{sExpected});
+    EXPECT_EQ(MoveLines(), std::vector<std::string>{fXboard ? "a1a8" : "Ra8#"});
   }
 }
 
