@@ -105,10 +105,7 @@ SCORE SearchCaptures(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, SC
       if (iValue <= 0) break;
       if (!IsWorthSearching(ctx, mv, iValue, D, fChecks)) continue;
     }
-    if (!fChecks) {
-      mv.uMove |= IsCheckingMove(ctx, mv) << 28;
-      ms->mvf[i].mv = mv;
-    }
+    if (!fChecks) mv = FlagCheckingMove(ctx, i);
     if (!MakeMove(ctx, mv)) continue;
     ctx->uQsearchDepth++;
     const SCORE s = -QSearch(ctx, -iBeta, -iAlpha);
@@ -224,9 +221,7 @@ SCORE QSearchEvasions(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta) {
   ULONG uSearched = 0;
   for (ULONG i = ms->uBegin[uPly]; i < ms->uEnd[uPly]; i++) {
     SelectBestMove(ctx, i);
-    MOVE mv = ms->mvf[i].mv;
-    mv.uMove |= IsCheckingMove(ctx, mv) << 28;
-    ms->mvf[i].mv = mv;
+    const MOVE mv = FlagCheckingMove(ctx, i);
     if (!MakeMove(ctx, mv)) continue;
     ctx->uQsearchCheckPlies += q;
     ctx->uQsearchDepth++;

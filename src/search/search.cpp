@@ -173,9 +173,7 @@ SCORE InternalIterativeDeepening(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, SCO
   bool fFirst = true;
   for (ULONG i = uBegin; i < uEnd; i++) {
     SelectBestMove(ctx, i);
-    MOVE mv = ms->mvf[i].mv;
-    mv.uMove |= IsCheckingMove(ctx, mv) << 28;
-    ms->mvf[i].mv = mv;
+    const MOVE mv = FlagCheckingMove(ctx, i);
     if (!MakeMove(ctx, mv)) continue;
     SCORE iScore;
     if (fFirst) {
@@ -417,9 +415,7 @@ SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDep
   for (ULONG i = uBegin; i < ms->uEnd[uPly]; i++) {
     if (i > uBegin && uMovesTaken < g_uPickLimit[uPly]) SelectMoveAfterFirst(ctx, i);
     // 13.1.
-    MOVE mv = ms->mvf[i].mv;
-    mv.uMove |= IsCheckingMove(ctx, mv) << 28;
-    ms->mvf[i].mv = mv;
+    const MOVE mv = FlagCheckingMove(ctx, i);
     // 13.2. The split point: once two moves have been taken (a cutoff node
     // has usually failed high by then), with no futility pruning, enough
     // depth, more than three moves in the list and an idle helper thread,
