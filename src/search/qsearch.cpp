@@ -8,6 +8,7 @@
 #include "movegen/generate.h"
 #include "movegen/see.h"
 #include "position/makemove.h"
+#include "search/extend.h"
 #include "search/hash.h"
 #include "search/pickers.h"
 #include "search/search.h"
@@ -47,7 +48,7 @@ bool IsWorthSearching(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv, INT iValue, I
       return false;
     }
   }
-  if (iValue <= 0x3FFFFFFF) return fCheckRescue;
+  if (iValue < ORDER_CAPTURE) return fCheckRescue;
 
   const ULONG uOpp = FlipColor(pos->uToMove);
   const PIECE pCaptured = mv.pCaptured();
@@ -55,7 +56,7 @@ bool IsWorthSearching(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv, INT iValue, I
   if (pCaptured != EMPTY && !IsPawn(pCaptured) && pos->uNonPawnCount[uOpp][0] == 2) return true;
   if (IsPawn(mv.pMoved()) && pCaptured != EMPTY && RowOf(mv.cTo()) == SeventhRow(pos->uToMove)) return true;
 
-  INT g = iValue & 0xFFFFFF;
+  INT g = ExpectedGain(iValue);
   const INT iCaptured = static_cast<INT>(PieceValue(pCaptured));
   if (iCaptured > g) g = iCaptured;
   const MOVE mvPrevious = ctx->sPlyInfo[ctx->uPly - 1].mv;

@@ -196,7 +196,7 @@ SCORE InternalIterativeDeepening(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, SCO
   if (uLast != uEnd) {
     for (ULONG i = uLast + 1; i < uEnd; i++) ms->mvf[i].iValue = -INFINITY_SCORE;
   }
-  if (uBest != uEnd) ms->mvf[uBest].iValue |= 0x40000000;
+  if (uBest != uEnd) ms->mvf[uBest].iValue |= ORDER_CAPTURE;
   return iBest;
 }
 
@@ -400,7 +400,7 @@ SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDep
   // winning capture or a mate killer.
   if (ms->uEnd[uPly] > uBegin) {
     SelectBestMove(ctx, uBegin);
-    if (iBeta != iAlpha + 1 && mvHash.IsNull() && ms->mvf[uBegin].iValue <= 0x3FFFFFFF && uDepth > 255) {
+    if (iBeta != iAlpha + 1 && mvHash.IsNull() && ms->mvf[uBegin].iValue < ORDER_CAPTURE && uDepth > 255) {
       ctx->fSkipNullMove = TRUE;
       InternalIterativeDeepening(ctx, uDepth, iAlpha, iBeta);
       ctx->fSkipNullMove = FALSE;
