@@ -171,15 +171,9 @@ SCORE QSearch(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta) {
 }
 
 SCORE QSearchUnderThreat(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta) {
-  const ULONG uPly = ctx->uPly;
   // 1. The estimate, for the delta margin only: no standing pat while
   // material hangs.
-  SCORE iEstimate;
-  if (uPly <= 4) {
-    iEstimate = Eval(ctx, iAlpha, iBeta);
-  } else if (!ProbeEvalHash(ctx, &iEstimate)) {
-    iEstimate = ctx->sPosition.iMaterialBalance[ctx->sPosition.uToMove] + ctx->iPositionalMargin;
-  }
+  const SCORE iEstimate = StaticEstimate(ctx, iAlpha, iBeta, TRUE);
   // 3.
   const bool fChecks = ctx->uQsearchDepth < g_uIterationDepth / 3;
   GenerateMoves(ctx, MOVE{0}, fChecks ? GENERATE_CAPTURES_AND_CHECKS : GENERATE_CAPTURES);
