@@ -3,6 +3,7 @@
 
 #include "chess.h"
 #include "context.h"
+#include "movegen/generate.h"
 
 // What the move just made (ctx's ply is the child's, P) adds to its
 // child's depth, in 1/64 ply, starting from the node extension
@@ -20,4 +21,6 @@ INT ComputeMoveExtension(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta
 // The material a move of the node's list is expected to gain, read from its
 // ordering value: the low 24 bits of a capture that does not lose, the
 // (negative) exchange value of one that does, 0 for the rest.
-constexpr INT ExpectedGain(INT iValue) { return iValue > 0x3FFFFFFF ? (iValue & 0xFFFFFF) : iValue < 0 ? iValue : 0; }
+constexpr INT ExpectedGain(INT iValue) {
+  return iValue >= ORDER_CAPTURE ? (iValue & 0xFFFFFF) : iValue < 0 ? iValue : 0;
+}

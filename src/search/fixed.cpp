@@ -1,5 +1,8 @@
 #include "search/fixed.h"
 
+#include "eval/threat.h"
+#include "search/hash.h"
+#include "search/history.h"
 #include "search/search.h"
 #include "search/tables.h"
 
@@ -26,4 +29,10 @@ SCORE SearchFixedDepth(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth) {
     SetRootScores(uStm, iScore);
   }
   return iScore;
+}
+
+void ClearSharedSearchTables() {
+  ClearHashTable();
+  ClearDynamicMoveOrdering();
+  ClearThreatTable();
 }

@@ -17,6 +17,11 @@
 // uRootDepth, and the principal variation in sPlyInfo[0].PV (ended by a 0
 // move or a marker, or at the last ply).  The caller sets the timer (a
 // search with no time limit: SetUntimedSearchTimer) and chooses whether
-// the shared tables start cleared; the search only reads the game record
-// through the repetition lookup.
+// the shared tables start cleared (ClearSharedSearchTables); the search
+// only reads the game record through the repetition lookup.
 SCORE SearchFixedDepth(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth);
+
+// Clears the tables searches share and learn in (the hash table, the
+// history and cutoff statistics, the threat table), so that a fixed-depth
+// search's node count does not depend on what was searched before.
+void ClearSharedSearchTables();

@@ -6,6 +6,7 @@
 
 #include "chess.h"
 #include "context.h"
+#include "movegen/generate.h"
 
 // The entry with the highest ordering value from uFirst to the list's end.
 void SelectBestMove(SEARCHER_THREAD_CONTEXT* ctx, ULONG uFirst);
@@ -19,3 +20,12 @@ void SelectMoveAfterFirst(SEARCHER_THREAD_CONTEXT* ctx, ULONG uIndex);
 // the unmarked entries after them into the first unmarked place.  Nothing
 // when every entry from uIndex on is marked.
 void SelectRootMove(SEARCHER_THREAD_CONTEXT* ctx, ULONG uIndex);
+
+// The move of entry uIndex of the current ply's list with its checking
+// flag set when it gives check (the generator leaves the flag to the
+// search), stored back into the entry.  Valid while IsCheckingMove is.
+inline MOVE FlagCheckingMove(SEARCHER_THREAD_CONTEXT* ctx, ULONG uIndex) {
+  MOVE& mv = ctx->sMoveStack.mvf[uIndex].mv;
+  mv.uMove |= IsCheckingMove(ctx, mv) << 28;
+  return mv;
+}

@@ -8,6 +8,7 @@
 #include "movegen/generate.h"
 #include "movegen/see.h"
 #include "position/makemove.h"
+#include "search/extend.h"
 #include "search/hash.h"
 #include "search/pickers.h"
 #include "search/search.h"
@@ -47,7 +48,7 @@ bool IsWorthSearching(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv, INT iValue, I
       return false;
     }
   }
-  if (iValue <= 0x3FFFFFFF) return fCheckRescue;
+  if (iValue < ORDER_CAPTURE) return fCheckRescue;
 
   const ULONG uOpp = FlipColor(pos->uToMove);
   const PIECE pCaptured = mv.pCaptured();
@@ -55,7 +56,7 @@ bool IsWorthSearching(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv, INT iValue, I
   if (pCaptured != EMPTY && !IsPawn(pCaptured) && pos->uNonPawnCount[uOpp][0] == 2) return true;
   if (IsPawn(mv.pMoved()) && pCaptured != EMPTY && RowOf(mv.cTo()) == SeventhRow(pos->uToMove)) return true;
 
-  INT g = iValue & 0xFFFFFF;
+  INT g = ExpectedGain(iValue);
   const INT iCaptured = static_cast<INT>(PieceValue(pCaptured));
   if (iCaptured > g) g = iCaptured;
   const MOVE mvPrevious = ctx->sPlyInfo[ctx->uPly - 1].mv;
@@ -105,10 +106,7 @@ SCORE SearchCaptures(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, SC
       if (iValue <= 0) break;
       if (!IsWorthSearching(ctx, mv, iValue, D, fChecks)) continue;
     }
-    if (!fChecks) {
-      mv.uMove |= IsCheckingMove(ctx, mv) << 28;
-      ms->mvf[i].mv = mv;
-    }
+    if (!fChecks) mv = FlagCheckingMove(ctx, i);
     if (!MakeMove(ctx, mv)) continue;
     ctx->uQsearchDepth++;
     const SCORE s = -QSearch(ctx, -iBeta, -iAlpha);
@@ -173,15 +171,9 @@ SCORE QSearch(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta) {
 }
 
 SCORE QSearchUnderThreat(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta) {
-  const ULONG uPly = ctx->uPly;
   // 1. The estimate, for the delta margin only: no standing pat while
   // material hangs.
-  SCORE iEstimate;
-  if (uPly <= 4) {
-    iEstimate = Eval(ctx, iAlpha, iBeta);
-  } else if (!ProbeEvalHash(ctx, &iEstimate)) {
-    iEstimate = ctx->sPosition.iMaterialBalance[ctx->sPosition.uToMove] + ctx->iPositionalMargin;
-  }
+  const SCORE iEstimate = StaticEstimate(ctx, iAlpha, iBeta, TRUE);
   // 3.
   const bool fChecks = ctx->uQsearchDepth < g_uIterationDepth / 3;
   GenerateMoves(ctx, MOVE{0}, fChecks ? GENERATE_CAPTURES_AND_CHECKS : GENERATE_CAPTURES);
@@ -224,9 +216,7 @@ SCORE QSearchEvasions(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta) {
   ULONG uSearched = 0;
   for (ULONG i = ms->uBegin[uPly]; i < ms->uEnd[uPly]; i++) {
     SelectBestMove(ctx, i);
-    MOVE mv = ms->mvf[i].mv;
-    mv.uMove |= IsCheckingMove(ctx, mv) << 28;
-    ms->mvf[i].mv = mv;
+    const MOVE mv = FlagCheckingMove(ctx, i);
     if (!MakeMove(ctx, mv)) continue;
     ctx->uQsearchCheckPlies += q;
     ctx->uQsearchDepth++;

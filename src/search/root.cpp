@@ -170,15 +170,14 @@ SCORE RootSearch(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG 
         }
         pEntry->iValue = ROOT_BEST;
         UpdatePrincipalVariation(ctx, mv);
+        PrintThinkingLine(ctx, iAlpha, iBeta, iScore, mv);
         if (iScore >= iBeta) {
           UpdateDynamicMoveOrdering(ctx, uDepth, mv, iScore, k + 1);
-          PrintThinkingLine(ctx, iAlpha, iBeta, iScore, mv);
           pCounters->u64BetaCutoffs++;
           if (uLegal == 1) pCounters->u64FirstMoveCutoffs++;
           pEntry->bvFlags &= ~ROOT_SEARCHED;
           return iScore;
         }
-        PrintThinkingLine(ctx, iAlpha, iBeta, iScore, mv);
         iAlpha = iScore;
       }
     }

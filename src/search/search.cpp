@@ -173,9 +173,7 @@ SCORE InternalIterativeDeepening(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, SCO
   bool fFirst = true;
   for (ULONG i = uBegin; i < uEnd; i++) {
     SelectBestMove(ctx, i);
-    MOVE mv = ms->mvf[i].mv;
-    mv.uMove |= IsCheckingMove(ctx, mv) << 28;
-    ms->mvf[i].mv = mv;
+    const MOVE mv = FlagCheckingMove(ctx, i);
     if (!MakeMove(ctx, mv)) continue;
     SCORE iScore;
     if (fFirst) {
@@ -198,7 +196,7 @@ SCORE InternalIterativeDeepening(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, SCO
   if (uLast != uEnd) {
     for (ULONG i = uLast + 1; i < uEnd; i++) ms->mvf[i].iValue = -INFINITY_SCORE;
   }
-  if (uBest != uEnd) ms->mvf[uBest].iValue |= 0x40000000;
+  if (uBest != uEnd) ms->mvf[uBest].iValue |= ORDER_CAPTURE;
   return iBest;
 }
 
@@ -402,7 +400,7 @@ SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDep
   // winning capture or a mate killer.
   if (ms->uEnd[uPly] > uBegin) {
     SelectBestMove(ctx, uBegin);
-    if (iBeta != iAlpha + 1 && mvHash.IsNull() && ms->mvf[uBegin].iValue <= 0x3FFFFFFF && uDepth > 255) {
+    if (iBeta != iAlpha + 1 && mvHash.IsNull() && ms->mvf[uBegin].iValue < ORDER_CAPTURE && uDepth > 255) {
       ctx->fSkipNullMove = TRUE;
       InternalIterativeDeepening(ctx, uDepth, iAlpha, iBeta);
       ctx->fSkipNullMove = FALSE;
@@ -417,9 +415,7 @@ SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDep
   for (ULONG i = uBegin; i < ms->uEnd[uPly]; i++) {
     if (i > uBegin && uMovesTaken < g_uPickLimit[uPly]) SelectMoveAfterFirst(ctx, i);
     // 13.1.
-    MOVE mv = ms->mvf[i].mv;
-    mv.uMove |= IsCheckingMove(ctx, mv) << 28;
-    ms->mvf[i].mv = mv;
+    const MOVE mv = FlagCheckingMove(ctx, i);
     // 13.2. The split point: once two moves have been taken (a cutoff node
     // has usually failed high by then), with no futility pruning, enough
     // depth, more than three moves in the list and an idle helper thread,

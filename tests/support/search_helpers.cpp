@@ -4,12 +4,10 @@
 
 #include "base/options.h"
 #include "base/platform.h"
-#include "eval/threat.h"
 #include "position/makemove.h"
 #include "position/move.h"
 #include "search/fixed.h"
 #include "search/hash.h"
-#include "search/history.h"
 #include "search/repetition.h"
 #include "search/search.h"
 #include "search/timer.h"
@@ -23,9 +21,7 @@ void ResetSearchTables(ULONG uHashEntries) {
     g_Options.uNumHashEntries = uHashEntries;
     ASSERT_EQ(InitializeHashSystem(), TRUE);
   }
-  ClearHashTable();
-  ClearDynamicMoveOrdering();
-  ClearThreatTable();
+  ClearSharedSearchTables();
   SetGameRepetitionLookup(nullptr);
   SetSearchInputPoll(nullptr);
   g_Options.u64NodeLimit = 0;

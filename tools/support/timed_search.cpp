@@ -2,17 +2,12 @@
 
 #include <chrono>
 
-#include "eval/threat.h"
 #include "search/fixed.h"
-#include "search/hash.h"
-#include "search/history.h"
 #include "search/timer.h"
 
 double TimedSearchFromClearedTables(SEARCHER_THREAD_CONTEXT* ctx, const POSITION& pos, ULONG uDepth,
                                     SCORE* piScore) {
-  ClearHashTable();
-  ClearDynamicMoveOrdering();
-  ClearThreatTable();
+  ClearSharedSearchTables();
   InitializeSearcherContext(&pos, ctx);
   SetUntimedSearchTimer(NODE_CHECK_MASK_NORMAL);
   typedef std::chrono::steady_clock CLOCK;
