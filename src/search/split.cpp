@@ -175,9 +175,8 @@ FLAG Split(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piAlpha, SCORE iBeta, SCORE* piB
   ULONG uTotal = 0;
   for (ULONG k = uListIndex; k < uEnd; k++) {
     SelectMoveAfterFirst(ctx, k);
-    MOVE_STACK_MOVE_VALUE_FLAGS* pEntry = &ms->mvf[k];
-    pEntry->mv.uMove |= IsCheckingMove(ctx, pEntry->mv) << 28;
-    s->mvf[uTotal++] = *pEntry;
+    FlagCheckingMove(ctx, k);
+    s->mvf[uTotal++] = ms->mvf[k];
   }
   s->uTotal = s->uRemaining = uTotal;
   s->uNext = 0;
