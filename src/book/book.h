@@ -87,6 +87,31 @@ MOVE ProbeBookBeforeSearch(const POSITION* pos, FLAG fScriptSetsMoves);
 FLAG VerifyBook(const char* szFileName);
 
 // The source of the random numbers of the weighted choice; nullptr
-// restores the engine's generator (RandomNumber32).  For tests.
+// restores the book's own generator.  For tests.
 typedef ULONG (*BOOK_RANDOM_SOURCE)();
 void SetBookRandomSource(BOOK_RANDOM_SOURCE pSource);
+// The book's own generator is seeded from the system's random source, so
+// that the choice differs from one run to the next; a fixed seed makes it
+// repeat (for tests and reproducible matches).
+void SeedBookRandom(ULONG uSeed);
+
+// True while a book is being built from PGN: probes refuse meanwhile.
+bool IsBookBeingBuilt();
+
+// The "book" command: naming the book, listing the moves of the game
+// position, tournament mode, the learning listing, building from PGN and
+// the scan of PGN games for mates.
+void BookCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+
+// Names the book file (the command line's --book, "book name", the book
+// option): 0, with a line saying why, for a name too long to keep, which
+// changes nothing.  The file need not exist; its format is told by its
+// content when it is read.
+FLAG SetBookFileName(const char* szName);
+
+// "book hackhack FILE": for every game of the file that ends in mate, the
+// position four half-moves before the end with its king-safety terms.
+void FindTerminalPositions(const char* szFile);
+
+// Whether the results of the engine's book games are learned (on at start).
+extern FLAG g_fBookLearning;

@@ -124,15 +124,6 @@ FLAG BookRead(BOOK_FILE* pFile, BOOK_ENTRY* pEntry) {
   return TRUE;
 }
 
-namespace {
-FLAG ReadSigAt(BOOK_FILE* pFile, UINT64 u64Index, UINT64* pu64Sig) {
-  BOOK_ENTRY entry;
-  if (!BookSeek(pFile, u64Index) || !BookRead(pFile, &entry)) return FALSE;
-  *pu64Sig = entry.u64Sig;
-  return TRUE;
-}
-}  // namespace
-
 FLAG BookFindSig(BOOK_FILE* pFile, const char* szName, UINT64 u64Sig, BOOK_RUN* pRun) {
   if (!pFile->IsOpen()) {
     TraceError("BookFindSig: No book is opened!\n");
@@ -143,33 +134,11 @@ FLAG BookFindSig(BOOK_FILE* pFile, const char* szName, UINT64 u64Sig, BOOK_RUN* 
     TraceError("BookFindSig: Opening book \"%s\" is empty.\n", szName);
     return FALSE;
   }
-  // The first record whose signature is not below the key.  In a book that
-  // is out of order the searches still end; the caller skips any record of
-  // the range whose signature is not the key.
-  UINT64 u64Low = 0, u64High = u64Count, u64Read = 0;
-  while (u64Low < u64High) {
-    const UINT64 u64Mid = u64Low + (u64High - u64Low) / 2;
-    if (!ReadSigAt(pFile, u64Mid, &u64Read)) return FALSE;
-    if (u64Read < u64Sig) {
-      u64Low = u64Mid + 1;
-    } else {
-      u64High = u64Mid;
-    }
-  }
-  if (u64Low == u64Count || !ReadSigAt(pFile, u64Low, &u64Read) || u64Read != u64Sig) return FALSE;
-  pRun->u64First = u64Low;
-  // The first record beyond the run.
-  u64High = u64Count;
-  u64Low = pRun->u64First + 1;
-  while (u64Low < u64High) {
-    const UINT64 u64Mid = u64Low + (u64High - u64Low) / 2;
-    if (!ReadSigAt(pFile, u64Mid, &u64Read)) return FALSE;
-    if (u64Read <= u64Sig) {
-      u64Low = u64Mid + 1;
-    } else {
-      u64High = u64Mid;
-    }
-  }
-  pRun->u64Last = u64Low - 1;
-  return TRUE;
+  auto sigAt = [pFile](UINT64 u64Index, UINT64* pu64Sig) {
+    BOOK_ENTRY entry;
+    if (!BookSeek(pFile, u64Index) || !BookRead(pFile, &entry)) return false;
+    *pu64Sig = entry.u64Sig;
+    return true;
+  };
+  return FindKeyRun(u64Count, u64Sig, sigAt, pRun);
 }

@@ -63,8 +63,55 @@ struct BOOK_RUN {
   UINT64 u64Last;
 };
 
+// The run of records whose key is u64Key among u64Count records sorted by
+// key, found by binary search: the first record of the run, then the first
+// record beyond it, so a run of any length costs two searches.  keyAt(i,
+// &key) reads the key of record i and is false when that fails.  Not
+// found (0) when no record has the key or a read fails.  In a file that is
+// out of order the searches still end; the caller skips any record of the
+// range whose key is not the one asked for.
+template <typename KEY_AT>
+FLAG FindKeyRun(UINT64 u64Count, UINT64 u64Key, KEY_AT keyAt, BOOK_RUN* pRun) {
+  UINT64 u64Low = 0, u64High = u64Count, u64Read = 0;
+  while (u64Low < u64High) {
+    const UINT64 u64Mid = u64Low + (u64High - u64Low) / 2;
+    if (!keyAt(u64Mid, &u64Read)) return FALSE;
+    if (u64Read < u64Key) {
+      u64Low = u64Mid + 1;
+    } else {
+      u64High = u64Mid;
+    }
+  }
+  if (u64Low == u64Count || !keyAt(u64Low, &u64Read) || u64Read != u64Key) return FALSE;
+  pRun->u64First = u64Low;
+  u64High = u64Count;
+  u64Low = pRun->u64First + 1;
+  while (u64Low < u64High) {
+    const UINT64 u64Mid = u64Low + (u64High - u64Low) / 2;
+    if (!keyAt(u64Mid, &u64Read)) return FALSE;
+    if (u64Read <= u64Key) {
+      u64Low = u64Mid + 1;
+    } else {
+      u64High = u64Mid;
+    }
+  }
+  pRun->u64Last = u64Low - 1;
+  return TRUE;
+}
+
 // Finds the run of records whose signature is u64Sig by binary search: the
 // first record of the run, then the first record beyond it, so a run of
 // any length costs two searches.  Not found (0) for an empty book, a
 // signature the book does not hold, and any failed seek or read.
 FLAG BookFindSig(BOOK_FILE* pFile, const char* szName, UINT64 u64Sig, BOOK_RUN* pRun);
+
+// What a book file holds, told by its content (both formats are often
+// called book.bin): the record size its length allows, records in the
+// format's order and plausible moves in a sample spread over the file,
+// and, when both formats would fit, which one holds the start position.
+enum class BOOK_FORMAT { EMPTY_FILE, OWN, POLYGLOT, UNKNOWN };
+BOOK_FORMAT BookFormatOf(BOOK_FILE* pFile);
+const char* BookFormatName(BOOK_FORMAT eFormat);
+
+// Reads Polyglot record u64Index; false when the seek or the read fails.
+bool ReadPolyglotEntry(BOOK_FILE* pFile, UINT64 u64Index, struct POLYGLOT_ENTRY* pEntry);

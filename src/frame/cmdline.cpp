@@ -7,6 +7,7 @@
 #include "base/options.h"
 #include "base/text.h"
 #include "base/trace.h"
+#include "book/book.h"
 
 char szInitialCommand[INITIAL_COMMAND_CHARS + 3];
 
@@ -92,10 +93,11 @@ namespace {
 void PrintUsage(const char* szProgram) {
   Trace(
       "Usage: %s [--batch] [--command arg] [--logfile arg] [--egtbpath arg]\n"
-      "                [--dnafile arg] [--cpus arg] [--hash arg]\n"
+      "                [--dnafile arg] [--cpus arg] [--hash arg] [--book arg] [--seed arg]\n"
       "\n"
       "    --batch    : operate the engine without an input thread\n"
       "    --book     : specify the opening book to use or '-' for none\n"
+      "    --seed     : fix the seed of the opening book's random choice\n"
       "    --command  : specify initial command(s) (requires arg)\n"
       "    --cpus     : indicate the number of cpus to use (1..64)\n"
       "    --hash     : indicate desired hash size (e.g. 16m, 1g)\n"
@@ -119,7 +121,7 @@ void SetNameOrNone(char (&szName)[SMALL_STRING_LEN_PLUS_NULL], const char* szArg
 
 bool TakesArgument(std::string_view sOption) {
   static constexpr std::string_view rgszWithArgument[] = {"--cpus", "--command", "--hash", "--egtbpath",
-                                                          "--book", "--dnafile", "--logfile"};
+                                                          "--book", "--dnafile", "--logfile", "--seed"};
   for (std::string_view s : rgszWithArgument) {
     if (EqualsNoCase(sOption, s)) return true;
   }
@@ -163,7 +165,20 @@ FLAG ParseCommandLine(int argc, char* argv[]) {
     } else if (EqualsNoCase(sOption, "--egtbpath")) {
       SetNameOrNone(g_Options.EGTBPath, szArgument);
     } else if (EqualsNoCase(sOption, "--book")) {
-      SetNameOrNone(g_Options.BookFileName, szArgument);
+      // A name too long to keep is refused, never cut to another file's.
+      if (strcmp(szArgument, "-") == 0) {
+        g_Options.BookFileName[0] = '\0';
+      } else {
+        SetBookFileName(szArgument);
+      }
+    } else if (EqualsNoCase(sOption, "--seed")) {
+      UINT64 u64Seed = 0;
+      const std::string_view sSeed(szArgument);
+      if (sSeed.empty() || ReadUnsignedDecimal(sSeed, &u64Seed) != sSeed.size() || u64Seed > UINT32_MAX) {
+        Trace("Error (bad seed, a number 0..4294967295): \"%s\"\n", szArgument);
+      } else {
+        SeedBookRandom(static_cast<ULONG>(u64Seed));
+      }
     } else if (EqualsNoCase(sOption, "--logfile")) {
       SetNameOrNone(g_Options.LogfileName, szArgument);
       fOpenLog = (g_Options.LogfileName[0] != '\0');

@@ -6,6 +6,7 @@
 #include "base/banner.h"
 #include "base/text.h"
 #include "base/trace.h"
+#include "book/book.h"
 #include "eval/eval.h"
 #include "frame/bench.h"
 #include "frame/diagnostics.h"
@@ -34,7 +35,7 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"bench",       BenchCommand,   0, 0, 0, "Run the benchmark and show results"},
     {"bestmove",    NOT_YET,        0, 1, 0, "Generate a best move suite from a PGN file"},
     {"black",       BlackCommand,        0, 0, 1, "Sets black to move and computer to play white"},
-    {"book",        NOT_YET,        0, 0, 0, "Manage the opening book"},
+    {"book",        BookCommand,    0, 0, 0, "Manage the opening book"},
     {"computer",    ComputerCommand,        1, 0, 0, "Informs the engine that it is playing another computer"},
     {"dump",        DumpCommand,    1, 0, 0, "Dumps a structure, position, moves, or pgn"},
     {"easy",        EasyCommand,        0, 0, 1, "Disable pondering"},

@@ -7,6 +7,7 @@
 #include "base/options.h"
 #include "base/panic.h"
 #include "base/trace.h"
+#include "book/booklearn.h"
 #include "eval/exchange.h"
 #include "eval/recognize.h"
 #include "eval/threat.h"
@@ -15,6 +16,7 @@
 #include "frame/input.h"
 #include "frame/think.h"
 #include "game/gamelist.h"
+#include "game/modes.h"
 #include "movegen/generate.h"
 #include "movegen/perft.h"
 #include "position/board.h"
@@ -61,6 +63,7 @@ FLAG MainInitialization(int argc, char* argv[]) {
   SetSearchInputPoll(PollInputDuringSearch);
   SetPerftInputPoll(PollInputDuringPerft);
   SetGameRepetitionLookup(GameListHasOccurred);
+  SetGameResultObserver(LearnBookResult);
   return TRUE;
 }
 

@@ -29,8 +29,11 @@ void EnterModeOrKeepAnalysing(ULONG eMode) {
   }
 }
 
+GAME_RESULT_OBSERVER g_pResultObserver = nullptr;
+
 void StoreResult(INT eResult, const char* szDescription) {
   g_GameData.sHeader.result = MakeResult(eResult, szDescription);
+  if (g_pResultObserver != nullptr) g_pResultObserver(eResult);
 }
 
 // The white and black commands: uColor is to move, the engine plays the
@@ -44,6 +47,8 @@ void GiveTheMoveTo(ULONG uColor, const char* szCommand) {
 }
 
 }  // namespace
+
+void SetGameResultObserver(GAME_RESULT_OBSERVER pObserver) { g_pResultObserver = pObserver; }
 
 void SetGameMode(ULONG eMode) {
   SetComputerColor(EngineColorInMode(eMode));

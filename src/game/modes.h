@@ -19,6 +19,12 @@ void SetGameMode(ULONG eMode);
 // setboard change this mode instead of leaving the analysis.
 ULONG ModeBeforeAnalyze();
 
+// Called with every result stored in the game header (the engine's own
+// finding or the interface's result command), for layers above the game
+// that learn from results (installed by start-up; none by default).
+typedef void (*GAME_RESULT_OBSERVER)(INT eResult);
+void SetGameResultObserver(GAME_RESULT_OBSERVER pObserver);
+
 // Stores the outcome of the game in the game header, prints the game as
 // PGN and enters force mode without moving the player records.
 void EndGameWithResult(const GAME_RESULT& result);

@@ -114,12 +114,10 @@ TEST_F(Book, WeightFollowsTheWinRatio) {
     UseBook({BookEntryFor(START_FEN, "e2e4", c.uWins, c.uDraws, c.uLosses)});
     TRACE_CAPTURE capture;
     EXPECT_TRUE(BookMove(GetRootPosition(), BOOK_LIST_MOVES).IsNull());
-    if (c.u64Weight == 0) {
-      EXPECT_EQ(capture.Text(), "") << c.uWins << " " << c.uLosses;
-      continue;
-    }
+    // A run without weight is listed too, every move at 0 %.
     char szLine[128];
-    snprintf(szLine, sizeof(szLine), "00. e4   [+%u =%u -%u] \"\" @ 100.000\n", c.uWins, c.uDraws, c.uLosses);
+    snprintf(szLine, sizeof(szLine), "00. e4   [+%u =%u -%u] \"\" @ %s\n", c.uWins, c.uDraws, c.uLosses,
+             c.u64Weight == 0 ? "0.000" : "100.000");
     EXPECT_EQ(capture.Out(), " BookMove: List of moves in position 0x" + Hex(u64Start) + ":\n" + szLine +
                                  " Total weight was " + std::to_string(c.u64Weight) + ".\n\n");
   }

@@ -138,8 +138,13 @@ TEST(Options, BookAndTablebasePaths) {
   Parse({"--book", "my.bin", "--egtbpath", "/tb/a;/tb/b"});
   EXPECT_STREQ(g_Options.BookFileName, "my.bin");
   EXPECT_STREQ(g_Options.EGTBPath, "/tb/a;/tb/b");
-  // An over-long name is cut to fit its field.
+  // An over-long book name is refused, never cut to the name of another
+  // file: the default stays.
+  SetDefaultOptions();
+  const std::string sDefaultBook = g_Options.BookFileName;
   Parse({"--book", std::string(400, 'b')});
+  EXPECT_EQ(std::string(g_Options.BookFileName), sDefaultBook);
+  Parse({"--book", std::string(SMALL_STRING_LEN_PLUS_NULL - 1, 'b')});
   EXPECT_EQ(std::string(g_Options.BookFileName), std::string(SMALL_STRING_LEN_PLUS_NULL - 1, 'b'));
 }
 

@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "base/text.h"
+#include "book/booklearn.h"
 #include "game/gamelist.h"
 #include "position/fen.h"
 #include "position/move.h"
@@ -38,11 +39,13 @@ void BookFixture::SetUp() {
   g_ScriptedRandom.clear();
   g_uRandomDraws = 0;
   SetBookRandomSource(ScriptedRandom);
+  SetBookLearningFile(InFolder("bklearn.bin").c_str());
   GameListNewGame(TRUE);
 }
 
 void BookFixture::TearDown() {
   SetBookRandomSource(nullptr);
+  SetBookLearningFile(DEFAULT_BOOK_LEARNING_FILE);
   g_fTournamentMode = FALSE;
   GameListNewGame(TRUE);
   g_Options.PostLines = m_savedOptions.fPostLines;
