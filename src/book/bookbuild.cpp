@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <new>
 
 #include "base/options.h"
-#include "base/platform.h"
 #include "base/trace.h"
 #include "game/gamelist.h"
 #include "game/pgn.h"
@@ -201,7 +201,7 @@ FLAG LearnPgnOpenings(const char* szFile, FLAG fNewBook) {
     GAME_LIST_KEEPER keeper;
     Trace("Stage 1: reading and parsing PGN\n");
     std::string sGame;
-    double dLastProgress = -1;
+    auto lastProgress = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     bool fProgressDue = false;
     while (PgnReadNextGame(&stream, &sGame)) {
       if (!PgnLoadGame(sGame)) continue;
@@ -217,10 +217,10 @@ FLAG LearnPgnOpenings(const char* szFile, FLAG fNewBook) {
         }
       }
       fProgressDue = true;
-      const double dNow = SystemTimeStamp();
-      if (dNow - dLastProgress >= 0.1) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - lastProgress >= std::chrono::milliseconds(100)) {
         PrintProgress(stream, memory);
-        dLastProgress = dNow;
+        lastProgress = now;
         fProgressDue = false;
       }
     }
