@@ -95,7 +95,7 @@ namespace {
 void PrintUsage(const char* szProgram) {
   Trace(
       "Usage: %s [--batch] [--command arg] [--logfile arg] [--egtbpath arg]\n"
-      "                [--dnafile arg] [--cpus arg] [--hash arg] [--book arg] [--seed arg]\n"
+      "                [--dnafile arg] [--cpus arg] [--hash arg]\n"
       "\n"
       "    --batch    : operate the engine without an input thread\n"
       "    --book     : specify the opening book to use or '-' for none\n"
