@@ -12,6 +12,7 @@
 #include "game/clock.h"
 #include "frame/ping.h"
 #include "frame/protocol.h"
+#include "frame/xboard_options.h"
 #include "game/gamelist.h"
 #include "game/modes.h"
 #include "movegen/perft.h"
@@ -36,10 +37,12 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"black",       BlackCommand,        0, 0, 1, "Sets black to move and computer to play white"},
     {"book",        NOT_YET,        0, 0, 0, "Manage the opening book"},
     {"computer",    ComputerCommand,        1, 0, 0, "Informs the engine that it is playing another computer"},
+    {"cores",       CoresCommand,   0, 0, 1, "Set the number of search threads"},
     {"dump",        DumpCommand,    1, 0, 0, "Dumps a structure, position, moves, or pgn"},
     {"easy",        EasyCommand,        0, 0, 1, "Disable pondering"},
     {"draw",        NothingCommand,        1, 0, 0, "Offer the engine a draw"},
     {"edit",        EditCommand,        0, 1, 1, "Depreciated command, do not use"},
+    {"egtpath",     EgtpathCommand, 0, 0, 1, "Set the endgame tablebase path: egtpath gaviota PATH"},
     {"eval",        EvalCommand,    0, 0, 0, "Run a static eval"},
     {"evaldna",     NOT_YET,        0, 0, 0, "Read or write the DNA from the eval code."},
     {"exit",        ExitCommand,        0, 0, 1, "Leave analyze mode"},
@@ -50,9 +53,11 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"hint",        NotImplementedCommand,        0, 0, 1, "Ask the engine for a hint"},
     {"id",          NOT_YET,        1, 0, 0, "Set a problem id name"},
     {"level",       LevelCommand,   0, 0, 1, "Sets game time controls"},
+    {"memory",      MemoryCommand,  0, 0, 1, "Set the memory the engine may use, in megabytes"},
     {"name",        NameCommand,        1, 0, 0, "Tell the engine your name"},
     {"new",         NewCommand,        0, 0, 1, "Start a new game"},
     {"nopost",      NoPostCommand,        1, 0, 1, "Do not show thinking"},
+    {"option",      OptionCommand,  0, 0, 1, "Set an engine option: option NAME=VALUE"},
     {"otim",        OtimCommand,    1, 0, 1, "Inform the engine about opponent's clock"},
     {"perft",       Perft,          0, 0, 0, "Run a perft test on the move generator code."},
     {"ping",        PingCommand,        1, 1, 1, "Internal part of the WinBoard protocol"},
