@@ -15,7 +15,6 @@ void SetDefaultOptions() {
   CopyText(g_Options.LogfileName, sizeof(g_Options.LogfileName), "brenvik.log");
   CopyText(g_Options.EGTBPath, sizeof(g_Options.EGTBPath), DEFAULT_EGTB_PATH);
   CopyText(g_Options.BookFileName, sizeof(g_Options.BookFileName), "book.bin");
-  g_Options.UseBook = TRUE;
   g_Options.uNumThreads = 1;
   g_Options.uNumHashEntries = 65536;
   g_Options.VerbosePosting = TRUE;

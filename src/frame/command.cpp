@@ -12,6 +12,7 @@
 #include "game/clock.h"
 #include "frame/ping.h"
 #include "frame/protocol.h"
+#include "frame/variables.h"
 #include "frame/xboard_options.h"
 #include "game/gamelist.h"
 #include "game/modes.h"
@@ -74,7 +75,7 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"result",      ResultCommand,        0, 0, 1, "Inform the engine about a game result"},
     {"script",      NOT_YET,        0, 0, 0, "Run a script"},
     {"sd",          SdCommand,      1, 0, 1, "Set engine maximum search depth"},
-    {"set",         NOT_YET,        1, 0, 0, "View or change an engine variable"},
+    {"set",         SetCommand,       1, 0, 0, "View or change an engine variable"},
     {"setboard",    SetboardCommand,        0, 0, 1, "Load a board position"},
     {"solution",    NOT_YET,        0, 0, 0, "Set a solution move (up to three)"},
     {"sn",          SnCommand,      0, 0, 1, "Set the engine max nodes per search limit"},

@@ -48,9 +48,9 @@ FLAG ApplyPonder(const OPTION_VALUE& value, std::string*) {
   return TRUE;
 }
 
-std::string ReadOwnBook() { return g_Options.UseBook ? "1" : "0"; }
+std::string ReadOwnBook() { return g_Options.NoBook ? "0" : "1"; }
 FLAG ApplyOwnBook(const OPTION_VALUE& value, std::string*) {
-  g_Options.UseBook = value.iValue ? TRUE : FALSE;
+  g_Options.NoBook = value.iValue ? FALSE : TRUE;
   return TRUE;
 }
 

@@ -48,17 +48,22 @@ TEST(Options, SettingsBeforeAGameAreUsedInIt) {
 // The resign threshold set from the dialog: in a position lost by a rook
 // the engine resigns (after three searches below the threshold) instead of
 // playing on.
-TEST(Options, TheResignThresholdFromTheDialogResignsALostGame) {
-  ENGINE_OPTIONS options;
-  options.sInput =
-      "xboard\nprotover 2\noption ResignThreshold=-300\nnew\nforce\n"
-      "setboard 4k3/8/8/8/8/8/R7/R3K3 b - - 0 1\nsd 4\ngo\nping 1\n";
-  const ENGINE_RUN run = RunEngine(options);
-  ASSERT_TRUE(EndedWith(run, 0));
-  const std::string sOut = CommandOutput(run);
-  EXPECT_NE(sOut.find("tellics resign\n"), std::string::npos) << sOut;
-  EXPECT_NE(sOut.find("1-0 {black resigned}\n"), std::string::npos) << sOut;
-  EXPECT_EQ(sOut.find("\nmove "), std::string::npos) << "no move once resigned:\n" << sOut;
+// The same through the engine variable.
+TEST(Options, TheResignThresholdFromTheDialogOrSetResignsALostGame) {
+  for (const char* szSetting : {"option ResignThreshold=-300", "set ResignThreshold -300"}) {
+    ENGINE_OPTIONS options;
+    options.sInput = std::string("xboard\nprotover 2\n") + szSetting +
+                     "\nnew\nforce\nsetboard 4k3/8/8/8/8/8/R7/R3K3 b - - 0 1\nsd 4\ngo\nping 1\n";
+    const ENGINE_RUN run = RunEngine(options);
+    ASSERT_TRUE(EndedWith(run, 0));
+    const std::string sOut = CommandOutput(run);
+    EXPECT_NE(sOut.find("tellics resign\n"), std::string::npos) << szSetting << "\n" << sOut;
+    EXPECT_NE(sOut.find("1-0 {black resigned}\n"), std::string::npos) << szSetting << "\n" << sOut;
+    EXPECT_EQ(sOut.find("\nmove "), std::string::npos) << "no move once resigned:\n" << sOut;
+  }
+  // Without a threshold the engine plays on.
+  const ENGINE_RUN run = RunEngine({}, "xboard\nnew\nforce\nsetboard 4k3/8/8/8/8/8/R7/R3K3 b - - 0 1\nsd 4\ngo\nping 1\n");
+  EXPECT_NE(CommandOutput(run).find("\nmove "), std::string::npos) << CommandOutput(run);
 }
 
 }  // namespace

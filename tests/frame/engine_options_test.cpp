@@ -59,7 +59,7 @@ TEST_F(OptionTable, ValuesOfEachKindAreReadAndApplied) {
   EXPECT_EQ(Apply("Ponder", "1"), OPTION_APPLIED);
   EXPECT_EQ(g_Options.ThinkOnOpponentsTime, TRUE);
   EXPECT_EQ(Apply("OwnBook", "0"), OPTION_APPLIED);
-  EXPECT_EQ(g_Options.UseBook, FALSE);
+  EXPECT_EQ(g_Options.NoBook, TRUE);
   EXPECT_EQ(Apply("TournamentMode", "TRUE"), OPTION_APPLIED);
   EXPECT_EQ(g_fTournamentMode, TRUE);
   EXPECT_EQ(Apply("ResignThreshold", "-500"), OPTION_APPLIED);
