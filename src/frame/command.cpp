@@ -4,11 +4,14 @@
 #include <thread>
 
 #include "base/banner.h"
+#include "base/options.h"
 #include "base/text.h"
 #include "base/trace.h"
 #include "eval/eval.h"
 #include "frame/bench.h"
 #include "frame/diagnostics.h"
+#include "frame/dispatch.h"
+#include "frame/think.h"
 #include "game/clock.h"
 #include "frame/ping.h"
 #include "frame/protocol.h"
@@ -126,6 +129,8 @@ void VersionCommand(const char* /*szInput*/, ULONG /*argc*/, char* /*argv*/[], P
 }
 
 void QuitCommand(const char* /*szInput*/, ULONG /*argc*/, char* /*argv*/[], POSITION* /*pos*/) {
+  // A search still running plays no move on the way out.
+  CancelEngineMove();
   SetTimerFlag(TIMER_STOP);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   // The helper threads of the parallel search leave their split points;
@@ -134,6 +139,9 @@ void QuitCommand(const char* /*szInput*/, ULONG /*argc*/, char* /*argv*/[], POSI
 }
 
 void MoveNowCommand(const char* /*szInput*/, ULONG /*argc*/, char* /*argv*/[], POSITION* /*pos*/) {
+  // Only a search on the engine's own move (or a perft count) has a move
+  // to make now: a ponder search, an analysis or an idle engine go on.
+  if (!IsServingDuringSearch() || g_Options.PonderingNow || IsAnalysing()) return;
   Trace("MOVE NOW COMMAND --> stop searching now\n");
   SetTimerFlag(TIMER_STOP);
 }

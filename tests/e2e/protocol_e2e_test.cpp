@@ -105,7 +105,7 @@ TEST(Protocol, NewResetsTheGame) {
 
 TEST(Protocol, PingFollowsEveryLineBeforeIt) {
   EXPECT_EQ(Served("ping 1\nforce\ne4\nping 2\nbogus\nping 3\nundo\nundo\nping 4\nping\n"),
-            "pong 1\npong 2\nUnknown/illegal move/command: \"bogus\"\npong 3\nError (can't undo): undo\n"
+            "pong 1\npong 2\nError (unknown command): bogus\npong 3\nError (can't undo): undo\n"
             "pong 4\n");
 }
 
@@ -131,7 +131,7 @@ TEST(Protocol, RefusedMovesAreReportedAsIllegalMoves) {
             "Illegal move: Ke2\n"
             "Illegal move: nonsense\n"
             "Illegal move: e7e5\n"
-            "Unknown/illegal move/command: \"frobnicate\"\n"
+            "Error (unknown command): frobnicate\n"
             "Illegal move: d2d4\n");
 }
 

@@ -169,7 +169,7 @@ TEST_F(Protocol, UserMoveWhilePonderingConvertsOrStops) {
   EXPECT_EQ(MovesPlayed(), 1u);
   // Served again after the search: it is not a move of the new position,
   // and it must not read as a refusal of the move the interface made.
-  EXPECT_EQ(ServeLines(""), "Unknown/illegal move/command: \"usermove d2d4\"\n");
+  EXPECT_EQ(ServeLines(""), "");
   EXPECT_EQ(MovesPlayed(), 1u);
 }
 
