@@ -11,6 +11,7 @@
 #include "frame/bench.h"
 #include "frame/diagnostics.h"
 #include "frame/dispatch.h"
+#include "frame/dna_command.h"
 #include "frame/think.h"
 #include "game/clock.h"
 #include "frame/ping.h"
@@ -48,7 +49,7 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"edit",        EditCommand,        0, 1, 1, "Depreciated command, do not use"},
     {"egtpath",     EgtpathCommand, 0, 0, 1, "Set the endgame tablebase path: egtpath gaviota PATH"},
     {"eval",        EvalCommand,    0, 0, 0, "Run a static eval"},
-    {"evaldna",     NOT_YET,        0, 0, 0, "Read or write the DNA from the eval code."},
+    {"evaldna",     EvalDnaCommand, 0, 0, 0, "Read or write the DNA from the eval code."},
     {"exit",        ExitCommand,        0, 0, 1, "Leave analyze mode"},
     {"force",       ForceCommand,        0, 0, 1, "Enter force mode, engine plays neither side"},
     {"go",          GoCommand,        0, 0, 1, "Sets engine to play side on move, begin thinking"},

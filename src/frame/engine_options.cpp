@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "book/book.h"
 #include "context.h"
+#include "frame/dna_command.h"
 #include "search/hash.h"
 #include "search/helpers.h"
 #include "search/tablebase.h"
@@ -77,6 +78,21 @@ FLAG ApplyTablebasePath(const OPTION_VALUE& value, std::string*) {
   return SetTablebasePath(value.sText);
 }
 
+// The evaluation-parameter file loaded last through the option ("" for
+// the built-in values).
+std::string g_sDnaFile;
+std::string ReadDnaFile() { return g_sDnaFile; }
+FLAG ApplyDnaFile(const OPTION_VALUE& value, std::string* psReport) {
+  if (value.sText.empty()) return TRUE;
+  const std::string sName(value.sText);
+  if (!LoadDnaFileIntoEngine(sName.c_str())) {
+    *psReport = "cannot load the evaluation parameters; keeping the ones in use";
+    return FALSE;
+  }
+  g_sDnaFile = sName;
+  return TRUE;
+}
+
 std::string ReadNothing() { return ""; }
 FLAG ApplyClearHash(const OPTION_VALUE&, std::string* psReport) {
   ClearHashTable();
@@ -98,6 +114,7 @@ const ENGINE_OPTION g_EngineOptions[] = {
     {"TournamentMode",   OPTION_CHECK,  OPTION_TEXT_PLAIN, 0,       1,    nullptr, OPTION_FOR_BOTH, FALSE, ReadTournament,    ApplyTournament},
     {"ResignThreshold",  OPTION_SPIN,   OPTION_TEXT_PLAIN, -10000,  0,    nullptr, OPTION_FOR_BOTH, FALSE, ReadResign,        ApplyResign},
     {"GaviotaTbPath",    OPTION_STRING, OPTION_TEXT_PATH,  0,       0,    nullptr, OPTION_FOR_BOTH, FALSE, ReadTablebasePath, ApplyTablebasePath},
+    {"DnaFile",          OPTION_STRING, OPTION_TEXT_FILE,  0,       0,    nullptr, OPTION_FOR_BOTH, TRUE,  ReadDnaFile,       ApplyDnaFile},
     {"Clear Hash",       OPTION_BUTTON, OPTION_TEXT_PLAIN, 0,       0,    nullptr, OPTION_FOR_BOTH, TRUE,  ReadNothing,       ApplyClearHash},
 };
 // clang-format on

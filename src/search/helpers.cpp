@@ -158,6 +158,11 @@ FLAG SetSearchThreadCount(ULONG uThreads) {
 
 ULONG HelperThreadCount() { return g_uNumHelpers; }
 
+void ForEachHelperContext(void (*pfnVisit)(SEARCHER_THREAD_CONTEXT* ctx)) {
+  WaitForIdleHelpers();
+  for (ULONG i = 0; i < g_uNumHelpers; i++) pfnVisit(g_pHelperThreads[i].pContext.get());
+}
+
 bool AreAllHelpersIdle() { return g_uIdleHelpers.load(std::memory_order_acquire) == g_uNumHelpers; }
 
 void WaitForIdleHelpers() {

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "base/options.h"
 #include "book/book.h"
@@ -16,6 +17,7 @@
 #include "search/helpers.h"
 #include "search/tablebase.h"
 #include "support/dispatcher_fixture.h"
+#include "support/temp_dir.h"
 #include "support/trace_capture.h"
 
 namespace {
@@ -92,8 +94,8 @@ TEST_F(OptionTable, BadValuesAreRefusedAndChangeNothing) {
       {"Hashes", "8", OPTION_UNKNOWN},           {"", "1", OPTION_UNKNOWN},
   };
   for (const CASE& c : rgCases) {
-    std::string rgsBefore[16];
-    for (size_t i = 0; i < EngineOptionCount(); i++) rgsBefore[i] = EngineOptions()[i].pRead();
+    std::vector<std::string> rgsBefore;
+    for (size_t i = 0; i < EngineOptionCount(); i++) rgsBefore.push_back(EngineOptions()[i].pRead());
     std::string sMessage;
     EXPECT_EQ(ApplyEngineOption(c.szName, c.szValue, &sMessage), c.eStatus) << c.szName << "=" << c.szValue;
     EXPECT_FALSE(sMessage.empty()) << "a refusal says why: " << c.szName << "=" << c.szValue;
@@ -214,11 +216,25 @@ TEST_F(OptionTable, XboardCommandsSayWhatWasChosenOrRefuseTheLine) {
   EXPECT_EQ(ServeLines("option Nonsense=1"), "Error (unknown option): Nonsense\n");
   EXPECT_EQ(ServeLines("option"), "Error (missing argument): option\n");
 
+  // The evaluation-parameter file: a file the engine wrote loads, a missing
+  // one is refused and the values in use stay.
+  TEMP_DIR dir;
+  const std::string sDna = dir.path() + "/eval.dna";
+  ServeLines("evaldna write " + sDna);
+  const std::string sLoaded = ServeLines("option DnaFile=" + sDna);
+  EXPECT_EQ(sLoaded.find("Error"), std::string::npos) << sLoaded;
+  EXPECT_EQ(Current("DnaFile"), sDna);
+  const std::string sMissing = ServeLines("option DnaFile=" + dir.path() + "/none.dna");
+  EXPECT_NE(sMissing.find("Error (cannot load the evaluation parameters; keeping the ones in use): option DnaFile="),
+            std::string::npos)
+      << sMissing;
+  EXPECT_EQ(Current("DnaFile"), sDna);
+
   EXPECT_EQ(ServeLines("egtpath nalimov /tb"), "Error (unsupported tablebase type): nalimov\n");
   EXPECT_EQ(ServeLines("egtpath gaviota"), "Error (missing argument): egtpath gaviota\n");
-  const std::string sMissing = ServeLines("egtpath gaviota /no/such dir");
+  const std::string sNoDir = ServeLines("egtpath gaviota /no/such dir");
   EXPECT_STREQ(g_Options.EGTBPath, "/no/such dir") << "the rest of the line, blanks inside it included";
-  EXPECT_NE(sMissing.find("no directory \"/no/such dir\""), std::string::npos) << sMissing;
+  EXPECT_NE(sNoDir.find("no directory \"/no/such dir\""), std::string::npos) << sNoDir;
   EXPECT_EQ(g_iTablebaseMaxMen.load(), 0);
   SetTablebasePath(DEFAULT_EGTB_PATH);
 }
