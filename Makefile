@@ -7,6 +7,7 @@
 #   make bench-hash   cost of the main hash table's probe and store (needs Google Benchmark)
 #   make bench-eval   evaluations per second over the test suites, Release build
 #   make bench-search nodes per second of fixed-depth searches on the six benchmark positions, Release build
+#   make bench-pgn    PGN games read and replayed per second on one core (PGN_BENCH=file, default ../shared/data/games.pgn)
 #   make bench-smp    time to depth and nodes per second of the parallel search at 1, 2, 4, 8 threads
 #   make perft-full   the whole perft suite at every published depth
 #   make psqt-table / psqt-check   remake or check the quiet-move placement table
@@ -38,7 +39,10 @@ MATCH_ENGINE_ARGS ?=
 MATCH_CONCURRENCY ?= 4
 MATCH_OUT         ?= $(BUILD)/match
 
-.PHONY: all release asan tsan run test test-release test-asan test-tsan test-clang test-xboard match bench bench-perft bench-hash bench-eval bench-search bench-smp perft-full psqt-table psqt-check fuzz-book format clean
+# The PGN collection bench-pgn reads.
+PGN_BENCH ?= ../shared/data/games.pgn
+
+.PHONY: all release asan tsan run test test-release test-asan test-tsan test-clang test-xboard match bench bench-perft bench-hash bench-eval bench-search bench-pgn bench-smp perft-full psqt-table psqt-check fuzz-book format clean
 
 all: release
 
@@ -100,6 +104,10 @@ bench-eval: release
 
 bench-search: release
 	$(RELEASE)/searchbench
+
+bench-pgn: release
+	@if [ ! -f "$(PGN_BENCH)" ]; then echo "bench-pgn: $(PGN_BENCH) not found (set PGN_BENCH=...), skipped"; exit 0; fi; \
+	$(RELEASE)/pgnbench $(PGN_BENCH)
 
 # SMP_ARGS: e.g. "--depth 13 --repeat 5 1 2 4 8 16".
 SMP_ARGS ?=

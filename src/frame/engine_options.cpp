@@ -56,10 +56,7 @@ FLAG ApplyOwnBook(const OPTION_VALUE& value, std::string*) {
 }
 
 std::string ReadBookFile() { return g_Options.BookFileName; }
-FLAG ApplyBookFile(const OPTION_VALUE& value, std::string*) {
-  CopyText(g_Options.BookFileName, sizeof(g_Options.BookFileName), value.sText);
-  return TRUE;
-}
+FLAG ApplyBookFile(const OPTION_VALUE& value, std::string*) { return SetBookFileName(std::string(value.sText).c_str()); }
 
 std::string ReadTournament() { return g_fTournamentMode ? "1" : "0"; }
 FLAG ApplyTournament(const OPTION_VALUE& value, std::string*) {
