@@ -21,6 +21,8 @@ int main(int argc, char* argv[]) {
   }
   EnsureEngineTables();
   g_Options.PostLines = FALSE;
+  g_Options.eGameMode = FORCE_MODE;
+  GameListNewGame(TRUE);
   PGN_STREAM stream;
   if (!stream.Open(argv[1])) return 1;
   unsigned long long uGames = 0, uReplayed = 0, uPlies = 0;
