@@ -248,6 +248,17 @@ TEST(StartUp, LogfileReceivesTheOutput) {
       << "the log opens once the command line is read";
 }
 
+// A log file that takes nothing: the first failed write is reported once,
+// logging stops, and the engine plays on.
+TEST(StartUp, ALogfileThatCannotBeWrittenIsReportedOnce) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  const ENGINE_RUN run = RunEngine({"--logfile", "/dev/full"}, "help sd\nperft 2\n");
+  ASSERT_TRUE(EndedWith(run, 0));
+  EXPECT_EQ(Count(run.sErr, "Error (can't write to the logfile, logging stopped): \"/dev/full\": "), 1) << run.sErr;
+  EXPECT_NE(run.sOut.find("sd           : Set engine maximum search depth\n"), std::string::npos);
+  EXPECT_NE(run.sOut.find("400"), std::string::npos) << "perft 2 is served";
+}
+
 TEST(Batch, WithoutACommandIsAPanic) {
   const ENGINE_RUN run = RunEngine({"--batch"}, "help sd\n");
   ASSERT_TRUE(EndedWith(run, 255));
