@@ -6,9 +6,11 @@
 #include <string_view>
 
 #include "base/options.h"
+#include "base/panic.h"
 #include "base/platform.h"
 #include "base/text.h"
 #include "base/trace.h"
+#include "eval/dna.h"
 
 char szInitialCommand[INITIAL_COMMAND_CHARS + 3];
 
@@ -206,9 +208,10 @@ FLAG ParseCommandLine(int argc, char* argv[]) {
       if (SetNameOption(argv[i - 1], g_Options.LogfileName, szArgument)) {
         fOpenLog = (g_Options.LogfileName[0] != '\0');
       }
-    } else {
-      // --dnafile: the evaluation has no replaceable parameters yet.
-      Trace("Error (not supported yet, ignored): \"--dnafile %s\"\n", szArgument);
+    } else if (!ReadDnaFile(szArgument)) {
+      // --dnafile: the parameters are read at once; no searcher context
+      // exists yet, so there is no hash entry to forget.
+      PanicAt(SITE_DNA_FILE, nullptr, "Bad DNA file", szArgument, "read");
     }
   }
 
