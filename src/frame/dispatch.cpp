@@ -73,6 +73,9 @@ bool g_fMovePlayedFromLine = false;
 // name a legal move of the other side.
 std::string g_sLinePlayedWhilePondering;
 
+// A quit queued before the running script waits for its end.
+FLAG g_fQuitDeferred = FALSE;
+
 void PrintStopSearching() {
   Trace("COMPLEX INPUT --> stop searching now\n");
   SetTimerFlag(TIMER_STOP);
@@ -195,8 +198,9 @@ void ParseUserInput(FLAG fSearching) {
     Trace("Exhausted input in batch mode, exiting...\n");
     ExitWithoutCleanup(-1);
   }
-  // Quit stops a search at once; while waiting it comes after the lines
-  // queued before it.
+  // Quit stops a search at once, unless a script queued before it runs
+  // that search; while waiting it comes after the lines queued before it.
+  if (g_fExitProgram && fSearching && g_fQuitDeferred) return;
   if (g_fExitProgram && (fSearching || IsQuitDue())) {
     RunQuitHandler();
     return;
@@ -225,6 +229,10 @@ void ParseUserInput(FLAG fSearching) {
     g_sLinePlayedWhilePondering = szLine;
   }
 }
+
+void SetQuitDeferred(FLAG fDeferred) { g_fQuitDeferred = fDeferred; }
+
+void ServeCommandLine(const char* szLine) { ServeLine(szLine, FALSE, 0); }
 
 void PollInputDuringSearch() {
   if (PendingInputEvents.load(std::memory_order_relaxed) != 0) {

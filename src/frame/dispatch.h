@@ -19,6 +19,16 @@
 // after the lines queued before the "quit" line have been served.
 void ParseUserInput(FLAG fSearching);
 
+// Serves szLine as a line that the engine, waiting for a command, has
+// taken from its input (the script runner's lines): moves, commands and
+// position texts as ParseUserInput serves them, without the input queue.
+void ServeCommandLine(const char* szLine);
+
+// While set, a "quit" that was already queued when a script began waits
+// for the script's end: it stops none of the script's searches (the lines
+// queued before a quit are served first, and the script is one of them).
+void SetQuitDeferred(FLAG fDeferred);
+
 // The search's input poll (installed with SetSearchInputPoll): serves the
 // head line with the searching flag set when one is waiting.  Otherwise,
 // once input has ended, it stops a ponder search or an analysis, which
