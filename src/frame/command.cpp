@@ -9,6 +9,7 @@
 #include "eval/eval.h"
 #include "frame/bench.h"
 #include "frame/diagnostics.h"
+#include "frame/dna_command.h"
 #include "game/clock.h"
 #include "frame/ping.h"
 #include "frame/protocol.h"
@@ -17,7 +18,7 @@
 #include "movegen/perft.h"
 #include "search/helpers.h"
 #include "search/timer.h"
-#include "frame/script_command.h"
+#include "frame/suite_commands.h"
 #include "tools/suite.h"
 
 namespace {
@@ -34,7 +35,7 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"analyze",     AnalyzeCommand,        0, 0, 1, "Enter analyze mode"},
     {"avoid",       AvoidCommand,        0, 0, 0, "Set a move to avoid (up to three)"},
     {"bench",       BenchCommand,   0, 0, 0, "Run the benchmark and show results"},
-    {"bestmove",    NOT_YET,        0, 1, 0, "Generate a best move suite from a PGN file"},
+    {"bestmove",    BestMoveCommand,        0, 1, 0, "Generate a best move suite from a PGN file"},
     {"black",       BlackCommand,        0, 0, 1, "Sets black to move and computer to play white"},
     {"book",        NOT_YET,        0, 0, 0, "Manage the opening book"},
     {"computer",    ComputerCommand,        1, 0, 0, "Informs the engine that it is playing another computer"},
@@ -43,7 +44,7 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"draw",        NothingCommand,        1, 0, 0, "Offer the engine a draw"},
     {"edit",        EditCommand,        0, 1, 1, "Depreciated command, do not use"},
     {"eval",        EvalCommand,    0, 0, 0, "Run a static eval"},
-    {"evaldna",     NOT_YET,        0, 0, 0, "Read or write the DNA from the eval code."},
+    {"evaldna",     EvalDnaCommand, 0, 0, 0, "Read or write the DNA from the eval code."},
     {"exit",        ExitCommand,        0, 0, 1, "Leave analyze mode"},
     {"force",       ForceCommand,        0, 0, 1, "Enter force mode, engine plays neither side"},
     {"go",          GoCommand,        0, 0, 1, "Sets engine to play side on move, begin thinking"},

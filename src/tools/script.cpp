@@ -11,7 +11,7 @@
 #include "base/text.h"
 #include "base/trace.h"
 #include "game/gamelist.h"
-#include "game/gamesave.h"
+#include "game/pgn.h"
 #include "tools/epd.h"
 #include "tools/suite.h"
 
@@ -165,17 +165,17 @@ void RunScript(const char* szCommand, const char* szFile, const SCRIPT_SERVICES&
   const bool fOutermost = g_uScriptDepth == 0;
   const double dStart = SystemTimeStamp();
   if (fOutermost) ClearSuiteState();
-  const SAVED_GAME_PTR pSavedGame = SaveGame();
   const ULONG eSavedMode = g_Options.eGameMode;
-
-  g_uScriptDepth++;
-  RunScriptLines(pFile.get(), szFile, services);
-  g_uScriptDepth--;
+  {
+    GAME_LIST_KEEPER keeper;  // the game before the script comes back after it
+    g_uScriptDepth++;
+    RunScriptLines(pFile.get(), szFile, services);
+    g_uScriptDepth--;
+  }
   pFile.reset();
+  g_Options.eGameMode = eSavedMode;
 
   // A problem described after the last "go" is not run.
   if (fOutermost) StartProblem("");
-  RestoreGame(*pSavedGame);
-  g_Options.eGameMode = eSavedMode;
   if (fOutermost) PrintSuiteStatistics(SystemTimeStamp() - dStart);
 }

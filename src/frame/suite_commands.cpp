@@ -1,10 +1,11 @@
-#include "frame/script_command.h"
+#include "frame/suite_commands.h"
 
 #include "base/text.h"
 #include "frame/dispatch.h"
 #include "frame/input.h"
 #include "frame/think.h"
 #include "game/gamelist.h"
+#include "tools/bestmove.h"
 #include "tools/script.h"
 
 namespace {
@@ -35,18 +36,36 @@ FLAG ScriptMustStop() { return g_fScriptQuit || (g_fExitProgram.load() && !g_fQu
 
 constexpr SCRIPT_SERVICES SCRIPT_FRAME_SERVICES = {ServeScriptLine, ThinkInScript, ScriptMustStop};
 
-}  // namespace
-
-void ScriptCommand(const char*, ULONG argc, char* argv[], POSITION*) {
-  // A script run from a script keeps the outer one's view of the quit.
-  static ULONG s_uDepth = 0;
-  if (s_uDepth == 0) {
+// While a script or bestmove runs (a script may run scripts and bestmove):
+// the outermost one decides whether a quit was queued before it, which
+// then waits for its end.
+class TOOL_RUN {
+ public:
+  TOOL_RUN() {
+    if (s_uDepth++ != 0) return;
     g_fScriptQuit = false;
     g_fQuitBeforeScript = g_fExitProgram.load();
     SetQuitDeferred(g_fQuitBeforeScript ? TRUE : FALSE);
   }
-  s_uDepth++;
+  ~TOOL_RUN() {
+    if (--s_uDepth == 0) SetQuitDeferred(FALSE);
+  }
+  TOOL_RUN(const TOOL_RUN&) = delete;
+  TOOL_RUN& operator=(const TOOL_RUN&) = delete;
+
+ private:
+  static inline ULONG s_uDepth = 0;
+};
+
+}  // namespace
+
+void ScriptCommand(const char*, ULONG argc, char* argv[], POSITION*) {
+  TOOL_RUN run;
   RunScript(argv[0], argc >= 2 ? argv[1] : nullptr, SCRIPT_FRAME_SERVICES);
-  s_uDepth--;
-  if (s_uDepth == 0) SetQuitDeferred(FALSE);
 }
+
+void BestMoveCommand(const char*, ULONG argc, char* argv[], POSITION*) {
+  TOOL_RUN run;
+  RunBestMoveSuite(argc >= 2 ? argv[1] : nullptr, argc >= 3 ? argv[2] : nullptr, ScriptMustStop);
+}
+
