@@ -46,6 +46,8 @@ class SUITE_TEST : public GAME_RECORD_TEST {
     return mv;
   }
   static void Set(const char* szFen) { ASSERT_TRUE(GameListSetPosition(szFen)); }
+  // The times the bookkeeping reads.
+  FAKE_TIMER_CLOCK clock{START};
 };
 
 TEST_F(SUITE_TEST, WhichMovesSolve) {
@@ -113,7 +115,6 @@ TEST_F(SUITE_TEST, IdKeepsTheRestOfTheLineWithoutBlanks) {
 
 TEST_F(SUITE_TEST, FastScriptStopsAfterFiveSolvingIterationsPastAThirdOfTheLimit) {
   Set("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
-  FAKE_TIMER_CLOCK clock(START);
   struct CASE {
     const char* szName;
     FLAG fFast;
@@ -152,7 +153,6 @@ TEST_F(SUITE_TEST, FastScriptStopsAfterFiveSolvingIterationsPastAThirdOfTheLimit
 
 TEST_F(SUITE_TEST, TheStreakStartsAgainWhenAnIterationDoesNotSolve) {
   Set("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
-  FAKE_TIMER_CLOCK clock(START);
   g_Options.SearchTimeLimit = 8;
   StartProblem("late");
   AddSolutionMove(Move("b8=Q"));
