@@ -5,6 +5,7 @@
 #include "frame/input.h"
 #include "frame/think.h"
 #include "game/gamelist.h"
+#include "search/timer.h"
 #include "tools/bestmove.h"
 #include "tools/script.h"
 
@@ -27,6 +28,9 @@ void ServeScriptLine(const char* szLine) {
 }
 
 void ThinkInScript() {
+  // Each problem's time counts from its own search, not from when the
+  // script's command line was read.
+  SetMoveTimerStartStamp(0);
   const POSITION copy = *GetRootPosition();
   Think(&copy);
 }
