@@ -92,15 +92,7 @@ void RunEpdProblem(const std::string& sLine, ULONG uLineNumber, const SCRIPT_SER
 void RunCommandLine(const std::string& sLine, const SCRIPT_SERVICES& services) {
   std::string_view sRest(sLine);
   for (;;) {
-    bool fInQuotes = false;
-    size_t uEnd = 0;
-    for (; uEnd < sRest.size(); uEnd++) {
-      if (sRest[uEnd] == '"') {
-        fInQuotes = !fInQuotes;
-      } else if (sRest[uEnd] == ';' && !fInQuotes) {
-        break;
-      }
-    }
+    const size_t uEnd = FindCommandSeparator(sRest);
     const std::string sPiece(sRest.substr(0, uEnd));
     if (IsGoCommand(sPiece)) {
       RunGo(services);

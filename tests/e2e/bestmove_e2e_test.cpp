@@ -11,12 +11,6 @@
 
 namespace {
 
-size_t Count(const std::string& sText, const std::string& sNeedle) {
-  size_t uCount = 0;
-  for (size_t i = sText.find(sNeedle); i != std::string::npos; i = sText.find(sNeedle, i + 1)) uCount++;
-  return uCount;
-}
-
 // A game of 30 moves: the knights go out and back.
 std::string KnightsGame() {
   std::string sMoves;
@@ -43,8 +37,8 @@ TEST(BestMove, AGameBecomesASuiteThatTheScriptRuns) {
   suite << file.rdbuf();
   const std::string sSuite = suite.str();
   // Moves 21 to 30 of both sides, nothing before or after.
-  EXPECT_EQ(Count(sSuite, "setboard "), 20u) << sSuite;
-  EXPECT_EQ(Count(sSuite, "\ngo\n"), 20u);
+  EXPECT_EQ(CountOccurrences(sSuite, "setboard "), 20u) << sSuite;
+  EXPECT_EQ(CountOccurrences(sSuite, "\ngo\n"), 20u);
   EXPECT_NE(sSuite.find("id g1.21w\n"), std::string::npos) << sSuite;
   EXPECT_NE(sSuite.find("id g1.30b\n"), std::string::npos);
   EXPECT_EQ(sSuite.find("id g1.20"), std::string::npos);

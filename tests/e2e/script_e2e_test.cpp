@@ -20,12 +20,6 @@ constexpr const char* PROMOTION = "7k/1P6/8/8/8/8/8/K7 w - - 0 1";
 
 std::string Setboard(const char* szFen) { return std::string("setboard ") + szFen + "\n"; }
 
-size_t Count(const std::string& sText, const std::string& sNeedle) {
-  size_t uCount = 0;
-  for (size_t i = sText.find(sNeedle); i != std::string::npos; i = sText.find(sNeedle, i + 1)) uCount++;
-  return uCount;
-}
-
 // Runs "sd 4", then sCommands (which may run the script file s.txt, whose
 // text is sScript), in a folder of its own; standard input closes after.
 std::string RunWithScript(const std::string& sScript, const std::string& sCommands, int iStatus = 0) {
@@ -117,8 +111,8 @@ TEST(Script, FilesThatCannotBeRun) {
   EXPECT_NE(sOut.find("Error (can't open file): .\n"), std::string::npos) << sOut;
   // The script that runs itself stops at the nesting limit.
   EXPECT_NE(sOut.find("Error (scripts nested more than 8 deep): s.txt\n"), std::string::npos) << sOut;
-  EXPECT_EQ(Count(sOut, "SCRIPT> script s.txt\n"), 8u) << sOut;
-  EXPECT_EQ(Count(sOut, "TEST SCRIPT execution complete."), 1u) << sOut;
+  EXPECT_EQ(CountOccurrences(sOut, "SCRIPT> script s.txt\n"), 8u) << sOut;
+  EXPECT_EQ(CountOccurrences(sOut, "TEST SCRIPT execution complete."), 1u) << sOut;
 }
 
 TEST(Script, ALineBeyondTheLimitIsRefusedNotSplit) {
