@@ -12,7 +12,12 @@
 // head line without waiting: a command allowed on the fly runs at once;
 // any other command prints "COMPLEX INPUT --> stop searching now", sets
 // TIMER_STOP and stays queued, to be served once the search has ended;
-// comments, empty lines and unknown words are removed.
+// comments, empty lines and unknown words are removed.  A command that
+// ends the game or the engine's part in it (force, new, result, setboard,
+// a position line) also cancels the engine's move (CancelEngineMove).
+// A word that is neither a move nor a command gets "Error (unknown
+// command): WORD"; a move that cannot be read or played, "Illegal move:
+// MOVE".
 //
 // In batch mode an empty queue ends the process with -1.  Once the exit
 // flag is set the quit handler runs: at once during a search, otherwise
@@ -24,10 +29,20 @@ void ParseUserInput(FLAG fSearching);
 // position texts as ParseUserInput serves them, without the input queue.
 void ServeCommandLine(const char* szLine);
 
-// While set, a "quit" that was already queued when a script began waits
-// for the script's end: it stops none of the script's searches (the lines
-// queued before a quit are served first, and the script is one of them).
-void SetQuitDeferred(FLAG fDeferred);
+// While a script runs (dStamp is when it began; 0 when none runs), the
+// lines that were queued before it began wait for its end: the script's
+// searches serve none of them, not even a "quit" (the lines queued before
+// a quit are served first, and the script is one of them).  Lines that
+// come while it runs are served as in any search.
+void DeferInputReadBefore(double dStamp);
+
+// Whether a search was stopped, since the last call, by a line that must
+// wait for the end of the search ("COMPLEX INPUT"); the report is cleared.
+FLAG TakeSearchStoppedForInput();
+
+// Whether the line being served was taken from inside a running search
+// or perft count (ParseUserInput with fSearching set).
+bool IsServingDuringSearch();
 
 // The search's input poll (installed with SetSearchInputPoll): serves the
 // head line with the searching flag set when one is waiting.  Otherwise,

@@ -1,6 +1,8 @@
 #include "frame/suite_commands.h"
 
+#include "base/platform.h"
 #include "base/text.h"
+#include "base/trace.h"
 #include "frame/dispatch.h"
 #include "frame/input.h"
 #include "frame/think.h"
@@ -15,6 +17,9 @@ namespace {
 bool g_fScriptQuit = false;
 // A quit was queued before the script began: it comes after the script.
 bool g_fQuitBeforeScript = false;
+// A command typed while the script ran stopped its search: the script
+// ends, and the command is served after it.
+bool g_fInterrupted = false;
 
 // A script's line.  Its "quit" is queued as a typed one is, which ends the
 // script and then the engine.
@@ -35,24 +40,33 @@ void ThinkInScript() {
   Think(&copy);
 }
 
-// A quit typed while the script runs, or the script's own, ends it.
-FLAG ScriptMustStop() { return g_fScriptQuit || (g_fExitProgram.load() && !g_fQuitBeforeScript) ? TRUE : FALSE; }
+// A quit typed while the script runs, or the script's own, ends it, and
+// so does a command typed meanwhile that cannot wait for a search.
+FLAG ScriptMustStop() {
+  if (TakeSearchStoppedForInput() && !g_fInterrupted) {
+    g_fInterrupted = true;
+    Trace("Script interrupted by a command: the rest is skipped, the command served after it.\n");
+  }
+  return g_fScriptQuit || g_fInterrupted || (g_fExitProgram.load() && !g_fQuitBeforeScript) ? TRUE : FALSE;
+}
 
 constexpr SCRIPT_SERVICES SCRIPT_FRAME_SERVICES = {ServeScriptLine, ThinkInScript, ScriptMustStop};
 
 // While a script or bestmove runs (a script may run scripts and bestmove):
-// the outermost one decides whether a quit was queued before it, which
-// then waits for its end.
+// the lines queued before the outermost one began, a quit among them,
+// wait for its end.
 class TOOL_RUN {
  public:
   TOOL_RUN() {
     if (s_uDepth++ != 0) return;
     g_fScriptQuit = false;
+    g_fInterrupted = false;
     g_fQuitBeforeScript = g_fExitProgram.load();
-    SetQuitDeferred(g_fQuitBeforeScript ? TRUE : FALSE);
+    TakeSearchStoppedForInput();
+    DeferInputReadBefore(SystemTimeStamp());
   }
   ~TOOL_RUN() {
-    if (--s_uDepth == 0) SetQuitDeferred(FALSE);
+    if (--s_uDepth == 0) DeferInputReadBefore(0);
   }
   TOOL_RUN(const TOOL_RUN&) = delete;
   TOOL_RUN& operator=(const TOOL_RUN&) = delete;

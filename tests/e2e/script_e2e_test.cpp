@@ -13,6 +13,7 @@ namespace {
 
 // White mates with Ra8; h3 is one of the many other moves.
 constexpr const char* MATE_IN_ONE = "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1";
+constexpr const char* STARTING = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 // The same as the four position fields of an EPD line.
 constexpr const char* MATE_EPD = "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -";
 // White queens (b8=Q is check and wins; b8=N is a knight, nothing more).
@@ -134,17 +135,46 @@ TEST(Script, TheGameBeforeTheScriptIsGivenBack) {
 }
 
 TEST(Script, AQuitQueuedBehindTheScriptWaitsForItsEnd) {
-  const std::string sScript = Setboard(MATE_IN_ONE) + "id first\nsolution Ra8\ngo\n" + Setboard(PROMOTION) +
-                              "id second\nsolution b8=Q\ngo\n";
+  // Served during the second search, the quit would stop it before its
+  // ninth iteration (and the script after it).
+  const std::string sScript = Setboard(MATE_IN_ONE) + "id first\nsolution Ra8\ngo\nsd 9\n" + Setboard(STARTING) +
+                              "id second\nsolution e4\ngo\n";
   const std::string sOut = RunWithScript(sScript, "script s.txt\nquit\n");
-  EXPECT_NE(sOut.find("Problem second solved in "), std::string::npos) << sOut;
-  EXPECT_NE(sOut.find("Current suite score: 2 correct of 2 problems.\n"), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("SCRIPT> id second\n"), std::string::npos) << sOut;
+  // Depth 1 for the mate, 9 for the second.
+  EXPECT_NE(sOut.find("    total problems      : 2\n"), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("    avg. search depth   :  5.0 ply\n"), std::string::npos) << sOut;
 }
 
 TEST(Script, TheScriptsQuitEndsItAndTheEngine) {
   const std::string sOut = RunWithScript(Setboard(MATE_IN_ONE) + "quit\nsolution Ra8\ngo\n", "script s.txt\nsd 3\n");
   EXPECT_EQ(sOut.find("SCRIPT> solution"), std::string::npos) << sOut;
   EXPECT_NE(sOut.find("TEST SCRIPT execution complete."), std::string::npos) << sOut;
+}
+
+TEST(Script, LinesQueuedBehindTheScriptWaitForItsEnd) {
+  // The "sd 1" behind the script, served during its search, would end it
+  // after one ply.
+  const std::string sOut = RunWithScript(std::string("sd 9\n") + Setboard(STARTING) + "solution e4\ngo\n",
+                                         "script s.txt\nsd 1\n");
+  EXPECT_NE(sOut.find("    avg. search depth   :  9.0 ply\n"), std::string::npos) << sOut;
+}
+
+TEST(Script, ACommandTypedDuringTheScriptEndsItAndIsServedAfter) {
+  TEMP_DIR dir;
+  std::ofstream(dir.path() + "/s.txt") << "st 30\n" << Setboard(STARTING) << "id first\nsolution e4\ngo\n"
+                                       << Setboard(STARTING) << "id second\nsolution d4\ngo\n";
+  ENGINE_SESSION engine({}, dir.path());
+  engine.Send("script s.txt\n");
+  ASSERT_TRUE(engine.WaitFor("SCRIPT> go\n"));
+  ASSERT_TRUE(engine.WaitFor("The root position is: "));
+  engine.Send("setboard\n");
+  ASSERT_TRUE(engine.WaitFor("Script interrupted by a command: the rest is skipped, the command served after it.\n"));
+  ASSERT_TRUE(engine.WaitFor("    total problems      : 1\n"));
+  ASSERT_TRUE(engine.WaitFor("Current board FEN is: "));
+  const ENGINE_RUN run = engine.Finish();
+  EXPECT_TRUE(EndedWith(run, 0));
+  EXPECT_EQ(run.sOut.find("SCRIPT> id second"), std::string::npos) << run.sOut;
 }
 
 }  // namespace
