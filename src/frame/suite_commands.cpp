@@ -64,9 +64,13 @@ class TOOL_RUN {
     g_fQuitBeforeScript = g_fExitProgram.load();
     TakeSearchStoppedForInput();
     DeferInputReadBefore(SystemTimeStamp());
+    // Its searches run to their limits when input ends meanwhile.
+    g_fToolSearchRunning = TRUE;
   }
   ~TOOL_RUN() {
-    if (--s_uDepth == 0) DeferInputReadBefore(0);
+    if (--s_uDepth != 0) return;
+    DeferInputReadBefore(0);
+    g_fToolSearchRunning = FALSE;
   }
   TOOL_RUN(const TOOL_RUN&) = delete;
   TOOL_RUN& operator=(const TOOL_RUN&) = delete;
