@@ -53,7 +53,7 @@ bool IsServingDuringSearch();
 // their results are the point of a run piped into the engine.
 void PollInputDuringSearch();
 
-// Set while bench runs its searches (main thread only).
+// Set while bench, a script or bestmove runs its searches (main thread only).
 extern FLAG g_fToolSearchRunning;
 
 // The perft count's input poll (installed with SetPerftInputPoll): TRUE,
