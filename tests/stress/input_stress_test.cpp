@@ -120,8 +120,13 @@ class SESSION {
     // The end: quit or the end of input, at any moment (a search may be
     // running: the last step may have started one).
     if (Chance(50)) {
-      Send("quit\n");
+      Send(Pick({"quit\n", "QUIT\n", "  quit\n", "quit now\n"}));
     } else {
+      // A last line without its line feed is still a line.
+      if (Chance(30)) {
+        const std::string sPing = Ping();
+        Send(sPing.substr(0, sPing.size() - 1));
+      }
       engine.CloseInput();
     }
     const ENGINE_RUN run = engine.Finish(120);
