@@ -106,7 +106,7 @@ class SESSION {
  public:
   SESSION(uint32_t uSeed, RULES* pRules) : m_random(uSeed), m_pRules(pRules) {
     m_fXboard = Chance(70);
-    const int iCpus = Pick({1, 1, 1, 2, 3});
+    const int iCpus = Pick({1, 1, 1, 2, 4});
     m_args = {"--egtbpath", "-", "--cpus", std::to_string(iCpus)};
     m_pos = FromFen(START_FEN);
   }
