@@ -31,7 +31,9 @@
 #include "search/ordering.h"
 #include "search/repetition.h"
 #include "search/tablebase.h"
+#include "search/root.h"
 #include "search/timer.h"
+#include "tools/suite.h"
 
 FLAG MainInitialization(int argc, char* argv[]) {
   // A panic about a move shows the board and the move.
@@ -68,6 +70,8 @@ FLAG MainInitialization(int argc, char* argv[]) {
   SetPerftInputPoll(PollInputDuringPerft);
   SetGameRepetitionLookup(GameListHasOccurred);
   SetGameResultObserver(LearnBookResult);
+  // The test-suite runner judges the best move after every iteration.
+  SetRootIterationHook(ScriptIterationDone);
   return TRUE;
 }
 
