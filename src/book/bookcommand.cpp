@@ -3,6 +3,7 @@
 
 #include <cinttypes>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "base/options.h"
@@ -47,6 +48,25 @@ FLAG ReadTrueFalse(const char* szWord, bool* pfKnown) {
   const char c = AsciiLower(szWord[0]);
   *pfKnown = c == 't' || c == 'f';
   return c == 't' ? TRUE : FALSE;
+}
+
+// "book tourn" and "book learning": without a word the flag is shown,
+// with a word beginning t or f (any case) it is set, anything else is a
+// usage line.
+void ShowOrSetFlag(const char* szArg, FLAG* pfFlag, const char* szWhat, const char* szSubcommand,
+                   const char* szDetail) {
+  if (szArg == nullptr) {
+    Trace("%s is currently %s%s.\n", szWhat, *pfFlag ? "TRUE" : "FALSE", szDetail);
+    return;
+  }
+  bool fKnown = false;
+  const FLAG fValue = ReadTrueFalse(szArg, &fKnown);
+  if (!fKnown) {
+    Trace("Usage: book %s [<true | false>]\n", szSubcommand);
+    return;
+  }
+  *pfFlag = fValue;
+  Trace("%s set to %s.\n", szWhat, fValue ? "TRUE" : "FALSE");
 }
 
 // What the named file holds, in one line.
@@ -134,31 +154,10 @@ void BookCommand(const char* /*szInput*/, ULONG argc, char* argv[], POSITION* po
       BookMove(pos, BOOK_LIST_MOVES);
     }
   } else if (IsSubcommand(szSub, "tournamentmode", 5)) {
-    if (szArg == nullptr) {
-      Trace("Tournament mode is currently %s.\n", g_fTournamentMode ? "TRUE" : "FALSE");
-      return;
-    }
-    bool fKnown = false;
-    const FLAG fValue = ReadTrueFalse(szArg, &fKnown);
-    if (!fKnown) {
-      Trace("Usage: book tournamentmode [<true | false>]\n");
-      return;
-    }
-    g_fTournamentMode = fValue;
-    Trace("Tournament mode set to %s.\n", fValue ? "TRUE" : "FALSE");
+    ShowOrSetFlag(szArg, &g_fTournamentMode, "Tournament mode", "tournamentmode", "");
   } else if (IsSubcommand(szSub, "learning", 5)) {
-    if (szArg == nullptr) {
-      Trace("Book learning is currently %s (file \"%s\").\n", g_fBookLearning ? "TRUE" : "FALSE", BookLearningFile());
-      return;
-    }
-    bool fKnown = false;
-    const FLAG fValue = ReadTrueFalse(szArg, &fKnown);
-    if (!fKnown) {
-      Trace("Usage: book learning [<true | false>]\n");
-      return;
-    }
-    g_fBookLearning = fValue;
-    Trace("Book learning set to %s.\n", fValue ? "TRUE" : "FALSE");
+    const std::string sFile = std::string(" (file \"") + BookLearningFile() + "\")";
+    ShowOrSetFlag(szArg, &g_fBookLearning, "Book learning", "learning", sFile.c_str());
   } else if (IsSubcommand(szSub, "hackhack", 8)) {
     if (szArg == nullptr) {
       Trace("Usage: book hackhack <required-filename>\n");

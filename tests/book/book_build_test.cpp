@@ -23,30 +23,10 @@
 #include "game/gamelist.h"
 #include "search/hash.h"
 #include "support/book_fixture.h"
+#include "support/file_bytes.h"
 #include "support/trace_capture.h"
 
 namespace {
-
-std::string ReadAll(const std::string& sPath) {
-  std::ifstream in(sPath, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteText(const std::string& sPath, const std::string& sText) { std::ofstream(sPath, std::ios::binary) << sText; }
-
-// Every record of a book file, in file order.
-std::vector<BOOK_ENTRY> ReadBook(const std::string& sPath) {
-  const std::string sBytes = ReadAll(sPath);
-  std::vector<BOOK_ENTRY> entries;
-  for (size_t i = 0; i + BOOK_ENTRY_SIZE <= sBytes.size(); i += BOOK_ENTRY_SIZE) {
-    BOOK_ENTRY_BYTES bytes;
-    memcpy(bytes.data(), sBytes.data() + i, BOOK_ENTRY_SIZE);
-    entries.push_back(BookEntryFromBytes(bytes));
-  }
-  return entries;
-}
 
 const BOOK_ENTRY* FindEntry(const std::vector<BOOK_ENTRY>& entries, const BOOK_ENTRY& pair) {
   for (const BOOK_ENTRY& e : entries) {
@@ -63,7 +43,7 @@ class BookBuild : public BookFixture {
  protected:
   std::string Pgn(const std::string& sText, const std::string& sName = "games.pgn") {
     const std::string sPath = InFolder(sName);
-    WriteText(sPath, sText);
+    WriteBytes(sPath, sText);
     return sPath;
   }
   // "book import FILE" as typed.
@@ -83,12 +63,12 @@ TEST_F(BookBuild, ANewBookDropsPairsOfOneGameAnExistingOneCountsThem) {
   EXPECT_EQ(capture.Count("does not exists, creating new book"), 1u) << capture.Text();
   EXPECT_EQ(capture.Count("Book successfully built."), 1u) << capture.Text();
   EXPECT_TRUE(VerifyBook(BookPath().c_str()));
-  EXPECT_TRUE(ReadBook(BookPath()).empty());
+  EXPECT_TRUE(ReadBookEntries(BookPath()).empty());
 
   // Into the existing (empty) book every pair comes in with its count.
   Import(sPgn);
   EXPECT_EQ(capture.Count("already exists, importing new lines"), 1u);
-  std::vector<BOOK_ENTRY> book = ReadBook(BookPath());
+  std::vector<BOOK_ENTRY> book = ReadBookEntries(BookPath());
   ASSERT_EQ(book.size(), 6u);
   const BOOK_ENTRY* pE4 = FindEntry(book, BookEntryFor(START_FEN, "e2e4", 0, 0, 0));
   ASSERT_NE(pE4, nullptr);
@@ -103,7 +83,7 @@ TEST_F(BookBuild, ANewBookDropsPairsOfOneGameAnExistingOneCountsThem) {
   // The same game again doubles every counter; a draw and an unfinished
   // game add their own.
   Import(Pgn(std::string(GAME_1) + GAME_2 + GAME_UNFINISHED, "more.pgn"));
-  book = ReadBook(BookPath());
+  book = ReadBookEntries(BookPath());
   EXPECT_TRUE(VerifyBook(BookPath().c_str()));
   pE4 = FindEntry(book, BookEntryFor(START_FEN, "e2e4", 0, 0, 0));
   ASSERT_NE(pE4, nullptr);
@@ -130,7 +110,7 @@ TEST_F(BookBuild, ThePairsOfTheOldBookAndTheGamesBecomeOneRecord) {
   TRACE_CAPTURE capture;
   Import(Pgn(GAME_1));
   ASSERT_EQ(capture.Count("Book successfully built."), 1u) << capture.Text();
-  const std::vector<BOOK_ENTRY> book = ReadBook(BookPath());
+  const std::vector<BOOK_ENTRY> book = ReadBookEntries(BookPath());
   ULONG uE4Records = 0;
   for (const BOOK_ENTRY& e : book) uE4Records += e.u64Sig == e4.u64Sig && e.mv.SameAs(e4.mv) ? 1 : 0;
   EXPECT_EQ(uE4Records, 1u);
@@ -151,11 +131,9 @@ TEST_F(BookBuild, ThePairsOfTheOldBookAndTheGamesBecomeOneRecord) {
 
 TEST_F(BookBuild, ABookThatIsNotOursOrDamagedIsNeverReplaced) {
   const std::string sPgn = Pgn(GAME_1);
-  std::string sPolyglot;
-  for (UINT64 k = 0; k < 9; k++) {
-    const POLYGLOT_ENTRY_BYTES bytes = PolyglotEntryToBytes(POLYGLOT_ENTRY{POLYGLOT_START_KEY + k, 0x031C, 1, 0});
-    sPolyglot.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
+  std::vector<POLYGLOT_ENTRY> nine;
+  for (UINT64 k = 0; k < 9; k++) nine.push_back(POLYGLOT_ENTRY{POLYGLOT_START_KEY + k, 0x031C, 1, 0});
+  const std::string sPolyglot = PolyglotBookBytes(nine);
   const std::vector<BOOK_ENTRY> sorted = {BookEntryFor(START_FEN, "e2e4", 1, 0, 0), BookEntryFor(START_FEN, "d2d4", 1, 0, 0)};
   const std::string sOutOfOrder = BookBytes(BookEntryBefore(sorted[0], sorted[1]) ? std::vector<BOOK_ENTRY>{sorted[1], sorted[0]} : sorted);
   struct REFUSAL_CASE {
@@ -174,20 +152,20 @@ TEST_F(BookBuild, ABookThatIsNotOursOrDamagedIsNeverReplaced) {
     Import(sPgn);
     EXPECT_EQ(capture.Count(c.szMessage), 1u) << c.szName << ": " << capture.Text();
     EXPECT_EQ(capture.Count("Stage 1"), 0u) << c.szName;
-    EXPECT_EQ(ReadAll(BookPath()), c.sBytes) << c.szName;
+    EXPECT_EQ(ReadFileBytes(BookPath()), c.sBytes) << c.szName;
     EXPECT_EQ(m_folder.Files(), (std::vector<std::string>{"book.bin", "games.pgn"})) << c.szName;
   }
   // A direct build refuses it as well.
   TRACE_CAPTURE capture;
   EXPECT_TRUE(LearnPgnOpenings(sPgn.c_str(), FALSE));
-  EXPECT_EQ(ReadAll(BookPath()), cases.back().sBytes);
+  EXPECT_EQ(ReadFileBytes(BookPath()), cases.back().sBytes);
 }
 
 TEST_F(BookBuild, AFailedWriteKeepsTheOldBookAndLeavesNoTemporaryFile) {
   const BOOK_ENTRY d4 = BookEntryFor(START_FEN, "d2d4", 5, 5, 5);
   UseBook({d4});
   chmod(BookPath().c_str(), 0640);
-  const std::string sOld = ReadAll(BookPath());
+  const std::string sOld = ReadFileBytes(BookPath());
   // Many games, so that the new book is larger than the size limit below.
   std::string sGames;
   for (int i = 0; i < 50; i++) sGames += GAME_1;
@@ -210,7 +188,7 @@ TEST_F(BookBuild, AFailedWriteKeepsTheOldBookAndLeavesNoTemporaryFile) {
     EXPECT_EQ(capture.Count("_BookToDisk: Error writing new book"), 1u) << capture.Text();
     EXPECT_EQ(capture.Count("Book successfully built."), 0u);
   }
-  EXPECT_EQ(ReadAll(BookPath()), sOld);
+  EXPECT_EQ(ReadFileBytes(BookPath()), sOld);
   EXPECT_EQ(m_folder.Files(), (std::vector<std::string>{"book.bin", "games.pgn"}));
 
   // A folder that cannot be written to.
@@ -220,7 +198,7 @@ TEST_F(BookBuild, AFailedWriteKeepsTheOldBookAndLeavesNoTemporaryFile) {
     Import(sPgn);
     chmod(m_folder.path().c_str(), 0700);
     EXPECT_EQ(capture.Count("_BookToDisk: Can't create a temporary book!"), 1u) << capture.Text();
-    EXPECT_EQ(ReadAll(BookPath()), sOld);
+    EXPECT_EQ(ReadFileBytes(BookPath()), sOld);
     EXPECT_EQ(m_folder.Files(), (std::vector<std::string>{"book.bin", "games.pgn"}));
   }
 
@@ -251,7 +229,7 @@ TEST_F(BookBuild, TheCommandsWordsAndErrors) {
     std::vector<std::string> words;
     const char* szExpected;
   };
-  WriteText(InFolder("games.txt"), GAME_1);
+  WriteBytes(InFolder("games.txt"), GAME_1);
   const std::string sLong(300, 'n');
   const std::vector<COMMAND_CASE> cases = {
       {{"book"}, "Available opening book commands:\n\n    book name          : set opening book file\n"},

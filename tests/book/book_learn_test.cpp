@@ -14,17 +14,11 @@
 #include "movegen/generate.h"
 #include "position/sig.h"
 #include "support/book_fixture.h"
+#include "support/file_bytes.h"
 #include "support/positions.h"
 #include "support/trace_capture.h"
 
 namespace {
-
-std::string ReadAll(const std::string& sPath) {
-  std::ifstream in(sPath, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 using BookLearning = BookFixture;
 
@@ -51,7 +45,7 @@ TEST_F(BookLearning, TheResultIsKeptForThePositionWhereTheEngineLeftTheBook) {
   EXPECT_EQ(learned[0].u64Sig, u64After);
   EXPECT_EQ(learned[0].uBlackWins, 1u);
   EXPECT_EQ(learned[0].uWhiteWins + learned[0].uDraws, 0u);
-  EXPECT_EQ(ReadAll(InFolder("bklearn.bin")).size(), BOOK_LEARN_ENTRY_SIZE);
+  EXPECT_EQ(ReadFileBytes(InFolder("bklearn.bin")).size(), BOOK_LEARN_ENTRY_SIZE);
 
   // The next game from the book: a draw adds to the same record.
   GameListNewGame(TRUE);
@@ -89,7 +83,7 @@ TEST_F(BookLearning, ADamagedLearningFileIsLeftAsItIs) {
   LearnBookResult(RESULT_WHITE_WON);
   EXPECT_EQ(capture.Count("UpdateUserOpeningList: Corrupt "), 1u) << capture.Text();
   EXPECT_EQ(capture.Count("the result is not learned"), 1u);
-  EXPECT_EQ(ReadAll(sPath), std::string(25, 'x'));
+  EXPECT_EQ(ReadFileBytes(sPath), std::string(25, 'x'));
   UpdateUserOpeningList();
   EXPECT_EQ(capture.Count("UpdateUserOpeningList: Corrupt "), 2u);
   EXPECT_EQ(capture.Count("Learned data"), 0u);
@@ -97,7 +91,7 @@ TEST_F(BookLearning, ADamagedLearningFileIsLeftAsItIs) {
   SetBookLearningFile(InFolder("new.bin").c_str());
   UpdateUserOpeningList();
   EXPECT_EQ(capture.Count("Learned data on 0 openings:"), 1u);
-  EXPECT_EQ(ReadAll(InFolder("new.bin")), "");
+  EXPECT_EQ(ReadFileBytes(InFolder("new.bin")), "");
 }
 
 TEST(LearnedWeight, BadResultsForTheMoverWeighLess) {

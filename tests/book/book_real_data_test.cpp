@@ -55,20 +55,6 @@ bool IndependentCount(const std::string& sPgn, UINT64* pu64Records, COUNTER_HIST
   return pclose(pPipe) == 0 && fRecords;
 }
 
-std::vector<BOOK_ENTRY> ReadBook(const std::string& sPath) {
-  std::ifstream in(sPath, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string sBytes = ss.str();
-  std::vector<BOOK_ENTRY> entries;
-  for (size_t i = 0; i + BOOK_ENTRY_SIZE <= sBytes.size(); i += BOOK_ENTRY_SIZE) {
-    BOOK_ENTRY_BYTES bytes;
-    memcpy(bytes.data(), sBytes.data() + i, BOOK_ENTRY_SIZE);
-    entries.push_back(BookEntryFromBytes(bytes));
-  }
-  return entries;
-}
-
 COUNTER_HISTOGRAM HistogramOf(const std::vector<BOOK_ENTRY>& book, ULONG uDivisor) {
   COUNTER_HISTOGRAM histogram;
   for (const BOOK_ENTRY& e : book) histogram[{e.uWins / uDivisor, e.uDraws / uDivisor, e.uLosses / uDivisor}]++;
@@ -96,7 +82,7 @@ TEST_F(BookRealData, ABookOfTheSharedGamesHoldsWhatAnIndependentCountFinds) {
   ASSERT_EQ(capture.Count("Book successfully built."), 1u) << capture.Text();
   EXPECT_EQ(capture.Count("Error in PGN"), 0u);
   ASSERT_TRUE(VerifyBook(BookPath().c_str()));
-  const std::vector<BOOK_ENTRY> once = ReadBook(BookPath());
+  const std::vector<BOOK_ENTRY> once = ReadBookEntries(BookPath());
   EXPECT_EQ(once.size(), u64Records);
   EXPECT_TRUE(HistogramOf(once, 1) == expected);
   for (size_t i = 1; i < once.size(); i++) {
@@ -105,7 +91,7 @@ TEST_F(BookRealData, ABookOfTheSharedGamesHoldsWhatAnIndependentCountFinds) {
 
   // The same file again doubles every counter and adds no record.
   ASSERT_TRUE(LearnPgnOpenings(sPgn.c_str(), FALSE));
-  const std::vector<BOOK_ENTRY> twice = ReadBook(BookPath());
+  const std::vector<BOOK_ENTRY> twice = ReadBookEntries(BookPath());
   ASSERT_EQ(twice.size(), once.size());
   for (size_t i = 0; i < once.size(); i++) {
     ASSERT_EQ(twice[i].u64Sig, once[i].u64Sig);

@@ -19,6 +19,7 @@
 #include "game/pgn.h"
 #include "movegen/generate.h"
 #include "support/book_fixture.h"
+#include "support/file_bytes.h"
 #include "support/positions.h"
 #include "support/trace_capture.h"
 
@@ -45,15 +46,7 @@ TEST_F(DamagedInput, RandomPolyglotBooksPlayOnlyLegalMoves) {
                                        static_cast<uint16_t>(random() % 3 == 0 ? random() : random() & 0x7FFF),
                                        static_cast<uint16_t>(random()), static_cast<ULONG>(random())});
     }
-    if (random() % 4 != 0) {
-      std::sort(entries.begin(), entries.end(),
-                [](const POLYGLOT_ENTRY& a, const POLYGLOT_ENTRY& b) { return a.u64Key < b.u64Key; });
-    }
-    std::string sBytes;
-    for (const POLYGLOT_ENTRY& e : entries) {
-      const POLYGLOT_ENTRY_BYTES bytes = PolyglotEntryToBytes(e);
-      sBytes.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    }
+    std::string sBytes = PolyglotBookBytes(entries, random() % 4 != 0);
     if (random() % 5 == 0) sBytes.resize(random() % (sBytes.size() + 1));
     WriteBytes(BookPath(), sBytes);
     TRACE_CAPTURE capture;
@@ -69,10 +62,7 @@ TEST_F(DamagedInput, RandomPolyglotBooksPlayOnlyLegalMoves) {
 }
 
 TEST_F(DamagedInput, DamagedGamesFailAloneWithOneLine) {
-  std::ifstream in(std::string(BRENVIK_TEST_DATA) + "/games-small.pgn", std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string sText = ss.str();
+  const std::string sText = ReadFileBytes(std::string(BRENVIK_TEST_DATA) + "/games-small.pgn");
   ASSERT_FALSE(sText.empty());
   std::vector<std::string> games;
   {

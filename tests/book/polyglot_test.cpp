@@ -103,18 +103,6 @@ TEST(PolyglotMove, NamesTheGeneratedMoves) {
   }
 }
 
-// A Polyglot book of the records, sorted by key.
-std::string PolyglotBytes(std::vector<POLYGLOT_ENTRY> entries) {
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const POLYGLOT_ENTRY& a, const POLYGLOT_ENTRY& b) { return a.u64Key < b.u64Key; });
-  std::string sBytes;
-  for (const POLYGLOT_ENTRY& e : entries) {
-    const POLYGLOT_ENTRY_BYTES bytes = PolyglotEntryToBytes(e);
-    sBytes.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
-  return sBytes;
-}
-
 POLYGLOT_ENTRY StartEntry(const std::string& sFrom, const std::string& sTo, uint16_t uWeight) {
   return POLYGLOT_ENTRY{POLYGLOT_START_KEY, PolyglotMove(sFrom, sTo), uWeight, 0};
 }
@@ -126,7 +114,7 @@ TEST_F(PolyglotBook, IsProbedWithTheSameLegalityCheckAndWeights) {
   std::vector<POLYGLOT_ENTRY> entries = {StartEntry("e2", "e4", 30), StartEntry("d2", "d4", 10),
                                          StartEntry("e2", "e5", 500), StartEntry("g1", "f3", 0)};
   for (UINT64 k = 1; k <= 40; k++) entries.push_back(POLYGLOT_ENTRY{k * 0x0400000000000000ULL, 0x031C, 1, 0});
-  WriteBytes(BookPath(), PolyglotBytes(entries));
+  WriteBytes(BookPath(), PolyglotBookBytes(entries));
   {
     BOOK_FILE file;
     ASSERT_EQ(file.Open(BookPath().c_str()), BOOK_OPEN_RESULT::OPENED);
@@ -173,8 +161,8 @@ TEST_F(PolyglotBook, TheFormatIsToldByContentNotByName) {
   const std::vector<FORMAT_CASE> cases = {
       {"own", sOwn, BOOK_FORMAT::OWN},
       {"own, 144 bytes", sOwnFour, BOOK_FORMAT::OWN},
-      {"Polyglot", PolyglotBytes({StartEntry("e2", "e4", 1), StartEntry("d2", "d4", 1)}), BOOK_FORMAT::POLYGLOT},
-      {"Polyglot, 144 bytes", PolyglotBytes(nine), BOOK_FORMAT::POLYGLOT},
+      {"Polyglot", PolyglotBookBytes({StartEntry("e2", "e4", 1), StartEntry("d2", "d4", 1)}), BOOK_FORMAT::POLYGLOT},
+      {"Polyglot, 144 bytes", PolyglotBookBytes(nine), BOOK_FORMAT::POLYGLOT},
       {"empty", "", BOOK_FORMAT::EMPTY_FILE},
       {"37 bytes", std::string(37, '\x11'), BOOK_FORMAT::UNKNOWN},
       {"text", std::string(36 * 16, 'x'), BOOK_FORMAT::UNKNOWN},

@@ -18,20 +18,12 @@
 #include <vector>
 
 #include "engine_process.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 const char* const DEBIAN_BOOK = "/usr/share/games/gnuchess/book.bin";
-
-std::string ReadAll(const std::string& sPath) {
-  std::ifstream in(sPath, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteText(const std::string& sPath, const std::string& sText) { std::ofstream(sPath, std::ios::binary) << sText; }
 
 // Four first moves, each won once: imported into an existing (empty) book
 // every pair counts, so the start position has four moves of equal weight.
@@ -41,8 +33,8 @@ const char* const FOUR_OPENINGS =
 
 // A folder with a book built by the engine from FOUR_OPENINGS.
 void BuildFourMoveBook(const TEMP_DIR& dir) {
-  WriteText(dir.path() + "/four.pgn", FOUR_OPENINGS);
-  WriteText(dir.path() + "/book.bin", "");
+  WriteFileBytes(dir.path() + "/four.pgn", FOUR_OPENINGS);
+  WriteFileBytes(dir.path() + "/book.bin", "");
   ENGINE_OPTIONS options;
   options.args = {"--book", dir.path() + "/book.bin"};
   options.sInput = "book import " + dir.path() + "/four.pgn\nquit\n";
@@ -125,9 +117,9 @@ TEST(BookImport, APolyglotFileIsRefusedAndLeftAsItWas) {
   if (access(DEBIAN_BOOK, R_OK) != 0) GTEST_SKIP() << DEBIAN_BOOK << " not found (Debian package gnuchess-book)";
   TEMP_DIR dir;
   const std::string sBook = dir.path() + "/book.bin";
-  const std::string sBytes = ReadAll(DEBIAN_BOOK);
-  WriteText(sBook, sBytes);
-  WriteText(dir.path() + "/four.pgn", FOUR_OPENINGS);
+  const std::string sBytes = ReadFileBytes(DEBIAN_BOOK);
+  WriteFileBytes(sBook, sBytes);
+  WriteFileBytes(dir.path() + "/four.pgn", FOUR_OPENINGS);
   ENGINE_OPTIONS options;
   options.args = {"--book", sBook};
   options.sInput = "book import four.pgn\nbook name " + sBook + "\nquit\n";
@@ -138,7 +130,7 @@ TEST(BookImport, APolyglotFileIsRefusedAndLeftAsItWas) {
             std::string::npos)
       << run.sOut;
   EXPECT_NE(run.sOut.find("records of a Polyglot book (read only)"), std::string::npos) << run.sOut;
-  EXPECT_TRUE(ReadAll(sBook) == sBytes);
+  EXPECT_TRUE(ReadFileBytes(sBook) == sBytes);
 }
 
 // The engine is killed at random moments of an import of a few thousand
@@ -147,13 +139,13 @@ TEST(BookImport, AKillAtAnyMomentLeavesTheOldBookWhole) {
   TEMP_DIR dir;
   BuildFourMoveBook(dir);
   const std::string sBook = dir.path() + "/book.bin";
-  const std::string sOld = ReadAll(sBook);
+  const std::string sOld = ReadFileBytes(sBook);
   ASSERT_FALSE(sOld.empty());
-  const std::string sGames = ReadAll(std::string(BRENVIK_TEST_DATA) + "/games-small.pgn");
+  const std::string sGames = ReadFileBytes(std::string(BRENVIK_TEST_DATA) + "/games-small.pgn");
   ASSERT_FALSE(sGames.empty());
   std::string sMany;
   for (int i = 0; i < 20; i++) sMany += sGames + "\n";
-  WriteText(dir.path() + "/many.pgn", sMany);
+  WriteFileBytes(dir.path() + "/many.pgn", sMany);
 
   // How long a whole import takes here, to spread the kills over it, and
   // the book it makes.
@@ -166,20 +158,20 @@ TEST(BookImport, AKillAtAnyMomentLeavesTheOldBookWhole) {
     options.sWorkDir = dir.path();
     const ENGINE_RUN run = RunEngine(options);
     ASSERT_NE(run.sOut.find("Book successfully built."), std::string::npos) << run.sOut;
-    sNew = ReadAll(sBook);
+    sNew = ReadFileBytes(sBook);
     ASSERT_NE(sNew, sOld);
   }
   const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::mt19937 random(20270103);
   int iKilledDuringImport = 0;
   for (int i = 0; i < 20; i++) {
-    WriteText(sBook, sOld);
+    WriteFileBytes(sBook, sOld);
     ENGINE_SESSION session({"--book", sBook}, dir.path());
     session.Send("book import many.pgn\n");
     std::this_thread::sleep_for(std::chrono::duration<double>(dSeconds * (random() % 900) / 1000.0));
     session.Signal(SIGKILL);
     const ENGINE_RUN run = session.Finish();
-    const std::string sBookNow = ReadAll(sBook);
+    const std::string sBookNow = ReadFileBytes(sBook);
     const bool fBuilt = run.sOut.find("Book successfully built.") != std::string::npos;
     if (fBuilt) {
       EXPECT_TRUE(sBookNow == sNew) << "kill " << i;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 
+#include "book/polyglot.h"
 #include "position/makemove.h"
 #include "position/sig.h"
+#include "support/file_bytes.h"
 #include "support/positions.h"
 
 BOOK_ENTRY BookEntryFor(const std::string& sFen, const std::string& sMove, ULONG uWins, ULONG uDraws,
@@ -58,4 +61,28 @@ void WriteBytes(const std::string& sPath, const std::string& sBytes) {
   std::ofstream file(sPath, std::ios::binary | std::ios::trunc);
   file.write(sBytes.data(), static_cast<std::streamsize>(sBytes.size()));
   ASSERT_TRUE(file.good()) << sPath;
+}
+
+std::vector<BOOK_ENTRY> ReadBookEntries(const std::string& sPath) {
+  const std::string sBytes = ReadFileBytes(sPath);
+  std::vector<BOOK_ENTRY> entries;
+  for (size_t i = 0; i + BOOK_ENTRY_SIZE <= sBytes.size(); i += BOOK_ENTRY_SIZE) {
+    BOOK_ENTRY_BYTES bytes;
+    memcpy(bytes.data(), sBytes.data() + i, BOOK_ENTRY_SIZE);
+    entries.push_back(BookEntryFromBytes(bytes));
+  }
+  return entries;
+}
+
+std::string PolyglotBookBytes(std::vector<POLYGLOT_ENTRY> entries, bool fSort) {
+  if (fSort) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const POLYGLOT_ENTRY& a, const POLYGLOT_ENTRY& b) { return a.u64Key < b.u64Key; });
+  }
+  std::string sBytes;
+  for (const POLYGLOT_ENTRY& e : entries) {
+    const POLYGLOT_ENTRY_BYTES bytes = PolyglotEntryToBytes(e);
+    sBytes.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  return sBytes;
 }

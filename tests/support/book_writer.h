@@ -24,3 +24,10 @@ std::string BookBytes(const std::vector<BOOK_ENTRY>& entries);
 void WriteBook(const std::string& sPath, std::vector<BOOK_ENTRY> entries);
 // Writes the bytes as they are (damaged books).
 void WriteBytes(const std::string& sPath, const std::string& sBytes);
+
+// The records of a book file, in file order.
+std::vector<BOOK_ENTRY> ReadBookEntries(const std::string& sPath);
+
+// A Polyglot book of the records (sorted by key when fSort), 16 bytes
+// each, big-endian.
+std::string PolyglotBookBytes(std::vector<struct POLYGLOT_ENTRY> entries, bool fSort = true);
