@@ -7,13 +7,18 @@
 #include "base/trace.h"
 #include "base/version.h"
 #include "frame/engine_options.h"
+#include "movegen/san.h"
+#include "position/move.h"
+#include "position/sig.h"
+#include "search/rootfilter.h"
 
 namespace {
 
 // The protocol's features besides the options; every one is served.
 const char* const FEATURE_LINE_FORMAT =
     "feature sigint=0 sigterm=0 myname=\"brenvik %s\" ping=1 setboard=1 playother=1 usermove=1 colors=0 "
-    "time=1 analyze=1 reuse=1 memory=1 smp=1 egt=\"gaviota\" variants=\"normal\" nps=0\n";
+    "time=1 analyze=1 reuse=1 memory=1 smp=1 egt=\"gaviota\" variants=\"normal\" nps=0 debug=1 "
+    "exclude=1\n";
 
 // The whole line after the command word, blanks at both ends removed.
 std::string_view Argument(const char* szInput) {
@@ -114,3 +119,43 @@ void OptionCommand(const char* szInput, ULONG, char*[], POSITION*) {
       break;
   }
 }
+
+namespace {
+
+// exclude and include: "all", or a legal move of the game position in
+// coordinate or SAN text.
+void ChangeRootMoves(ULONG argc, char* argv[], POSITION* pos, bool fExclude) {
+  if (argc < 2) {
+    Trace("Error (missing argument): %s\n", argv[0]);
+    return;
+  }
+  const UINT64 u64Sig = PositionSig(pos);
+  if (EqualsNoCase(argv[1], "all")) {
+    if (fExclude) {
+      ExcludeAllRootMoves(u64Sig);
+    } else {
+      IncludeAllRootMoves();
+    }
+    return;
+  }
+  MOVE mv{0};
+  switch (LooksLikeMove(argv[1])) {
+    case MOVE_TEXT_COORDINATE: mv = ParseCoordinateMove(argv[1], pos); break;
+    case MOVE_TEXT_SAN: mv = ParseSanMove(argv[1], pos); break;
+    default: break;
+  }
+  if (mv.IsNull()) {
+    Trace("Error (not a legal move here): %s %s\n", argv[0], argv[1]);
+    return;
+  }
+  if (fExclude) {
+    ExcludeRootMove(u64Sig, mv);
+  } else {
+    IncludeRootMove(u64Sig, mv);
+  }
+}
+
+}  // namespace
+
+void ExcludeCommand(const char*, ULONG argc, char* argv[], POSITION* pos) { ChangeRootMoves(argc, argv, pos, true); }
+void IncludeCommand(const char*, ULONG argc, char* argv[], POSITION* pos) { ChangeRootMoves(argc, argv, pos, false); }
