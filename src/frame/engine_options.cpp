@@ -309,8 +309,12 @@ FLAG SetMemoryBudget(ULONG uMegabytes, std::string* psReport) {
   }
   const UINT64 u64Budget = static_cast<UINT64>(uMegabytes) * MEGABYTE;
   const UINT64 u64Fixed = FixedCacheBytes(g_Options.uNumThreads);
-  const bool fFits = u64Budget >= u64Fixed + MEGABYTE;
-  const UINT64 u64ForTable = fFits ? u64Budget - u64Fixed : MEGABYTE;
+  // The fixed caches cannot shrink: when they leave the table less than a
+  // quarter of the budget, the table gets that quarter (at least 1 MB) and
+  // the report says the budget is exceeded.
+  const UINT64 u64Quarter = u64Budget / 4 > MEGABYTE ? u64Budget / 4 : MEGABYTE;
+  const bool fFits = u64Budget >= u64Fixed + u64Quarter;
+  const UINT64 u64ForTable = fFits ? u64Budget - u64Fixed : u64Quarter;
   if (!ResizeOrRefuse(HashEntriesForBytes(u64ForTable), u64ForTable, psReport)) return FALSE;
   *psReport = "memory " + Number(static_cast<INT>(uMegabytes)) + " MB: " + TableReport() + ", per-thread caches " +
               Megabytes(u64Fixed) + (fFits ? "" : " (the fixed caches alone exceed the budget)");
