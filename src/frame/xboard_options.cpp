@@ -24,14 +24,6 @@ std::string_view Argument(const char* szInput) {
   return s;
 }
 
-// A count of megabytes or threads: decimal digits only, within 32 bits.
-bool ReadCount(std::string_view sText, ULONG* puValue) {
-  uint64_t u64 = 0;
-  if (sText.empty() || ReadUnsignedDecimal(sText, &u64) != sText.size() || u64 > 0xFFFFFFFFull) return false;
-  *puValue = static_cast<ULONG>(u64);
-  return true;
-}
-
 // What the engine chose is said as a diagnostic line; a refusal is the
 // protocol's error line quoting the command.
 void Report(FLAG fDone, const std::string& sReport, const char* szInput) {
@@ -54,24 +46,27 @@ void PrintFeatureLines() {
   Trace("feature done=1\n");
 }
 
-void MemoryCommand(const char* szInput, ULONG, char*[], POSITION*) {
-  ULONG uMegabytes = 0;
-  if (!ReadCount(Argument(szInput), &uMegabytes)) {
-    Trace("Error (bad value, megabytes expected): %s\n", szInput);
+namespace {
+
+// memory N and cores N: a whole unsigned number, applied by pSet.
+void ServeCount(const char* szInput, const char* szExpected, FLAG (*pSet)(ULONG, std::string*)) {
+  int64_t iCount = 0;
+  if (!ReadWholeDecimal(Argument(szInput), 0, UINT32_MAX, &iCount)) {
+    Trace("Error (bad value, %s expected): %s\n", szExpected, szInput);
     return;
   }
   std::string sReport;
-  Report(SetMemoryBudget(uMegabytes, &sReport), sReport, szInput);
+  Report(pSet(static_cast<ULONG>(iCount), &sReport), sReport, szInput);
+}
+
+}  // namespace
+
+void MemoryCommand(const char* szInput, ULONG, char*[], POSITION*) {
+  ServeCount(szInput, "megabytes", SetMemoryBudget);
 }
 
 void CoresCommand(const char* szInput, ULONG, char*[], POSITION*) {
-  ULONG uThreads = 0;
-  if (!ReadCount(Argument(szInput), &uThreads)) {
-    Trace("Error (bad value, a number of threads expected): %s\n", szInput);
-    return;
-  }
-  std::string sReport;
-  Report(SetThreadCount(uThreads, &sReport), sReport, szInput);
+  ServeCount(szInput, "a number of threads", SetThreadCount);
 }
 
 void EgtpathCommand(const char* szInput, ULONG argc, char* argv[], POSITION*) {
