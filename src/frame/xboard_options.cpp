@@ -3,10 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/options.h"
 #include "base/text.h"
 #include "base/trace.h"
 #include "base/version.h"
 #include "frame/engine_options.h"
+#include "search/hash.h"
 
 namespace {
 
@@ -61,12 +63,25 @@ void ServeCount(const char* szInput, const char* szExpected, FLAG (*pSet)(ULONG,
 
 }  // namespace
 
+// The interface sends memory and cores before every game, from its own
+// defaults (a match referee sends "cores 1" to every engine): a size or a
+// thread count given on the command line stays, and the engine says so.
+FLAG KeepHashFromCommandLine(ULONG, std::string* psReport) {
+  *psReport = "memory: keeping the main hash table of --hash, " + std::to_string(g_uHashTableBytes >> 20) + " MB";
+  return TRUE;
+}
+FLAG KeepThreadsFromCommandLine(ULONG, std::string* psReport) {
+  *psReport = "cores: keeping the search threads of --cpus, " + std::to_string(g_Options.uNumThreads);
+  return TRUE;
+}
+
 void MemoryCommand(const char* szInput, ULONG, char*[], POSITION*) {
-  ServeCount(szInput, "megabytes", SetMemoryBudget);
+  ServeCount(szInput, "megabytes", g_Options.fHashFromCommandLine ? KeepHashFromCommandLine : SetMemoryBudget);
 }
 
 void CoresCommand(const char* szInput, ULONG, char*[], POSITION*) {
-  ServeCount(szInput, "a number of threads", SetThreadCount);
+  ServeCount(szInput, "a number of threads",
+             g_Options.fThreadsFromCommandLine ? KeepThreadsFromCommandLine : SetThreadCount);
 }
 
 void EgtpathCommand(const char* szInput, ULONG argc, char* argv[], POSITION*) {
