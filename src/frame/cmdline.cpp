@@ -157,11 +157,13 @@ FLAG ParseCommandLine(int argc, char* argv[]) {
     const char* szArgument = argv[++i];
     if (EqualsNoCase(sOption, "--cpus")) {
       g_Options.uNumThreads = ParseCpuCount(szArgument);
+      g_Options.fThreadsFromCommandLine = TRUE;
     } else if (EqualsNoCase(sOption, "--command")) {
       CopyText(szInitialCommand, INITIAL_COMMAND_CHARS + 1, szArgument);
       strcat(szInitialCommand, "\r\n");
     } else if (EqualsNoCase(sOption, "--hash")) {
       ParseHashSize(szArgument, &g_Options.uNumHashEntries);
+      g_Options.fHashFromCommandLine = TRUE;
     } else if (EqualsNoCase(sOption, "--egtbpath")) {
       SetNameOrNone(g_Options.EGTBPath, szArgument);
     } else if (EqualsNoCase(sOption, "--book")) {

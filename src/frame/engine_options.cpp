@@ -17,20 +17,6 @@ constexpr UINT64 MEGABYTE = 1ull << 20;
 
 std::string Number(INT i) { return std::to_string(i); }
 
-// A signed decimal number that is the whole text, within INT.
-bool ReadWholeInteger(std::string_view sText, INT* piValue) {
-  bool fNegative = false;
-  if (!sText.empty() && (sText[0] == '-' || sText[0] == '+')) {
-    fNegative = sText[0] == '-';
-    sText.remove_prefix(1);
-  }
-  uint64_t u64 = 0;
-  if (sText.empty() || ReadUnsignedDecimal(sText, &u64) != sText.size()) return false;
-  if (u64 > (fNegative ? 0x80000000ull : 0x7FFFFFFFull)) return false;
-  *piValue = fNegative ? static_cast<INT>(-static_cast<int64_t>(u64)) : static_cast<INT>(u64);
-  return true;
-}
-
 // --- reading and applying each option ---
 
 std::string ReadHash() { return Number(static_cast<INT>(g_uHashTableBytes / MEGABYTE)); }
@@ -164,12 +150,15 @@ OPTION_STATUS ApplyEngineOption(std::string_view sName, std::string_view sValue,
         return OPTION_BAD_VALUE;
       }
       break;
-    case OPTION_SPIN:
-      if (!ReadWholeInteger(sValue, &value.iValue) || value.iValue < pOption->iMin || value.iValue > pOption->iMax) {
+    case OPTION_SPIN: {
+      int64_t iValue = 0;
+      if (!ReadWholeDecimal(sValue, pOption->iMin, pOption->iMax, &iValue)) {
         *psMessage = sName_ + " must be a whole number from " + Number(pOption->iMin) + " to " + Number(pOption->iMax);
         return OPTION_BAD_VALUE;
       }
+      value.iValue = static_cast<INT>(iValue);
       break;
+    }
     case OPTION_COMBO: {
       bool fFound = false;
       for (const char* const* p = pOption->rgszChoices; p && *p; p++) {

@@ -97,6 +97,8 @@ void ComputerCommand(const char*, ULONG, char*[], POSITION*) { Trace("tellics +a
 void RandomCommand(const char*, ULONG, char*[], POSITION*) { Trace("%u\n", static_cast<unsigned>(rand())); }
 
 void VariantCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos) {
+  // The one variant the engine plays, the one it announces.
+  if (argc >= 2 && EqualsNoCase(argv[1], "normal")) return;
   NotImplementedCommand(szInput, argc, argv, pos);
   Trace("tellics abort\n");
 }

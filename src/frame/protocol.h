@@ -35,6 +35,8 @@ void NameCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void RatingCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void ComputerCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void RandomCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+// variant normal: nothing to do; any other variant is refused and the
+// game aborted ("tellics abort").
 void VariantCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void EditCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void PostCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);

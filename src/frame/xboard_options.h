@@ -12,6 +12,8 @@
 // "feature done=1" last.
 void PrintFeatureLines();
 
+// memory N and cores N keep a hash size or a thread count the command
+// line gave (--hash, --cpus), and say so.
 void MemoryCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void CoresCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void EgtpathCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);

@@ -127,6 +127,7 @@ TEST_F(Protocol, InformingCommandsAndFlags) {
       {"draw", ""},
       {"hint", "Error (not implemented): hint\n"},
       {"variant suicide", "Error (not implemented): variant\ntellics abort\n"},
+      {"variant normal", ""},
       {"usermove", "Error (missing move): usermove\n"},
       {".", ""},
   };
