@@ -157,6 +157,8 @@ if [ -s "$DEBUG" ]; then
   grep -q '<first : # search threads 2 (1 helpers)' "$DEBUG" || fail "the engine did not take two threads"
   if [ -d "$EGT_DIR" ]; then
     grep -q ">first : egtpath gaviota $EGT_DIR" "$DEBUG" || fail "xboard sent no egtpath command"
+    grep -q '<first : # Found [0-9]-men endgame tablebases' "$DEBUG" ||
+      fail "the engine did not say which tablebases the path gave"
   fi
   echo "xboard game: $(grep -m1 '<first : # memory' "$DEBUG" | sed 's/.*# //')"
   # The engine's options are in xboard's list: it took every one.
