@@ -47,7 +47,9 @@ TEST_F(TunerTest, PositionsResolveToTheEndOfTheirQuiescenceLine) {
     SCOPED_TRACE(c.szFen);
     POSITION quiet;
     ASSERT_EQ(ResolveToQuiet(ctx.get(), PositionFromFen(c.szFen), &quiet), c.fKept ? TRUE : FALSE);
-    if (c.fKept) EXPECT_EQ(PositionToFenString(&quiet), c.szQuiet);
+    if (c.fKept) {
+      EXPECT_EQ(PositionToFenString(&quiet), c.szQuiet);
+    }
   }
 }
 
@@ -98,7 +100,9 @@ TEST_F(TunerTest, TheFitLowersTheErrorAndWritesAFileTheEngineLoads) {
     uFirst += g_DnaDescriptors[t].uCount;
   }
   for (ULONG i = 0; i < DNA_VALUE_COUNT; i++) {
-    if (i < uKnight || i >= uKnight + 128) ASSERT_EQ(after[i], m_saved[i]) << DnaValueName(i);
+    if (i < uKnight || i >= uKnight + 128) {
+      ASSERT_EQ(after[i], m_saved[i]) << DnaValueName(i);
+    }
   }
 
   TEMP_DIR dir;

@@ -56,7 +56,9 @@ FLAG ResolveToQuiet(SEARCHER_THREAD_CONTEXT* ctx, const POSITION& pos, POSITION*
   MOVE_STACK* ms = &ctx->sMoveStack;
   for (ULONG i = ms->uBegin[0]; i < ms->uEnd[0]; i++) {
     const MOVE mv = ms->mvf[i].mv;
-    if (!MakeMove(ctx, mv)) continue;
+    // The capture list may hold king moves of an ending; only captures and
+    // promotions change what the position is worth.
+    if (!mv.IsCaptureOrPromotion() || !MakeMove(ctx, mv)) continue;
     ctx->uQsearchDepth = 0;
     const SCORE s = -QSearch(ctx, -INFINITY_SCORE, -iBest);
     if (s > iBest) {
@@ -229,7 +231,12 @@ TUNE_REPORT TuneParameters(TUNE_EVALUATOR* pEvaluator, const TUNE_SETTINGS& sett
     for (ULONG t = 0; t < DNA_TABLE_COUNT; t++) {
       bool fChosen = settings.tables.empty();
       for (ULONG u : settings.tables) fChosen = fChosen || u == t;
-      for (ULONG i = 0; fChosen && i < g_DnaDescriptors[t].uCount; i++) indexes.push_back(uFirst + i);
+      const ULONG uCount = g_DnaDescriptors[t].uCount;
+      // Square tables: the off-board half of each 0x88 row is never read.
+      const bool fSquares = uCount % 128 == 0;
+      for (ULONG i = 0; fChosen && i < uCount; i++) {
+        if (!(fSquares && (i & 8))) indexes.push_back(uFirst + i);
+      }
       uFirst += g_DnaDescriptors[t].uCount;
     }
   }
@@ -264,6 +271,12 @@ TUNE_REPORT TuneParameters(TUNE_EVALUATOR* pEvaluator, const TUNE_SETTINGS& sett
           const double e = pEvaluator->Error(report.dK);
           report.u64Evaluations++;
           if (e != dBest) fAnyChange = true;
+          // No evaluation of the set reads it: the other way is no different.
+          if (!fAnyChange) {
+            values[uIndex] = iOld;
+            SetDnaValues(values);
+            break;
+          }
           if (e < dBest) {
             dBest = e;
             fMoved = true;
@@ -275,7 +288,7 @@ TUNE_REPORT TuneParameters(TUNE_EVALUATOR* pEvaluator, const TUNE_SETTINGS& sett
           SetDnaValues(values);
           break;
         }
-        if (fMoved) break;
+        if (fMoved || !fAnyChange) break;
       }
       // A value that changes no evaluation of the set is left alone later.
       if (!fAnyChange) inert[uIndex] = true;
