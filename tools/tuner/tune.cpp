@@ -251,8 +251,14 @@ TUNE_REPORT TuneParameters(TUNE_EVALUATOR* pEvaluator, const TUNE_SETTINGS& sett
   std::vector<bool> inert(DNA_VALUE_COUNT, false);
   bool fOutOfTime = false;
   for (ULONG uPass = 0; uPass < settings.uPasses && !fOutOfTime; uPass++) {
-    ULONG uChangesThisPass = 0;
+    ULONG uChangesThisPass = 0, uDone = 0;
     for (ULONG uIndex : indexes) {
+      if (settings.progress && ++uDone % 100 == 0) {
+        char sz[160];
+        snprintf(sz, sizeof(sz), "pass %u: %u of %zu values, error %.7f, %.0f s", uPass + 1, uDone, indexes.size(),
+                 dBest, Elapsed());
+        settings.progress(sz);
+      }
       if (inert[uIndex]) continue;
       if (settings.dSecondsLimit > 0 && Elapsed() > settings.dSecondsLimit) {
         fOutOfTime = true;
