@@ -86,8 +86,14 @@ bool g_fMovePlayedFromLine = false;
 // name a legal move of the other side.
 std::string g_sLinePlayedWhilePondering;
 
+// Lines read before this stamp wait for the end of the running script.
+double g_dDeferBefore = 0;
+// A search was stopped by a line that waits for its end.
+FLAG g_fStoppedForInput = FALSE;
+
 void PrintStopSearching() {
   Trace("COMPLEX INPUT --> stop searching now\n");
+  g_fStoppedForInput = TRUE;
   SetTimerFlag(TIMER_STOP);
 }
 
@@ -213,6 +219,11 @@ void ParseUserInput(FLAG fSearching) {
     Trace("Exhausted input in batch mode, exiting...\n");
     ExitWithoutCleanup(-1);
   }
+  // A line queued before the running script began waits for its end.
+  if (fSearching && g_dDeferBefore > 0) {
+    double dReadTime = 0;
+    if (PeekNextInput(&dReadTime) != nullptr && dReadTime < g_dDeferBefore) return;
+  }
   // Quit stops a search at once; while waiting it comes after the lines
   // queued before it.
   if (g_fExitProgram && (fSearching || IsQuitDue())) {
@@ -247,21 +258,29 @@ void ParseUserInput(FLAG fSearching) {
   }
 }
 
+void DeferInputReadBefore(double dStamp) { g_dDeferBefore = dStamp; }
+
+FLAG TakeSearchStoppedForInput() {
+  const FLAG fStopped = g_fStoppedForInput;
+  g_fStoppedForInput = FALSE;
+  return fStopped;
+}
+
+void ServeCommandLine(const char* szLine) { ServeLine(szLine, FALSE, 0); }
+
 bool IsServingDuringSearch() { return g_fServingDuringSearch; }
+
+FLAG g_fToolSearchRunning = FALSE;
 
 void PollInputDuringSearch() {
   if (PendingInputEvents.load(std::memory_order_relaxed) != 0) {
     ParseUserInput(TRUE);
     return;
   }
-  // A ponder search waits for the opponent's move and an analysis for the
-  // next command: once input has ended neither will come.  Nor will the
-  // "?" that alone ends a thinking search without any limit (no clock, no
-  // node limit, no depth chosen below the deepest).
-  const bool fNoLimit = g_MoveTimer.dSoftTimeLimit.load() < 0 && g_Options.u64NodeLimit == 0 &&
-                        g_Options.SearchDepthLimit >= MAX_SEARCH_DEPTH_LIMIT;
-  if ((g_Options.PonderingNow || g_Options.eGameMode == ANALYZE_MODE || fNoLimit) && HasInputEnded() &&
-      !IsTimerFlagSet(TIMER_STOP)) {
+  // Once input has ended no opponent's move, command or interface will
+  // come: a ponder search and an analysis would wait for ever, and a
+  // thinking search, however long its limit, plays for no one.
+  if (HasInputEnded() && !g_fToolSearchRunning && !g_fSuiteProblemActive && !IsTimerFlagSet(TIMER_STOP)) {
     Trace("END OF INPUT --> stop searching now\n");
     SetTimerFlag(TIMER_STOP);
   }

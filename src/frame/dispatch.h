@@ -24,17 +24,37 @@
 // after the lines queued before the "quit" line have been served.
 void ParseUserInput(FLAG fSearching);
 
+// Serves szLine as a line that the engine, waiting for a command, has
+// taken from its input (the script runner's lines): moves, commands and
+// position texts as ParseUserInput serves them, without the input queue.
+void ServeCommandLine(const char* szLine);
+
+// While a script runs (dStamp is when it began; 0 when none runs), the
+// lines that were queued before it began wait for its end: the script's
+// searches serve none of them, not even a "quit" (the lines queued before
+// a quit are served first, and the script is one of them).  Lines that
+// come while it runs are served as in any search.
+void DeferInputReadBefore(double dStamp);
+
+// Whether a search was stopped, since the last call, by a line that must
+// wait for the end of the search ("COMPLEX INPUT"); the report is cleared.
+FLAG TakeSearchStoppedForInput();
+
 // Whether the line being served was taken from inside a running search
 // or perft count (ParseUserInput with fSearching set).
 bool IsServingDuringSearch();
 
 // The search's input poll (installed with SetSearchInputPoll): serves the
 // head line with the searching flag set when one is waiting.  Otherwise,
-// once input has ended, it stops a ponder search or an analysis, which
-// would wait for input for ever, and a search on the engine's move that
-// has no limit to end it (no time limit, no node limit, the deepest depth
-// limit); any other search on the engine's move ends at its own limits.
+// once input has ended, it stops the search at once, whatever its limits:
+// the interface that would read the move is gone.  The searches of the
+// engine's own tools (bench, which sets g_fToolSearchRunning, and the test
+// suites' problems, g_fSuiteProblemActive) are left to their own bounds:
+// their results are the point of a run piped into the engine.
 void PollInputDuringSearch();
+
+// Set while bench, a script or bestmove runs its searches (main thread only).
+extern FLAG g_fToolSearchRunning;
 
 // The perft count's input poll (installed with SetPerftInputPoll): TRUE,
 // the count must stop, once a "quit" has come (the lines queued before it

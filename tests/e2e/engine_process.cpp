@@ -159,6 +159,8 @@ bool ENGINE_SESSION::WaitFor(const std::string& sText, double dTimeoutSeconds) {
   }
 }
 
+bool ENGINE_SESSION::Wait(double dSeconds) { return Pump(static_cast<int>(dSeconds * 1000)); }
+
 const std::string& ENGINE_SESSION::Out() const { return m_p->run.sOut; }
 
 void ENGINE_SESSION::Signal(int iSignal) {
@@ -274,6 +276,12 @@ std::string Served(const std::string& sInput) {
   const ENGINE_RUN run = RunEngine({}, sInput);
   EXPECT_TRUE(EndedWith(run, 0));
   return CommandOutput(run);
+}
+
+size_t CountOccurrences(const std::string& sText, const std::string& sNeedle) {
+  size_t uCount = 0;
+  for (size_t i = sText.find(sNeedle); i != std::string::npos; i = sText.find(sNeedle, i + 1)) uCount++;
+  return uCount;
 }
 
 bool SanitizerClean(const ENGINE_RUN& run) {

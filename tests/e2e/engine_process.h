@@ -48,6 +48,9 @@ class ENGINE_SESSION {
   // Waits until sText appears in standard output after the end of the last
   // text waited for; true when it did within the time.
   bool WaitFor(const std::string& sText, double dTimeoutSeconds = 30);
+  // Moves input and output for at most dSeconds (less once output comes);
+  // false once the engine's output has ended.
+  bool Wait(double dSeconds);
   // Standard output so far.
   const std::string& Out() const;
   // Sends the signal to the engine.
@@ -86,6 +89,9 @@ std::string WithoutPrompts(const std::string& sText);
 // Feeds the lines (standard input closed after them) and returns what the
 // commands printed; the engine must end by itself with status 0.
 std::string Served(const std::string& sInput);
+
+// How often sNeedle occurs in sText (overlapping occurrences counted).
+size_t CountOccurrences(const std::string& sText, const std::string& sNeedle);
 
 // True when the run's standard error holds no sanitizer report.
 bool SanitizerClean(const ENGINE_RUN& run);
