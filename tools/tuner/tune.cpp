@@ -196,14 +196,10 @@ double FitScalingConstant(const std::vector<TUNE_POSITION>& positions, const std
 }
 
 std::string DnaValueName(ULONG uIndex) {
-  ULONG uFirst = 0;
-  for (const DNA_DESCRIPTOR& d : g_DnaDescriptors) {
-    if (uIndex < uFirst + d.uCount) {
-      return d.uCount == 1 ? std::string(d.szName) : std::string(d.szName) + "[" + std::to_string(uIndex - uFirst) + "]";
-    }
-    uFirst += d.uCount;
-  }
-  return "?";
+  ULONG uTable = 0, uOffset = 0;
+  if (!FindDnaValue(uIndex, &uTable, &uOffset)) return "?";
+  const DNA_DESCRIPTOR& d = g_DnaDescriptors[uTable];
+  return d.uCount == 1 ? std::string(d.szName) : std::string(d.szName) + "[" + std::to_string(uOffset) + "]";
 }
 
 namespace {
