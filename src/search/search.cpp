@@ -200,6 +200,24 @@ SCORE InternalIterativeDeepening(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, SCO
   return iBest;
 }
 
+SCORE SearchMadeMove(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDepth, INT iExtension,
+                     ULONG uReduction, bool fFirst) {
+  const INT iChild = static_cast<INT>(uDepth) - static_cast<INT>(ONE_PLY) + iExtension;
+  const ULONG uChildDepth = iChild > 0 ? static_cast<ULONG>(iChild) : 0;
+  if (fFirst) return -Search(ctx, -iBeta, -iAlpha, uChildDepth);
+  PLY_INFO* pi = &ctx->sPlyInfo[ctx->uPly - 1];
+  SCORE s;
+  if (uReduction != 0 && uReduction < uChildDepth) {
+    pi->iExtension = -static_cast<INT>(uReduction);
+    s = -Search(ctx, -iAlpha - 1, -iAlpha, uChildDepth - uReduction);
+    pi->iExtension = iExtension;
+    if (s <= iAlpha || IsSearchStopping(ctx)) return s;
+  }
+  s = -Search(ctx, -iAlpha - 1, -iAlpha, uChildDepth);
+  if (iAlpha < s && s < iBeta && !IsSearchStopping(ctx)) s = -Search(ctx, -iBeta, -iAlpha, uChildDepth);
+  return s;
+}
+
 SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDepth) {
   const ULONG uPly = ctx->uPly;
   POSITION* pos = &ctx->sPosition;
@@ -225,10 +243,12 @@ SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDep
   const FLAG fInCheck = pi->fInCheck;
 
   // 3. Null-move reduction: three plies when deep, or fairly deep with
-  // pieces on the board; otherwise two.
+  // pieces on the board; otherwise two; and a quarter of the depth beyond
+  // six plies more.
   const bool fPieces = pos->uNonPawnCount[BLACK][0] > 2 || pos->uNonPawnCount[WHITE][0] > 2;
-  const ULONG uReduction = (uDepth > 8 * ONE_PLY || (uDepth > 6 * ONE_PLY && fPieces)) ? 3 * ONE_PLY : 2 * ONE_PLY;
-  const ULONG uNullDepth = uDepth > ONE_PLY + uReduction ? uDepth - ONE_PLY - uReduction : 0;
+  const ULONG uNullReduction = ((uDepth > 8 * ONE_PLY || (uDepth > 6 * ONE_PLY && fPieces)) ? 3 * ONE_PLY : 2 * ONE_PLY) +
+                           (uDepth > 6 * ONE_PLY ? (uDepth - 6 * ONE_PLY) / 4 : 0);
+  const ULONG uNullDepth = uDepth > ONE_PLY + uNullReduction ? uDepth - ONE_PLY - uNullReduction : 0;
 
   // 4, 5. The hash table.
   FLAG fThreat, fAvoidNull;
@@ -298,11 +318,8 @@ SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDep
   auto searchMove = [&](MOVE mv, INT iListIndex, FLAG fOnlyReply) -> int {
     // 4, 5. Extension, or the history reduction of a late quiet move.
     uMovesTaken++;
-    INT x = ComputeMoveExtension(ctx, iAlpha, iBeta, iListIndex, iEstimate, uDepth, iNodeExtension, fOnlyReply);
-    if (ShouldReduceMove(iAlpha, iBeta, ctx, uDepth, uMovesTaken, mv, x)) {
-      x = -static_cast<INT>(ONE_PLY);
-      pi->iExtension = x;
-    }
+    const INT x = ComputeMoveExtension(ctx, iAlpha, iBeta, iListIndex, iEstimate, uDepth, iNodeExtension, fOnlyReply);
+    const ULONG uReduction = LateMoveReduction(iAlpha, iBeta, ctx, uDepth, uMovesTaken, mv, x);
 
     // 6. Futility: near the leaves, far below alpha, a move that cannot
     // gain enough is not searched (it stays counted).
@@ -314,21 +331,8 @@ SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDep
       }
     }
 
-    // 7-9. Principal-variation search; a reduced move that fails high is
-    // searched again at its full depth.
-    INT iChild = static_cast<INT>(uDepth) - static_cast<INT>(ONE_PLY) + x;
-    const ULONG uChildDepth = iChild > 0 ? static_cast<ULONG>(iChild) : 0;
-    SCORE s;
-    if (iBest == -INFINITY_SCORE) {
-      s = -Search(ctx, -iBeta, -iAlpha, uChildDepth);
-    } else {
-      s = -Search(ctx, -iAlpha - 1, -iAlpha, uChildDepth);
-      if (iAlpha < s && s < iBeta && !IsSearchStopping(ctx)) s = -Search(ctx, -iBeta, -iAlpha, uChildDepth);
-    }
-    if (x < 0 && s >= iBeta && !IsSearchStopping(ctx)) {
-      pi->iExtension = 0;
-      s = -Search(ctx, -iBeta, -iAlpha, uChildDepth + ONE_PLY);
-    }
+    // 7-9.
+    const SCORE s = SearchMadeMove(ctx, iAlpha, iBeta, uDepth, x, uReduction, iBest == -INFINITY_SCORE);
 
     // 10, 11.
     UnmakeMove(ctx, mv);
@@ -413,7 +417,7 @@ SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDep
   // list order.
   const FLAG fOnlyReply = fInCheck && !fHashMoveSearched && ms->uEnd[uPly] - uBegin == 1;
   for (ULONG i = uBegin; i < ms->uEnd[uPly]; i++) {
-    if (i > uBegin && uMovesTaken < g_uPickLimit[uPly]) SelectMoveAfterFirst(ctx, i);
+    if (i > uBegin) SelectMoveAfterFirst(ctx, i);
     // 13.1.
     const MOVE mv = FlagCheckingMove(ctx, i);
     // 13.2. The split point: once two moves have been taken (a cutoff node
