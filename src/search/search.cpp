@@ -4,6 +4,7 @@
 // which a node does its work.
 #include "search/search.h"
 
+#include "eval/eval.h"
 #include "eval/threat.h"
 #include "movegen/generate.h"
 #include "position/data.h"
@@ -37,6 +38,19 @@ constexpr INT CHECK_SHAPE_EXTENSION = ONE_PLY / 4;
 // the turn (the null move), one with at most three is verified when it does.
 constexpr ULONG NULL_MOVE_MIN_PIECES = 3;
 constexpr ULONG NULL_MOVE_VERIFY_MAX_PIECES = 3;
+
+// The cutoff on the evaluation near the leaves: up to three plies, with a
+// margin of 90 a ply.
+constexpr ULONG STATIC_CUTOFF_MAX_DEPTH = 3 * ONE_PLY;
+constexpr ULONG STATIC_CUTOFF_MARGIN = 90;
+
+// How many moves a null-window node of depth uDepth searches before it
+// drops its late quiet moves: up to three plies, 3 + 2 d^2 of them.
+constexpr ULONG LateMoveCount(ULONG uDepth) {
+  if (uDepth > 3 * ONE_PLY) return ~0u;
+  const ULONG d = uDepth / ONE_PLY;
+  return 3 + 2 * d * d;
+}
 
 // The hash move as this node makes it: its stored identity, flagged as an
 // escape when the node is in check, as the generator flags evasions.
@@ -279,6 +293,20 @@ SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDep
   // 7.
   const SCORE iEstimate = StaticEstimate(ctx, iAlpha, iBeta, FALSE);
 
+  // 7.1. Near the leaves, a null-window node whose evaluation, less a margin
+  // per ply and what the side to move has hanging, still reaches beta fails
+  // high without a search (not in check, no mate about, pieces on).
+  if (uDepth <= STATIC_CUTOFF_MAX_DEPTH && iBeta == iAlpha + 1 && !fInCheck && !fThreat && iBeta < NMATE &&
+      iBeta > -NMATE && pos->uNonPawnCount[uStm][0] >= NULL_MOVE_MIN_PIECES) {
+    const SCORE iMargin = static_cast<SCORE>(STATIC_CUTOFF_MARGIN * uDepth / ONE_PLY);
+    const SCORE iEval = Eval(ctx, iBeta + iMargin - 1, iBeta + iMargin);
+    const SCORE iBound = iEval - iMargin - static_cast<SCORE>(ThreatenedValue(pos, 1));
+    if (iBound >= iBeta) {
+      pCounters->u64NullCutoffs++;
+      return iBound;
+    }
+  }
+
   // 8. Searches started before the moves are generated (null move, hash
   // move, verification) build their lists above a one-entry reservation.
   ms->uEnd[uPly] = ms->uBegin[uPly + 1] = ms->uBegin[uPly] + 1;
@@ -321,7 +349,15 @@ SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDep
     const INT x = ComputeMoveExtension(ctx, iAlpha, iBeta, iListIndex, iEstimate, uDepth, iNodeExtension, fOnlyReply);
     const ULONG uReduction = LateMoveReduction(iAlpha, iBeta, ctx, uDepth, uMovesTaken, mv, x);
 
-    // 6. Futility: near the leaves, far below alpha, a move that cannot
+    // 6. Late quiet moves near the leaves of a null-window node are not
+    // searched once a move that escapes mate is known.
+    if (uMovesTaken > LateMoveCount(uDepth) && iBeta == iAlpha + 1 && !fInCheck && iBest > -NMATE &&
+        iListIndex >= 0 && x <= 0 && IsQuietMove(mv) && !mv.IsChecking() && !mv.IsEscape() &&
+        !IsPawn(mv.pMoved())) {
+      UnmakeMove(ctx, mv);
+      return 0;
+    }
+    // Futility: near the leaves, far below alpha, a move that cannot
     // gain enough is not searched (it stays counted).
     if (iFutility != 0 && iListIndex >= 0 && uMovesTaken > 1) {
       const INT g = ExpectedGain(ms->mvf[iListIndex].iValue);
