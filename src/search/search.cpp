@@ -5,6 +5,7 @@
 #include "search/search.h"
 
 #include "eval/eval.h"
+#include "eval/terms.h"
 #include "eval/threat.h"
 #include "movegen/generate.h"
 #include "position/data.h"
@@ -295,9 +296,11 @@ SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDep
 
   // 7.1. Near the leaves, a null-window node whose evaluation, less a margin
   // per ply and what the side to move has hanging, still reaches beta fails
-  // high without a search (not in check, no mate about, pieces on).
+  // high without a search (not in check, no mate about, pieces on, its
+  // king's zone not under attack).
   if (uDepth <= STATIC_CUTOFF_MAX_DEPTH && iBeta == iAlpha + 1 && !fInCheck && !fThreat && iBeta < NMATE &&
-      iBeta > -NMATE && pos->uNonPawnCount[uStm][0] >= NULL_MOVE_MIN_PIECES) {
+      iBeta > -NMATE && pos->uNonPawnCount[uStm][0] >= NULL_MOVE_MIN_PIECES &&
+      CountKingZoneAttackers(pos, uStm) <= 1) {
     const SCORE iMargin = static_cast<SCORE>(STATIC_CUTOFF_MARGIN * uDepth / ONE_PLY);
     const SCORE iEval = Eval(ctx, iBeta + iMargin - 1, iBeta + iMargin);
     const SCORE iBound = iEval - iMargin - static_cast<SCORE>(ThreatenedValue(pos, 1));
