@@ -304,10 +304,7 @@ SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDep
     const SCORE iMargin = static_cast<SCORE>(STATIC_CUTOFF_MARGIN * uDepth / ONE_PLY);
     const SCORE iEval = Eval(ctx, iBeta + iMargin - 1, iBeta + iMargin);
     const SCORE iBound = iEval - iMargin - static_cast<SCORE>(ThreatenedValue(pos, 1));
-    if (iBound >= iBeta) {
-      pCounters->u64NullCutoffs++;
-      return iBound;
-    }
+    if (iBound >= iBeta) return iBound;
   }
 
   // 8. Searches started before the moves are generated (null move, hash
