@@ -14,6 +14,7 @@ namespace {
 FILE* g_pLogStream = nullptr;
 std::mutex g_LogLock;
 std::atomic<TRACE_SINK> g_pTraceSink{nullptr};
+std::atomic<TRACE_TEXT_MODE> g_eTextMode{TRACE_TEXT_SHOWN};
 
 // Formats into a zero-filled buffer of TRACE_BUFFER_CHARS; longer output is
 // cut at TRACE_BUFFER_CHARS - 1 characters.
@@ -31,7 +32,36 @@ void WriteLog(const char* szText, bool fFlush) {
   if (fFlush) fflush(g_pLogStream);
 }
 
+void ShowText(const char* szText) {
+  WriteText(stdout, szText);
+  fflush(stdout);
+  if (const TRACE_SINK pSink = g_pTraceSink.load()) pSink(szText, FALSE);
+}
+
+// Free text as "info string" lines, one write each so that lines of other
+// threads do not break into them; empty lines are dropped.
+void ShowAsInfoStrings(const char* szText) {
+  constexpr char PREFIX[] = "info string ";
+  char szLine[sizeof(PREFIX) + TRACE_BUFFER_CHARS];
+  const char* p = szText;
+  while (*p != '\0') {
+    const char* pEnd = strchr(p, '\n');
+    const size_t uLength = pEnd ? static_cast<size_t>(pEnd - p) : strlen(p);
+    size_t uShown = uLength;
+    while (uShown > 0 && (p[uShown - 1] == '\r' || p[uShown - 1] == ' ')) uShown--;
+    if (uShown > 0) {
+      snprintf(szLine, sizeof(szLine), "%s%.*s\n", PREFIX, static_cast<int>(uShown), p);
+      ShowText(szLine);
+    }
+    p += uLength;
+    if (*p == '\n') p++;
+  }
+}
+
 }  // namespace
+
+void SetTraceTextMode(TRACE_TEXT_MODE eMode) { g_eTextMode.store(eMode); }
+TRACE_TEXT_MODE GetTraceTextMode() { return g_eTextMode.load(); }
 
 void Trace(const char* szFormat, ...) {
   char szBuffer[TRACE_BUFFER_CHARS];
@@ -40,9 +70,26 @@ void Trace(const char* szFormat, ...) {
   FormatInto(szBuffer, szFormat, args);
   va_end(args);
   WriteLog(szBuffer, false);
-  WriteText(stdout, szBuffer);
-  fflush(stdout);
-  if (const TRACE_SINK pSink = g_pTraceSink.load()) pSink(szBuffer, FALSE);
+  switch (g_eTextMode.load()) {
+    case TRACE_TEXT_SHOWN:
+      ShowText(szBuffer);
+      break;
+    case TRACE_TEXT_INFO_STRING:
+      ShowAsInfoStrings(szBuffer);
+      break;
+    default:
+      break;
+  }
+}
+
+void TraceProtocol(const char* szFormat, ...) {
+  char szBuffer[TRACE_BUFFER_CHARS];
+  va_list args;
+  va_start(args, szFormat);
+  FormatInto(szBuffer, szFormat, args);
+  va_end(args);
+  WriteLog(szBuffer, false);
+  ShowText(szBuffer);
 }
 
 void TraceError(const char* szFormat, ...) {

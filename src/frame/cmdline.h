@@ -24,6 +24,14 @@ FLAG ParseHashSize(const char* szArgument, ULONG* puEntries);
 // not in 1..MAX_THREADS gives 2.
 ULONG ParseCpuCount(const char* szArgument);
 
+// Whether the command line holds --uci (any case): the engine speaks UCI
+// from the start, and prints nothing else on standard output, not even
+// before the options are read.
+FLAG CommandLineAsksForUci(int argc, char* argv[]);
+
+// Set by --uci: start-up turns the engine to UCI before the main loop.
+extern FLAG g_fUciFromStart;
+
 // Defaults, then the options left to right.  Option errors print a line and
 // parsing goes on; --help prints the usage text and ends the process with
 // -1.  When --logfile names a file (not "-") the log stream is opened on it

@@ -9,6 +9,7 @@
 #include "search/hash.h"
 #include "search/ordering.h"
 #include "search/pickers.h"
+#include "search/rootlines.h"
 #include "search/search.h"
 #include "search/tables.h"
 #include "search/thinking.h"
@@ -78,12 +79,25 @@ void StopAtRoot(const char* szLine) {
   SetTimerFlag(TIMER_STOP);
 }
 
+FLAG g_fRootQuiet = FALSE;
+
+// Tells the reporter of another protocol which root move comes next, once
+// the search is a second old.
+void ReportRootMove(MOVE mv, ULONG uNumber) {
+  const ROOT_MOVE_REPORTER pReporter = GetRootMoveReporter();
+  if (pReporter == nullptr) return;
+  const double dSeconds = TimerTimeStamp() - g_MoveTimer.dStartTime;
+  if (dSeconds >= 1.0) pReporter(mv, uNumber, dSeconds);
+}
+
 void FinishSearch(const SEARCHER_THREAD_CONTEXT* ctx) {
   g_Options.u64LastSearchNodes = ctx->sCounters.u64Nodes;
   g_MoveTimer.dEndTime = TimerTimeStamp();
 }
 
 }  // namespace
+
+void SetRootSearchQuiet(FLAG fQuiet) { g_fRootQuiet = fQuiet; }
 
 void ClearRootMarks(SEARCHER_THREAD_CONTEXT* ctx) {
   MOVE_STACK* ms = &ctx->sMoveStack;
@@ -106,6 +120,7 @@ FLAG PrepareRootMoves(SEARCHER_THREAD_CONTEXT* ctx) {
   SetRootScores(uStm, StaticEstimate(ctx, -INFINITY_SCORE, INFINITY_SCORE, TRUE));
   pi->fInCheck = fInCheck;
   GenerateMoves(ctx, MOVE{0}, fInCheck ? GENERATE_ESCAPES : GENERATE_ALL_MOVES);
+  FilterRootMoves(ctx);
   ClearRootMarks(ctx);
   return fInCheck;
 }
@@ -135,6 +150,7 @@ SCORE RootSearch(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG 
     const MOVE mv = pEntry->mv;
     if (!MakeMove(ctx, mv)) continue;
     mvLast = mv;
+    ReportRootMove(mv, uLegal + 1);
 
     const UINT64 u64NodesBefore = pCounters->u64Nodes;
     const ULONG uExtension = mv.IsChecking() ? ROOT_CHECK_EXTENSION : 0;
@@ -170,7 +186,7 @@ SCORE RootSearch(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG 
         }
         pEntry->iValue = ROOT_BEST;
         UpdatePrincipalVariation(ctx, mv);
-        PrintThinkingLine(ctx, iAlpha, iBeta, iScore, mv);
+        if (!g_fRootQuiet) PrintThinkingLine(ctx, iAlpha, iBeta, iScore, mv);
         if (iScore >= iBeta) {
           UpdateDynamicMoveOrdering(ctx, uDepth, mv, iScore, k + 1);
           pCounters->u64BetaCutoffs++;
@@ -183,7 +199,7 @@ SCORE RootSearch(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG 
     }
     ClearTimerFlag(TIMER_FIRST_ROOT_MOVE);
   }
-  if (iAlpha == iAlphaAtStart) PrintThinkingLine(ctx, iAlpha, iBeta, iBest, mvLast);
+  if (iAlpha == iAlphaAtStart && !g_fRootQuiet) PrintThinkingLine(ctx, iAlpha, iBeta, iBest, mvLast);
   return iBest;
 }
 
@@ -196,7 +212,8 @@ void IterativeDeepening(SEARCHER_THREAD_CONTEXT* ctx) {
   MOVE mvOnly{0};
   VisitLegalMoves(ctx, [&](const MOVE_STACK_MOVE_VALUE_FLAGS& entry) {
     mvOnly = entry.mv;
-    return ++uLegal < 2;
+    uLegal++;
+    return true;
   });
   if (uLegal == 0) {
     // Mate or stalemate: nothing to play.  The caller has judged the game.
@@ -219,11 +236,16 @@ void IterativeDeepening(SEARCHER_THREAD_CONTEXT* ctx) {
   SCORE iBeta = INFINITY_SCORE;
   ULONG r = 0;  // how far the window has been widened
   ULONG uFailLows = 0;
+  const ULONG uLines = RootLinesWanted(uLegal);
   for (ULONG i = 1; i <= IterationLimit(); i++) {
     ClearRootMarks(ctx);
     SetIterationTables(i);
     SCORE iScore;
-    for (;;) {
+    if (uLines > 1) {
+      iScore = SearchRootLines(ctx, i, uLines);
+      if (!IsTimerFlagSet(TIMER_STOP)) SetRootScores(uStm, iScore);
+    }
+    while (uLines == 1) {
       if (iBeta > INFINITY_SCORE) iBeta = INFINITY_SCORE;
       if (iAlpha < -INFINITY_SCORE) iAlpha = -INFINITY_SCORE;
       if (iAlpha >= iBeta) iAlpha = iBeta - 1;
