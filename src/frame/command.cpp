@@ -9,6 +9,7 @@
 #include "eval/eval.h"
 #include "frame/bench.h"
 #include "frame/diagnostics.h"
+#include "frame/exclude.h"
 #include "game/clock.h"
 #include "frame/ping.h"
 #include "frame/protocol.h"
@@ -43,6 +44,7 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"edit",        EditCommand,        0, 1, 1, "Depreciated command, do not use"},
     {"eval",        EvalCommand,    0, 0, 0, "Run a static eval"},
     {"evaldna",     NOT_YET,        0, 0, 0, "Read or write the DNA from the eval code."},
+    {"exclude",     ExcludeCommand, 0, 0, 1, "Leave a move out of the analysis (exclude all: every move)"},
     {"exit",        ExitCommand,        0, 0, 1, "Leave analyze mode"},
     {"force",       ForceCommand,        0, 0, 1, "Enter force mode, engine plays neither side"},
     {"go",          GoCommand,        0, 0, 1, "Sets engine to play side on move, begin thinking"},
@@ -50,6 +52,7 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"help",        HelpCommand,    1, 0, 0, "Show a list of commands available"},
     {"hint",        NotImplementedCommand,        0, 0, 1, "Ask the engine for a hint"},
     {"id",          NOT_YET,        1, 0, 0, "Set a problem id name"},
+    {"include",     IncludeCommand, 0, 0, 1, "Take an excluded move back into the analysis (include all)"},
     {"level",       LevelCommand,   0, 0, 1, "Sets game time controls"},
     {"name",        NameCommand,        1, 0, 0, "Tell the engine your name"},
     {"new",         NewCommand,        0, 0, 1, "Start a new game"},

@@ -13,7 +13,7 @@
 
 const char* const FEATURE_LINE_FORMAT =
     "feature sigint=0 sigterm=0 myname=\"brenvik %s\" ping=1 setboard=1 playother=1 usermove=1 colors=0 "
-    "time=1 analyze=1 reuse=1 done=1\n";
+    "time=1 analyze=1 exclude=1 reuse=1 done=1\n";
 
 namespace {
 

@@ -112,14 +112,15 @@ SCORE SearchRootLines(SEARCHER_THREAD_CONTEXT* ctx, ULONG uIteration, ULONG uLin
     }
     const SCORE iScore = RootSearch(ctx, -INFINITY_SCORE, INFINITY_SCORE, uDepth);
     fStopped = IsTimerFlagSet(TIMER_STOP) || iScore == INVALID_SCORE;
+    if (!fStopped && !pi->mvBest.IsNull()) {
+      ROOT_LINE_RECORD* pRecord = &g_rgLines[uFound++];
+      pRecord->mv = pi->mvBest;
+      pRecord->iScore = iScore;
+      CopyRootLine(ctx, pRecord);
+    }
     // A pass after the first must not leave its move as the root's.
     if (uFound > 0) SetRootResult(ctx, g_rgLines[0], uDepth);
     if (fStopped || pi->mvBest.IsNull()) break;
-    ROOT_LINE_RECORD* pRecord = &g_rgLines[uFound++];
-    pRecord->mv = pi->mvBest;
-    pRecord->iScore = iScore;
-    CopyRootLine(ctx, pRecord);
-    if (uFound == 1) SetRootResult(ctx, *pRecord, uDepth);
   }
   SetRootSearchQuiet(FALSE);
   if (fStopped) return INVALID_SCORE;

@@ -41,7 +41,7 @@ TEST_F(Protocol, HandshakeAnnouncesEveryFeatureWithDoneLast) {
   const std::string sFeatures = ServeLines("protover 2");
   EXPECT_EQ(sFeatures,
             "feature sigint=0 sigterm=0 myname=\"brenvik 1.00\" ping=1 setboard=1 playother=1 usermove=1 "
-            "colors=0 time=1 analyze=1 reuse=1 done=1\n");
+            "colors=0 time=1 analyze=1 exclude=1 reuse=1 done=1\n");
   EXPECT_EQ(ServeLines("protover"), sFeatures) << "whatever the version";
   // The interface's answers need none.
   EXPECT_EQ(ServeLines("accepted ping;rejected usermove;accepted done"), "");
