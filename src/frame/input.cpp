@@ -238,7 +238,9 @@ ULONG InputThreadEntry(ULONG /*uUnused*/) {
     INPUT_LINE_STATUS eStatus = ReadInputLine(stdin, UCI_INPUT_LINE_CHARS, &sLine);
     // The rules in force once the line has ended decide: the interface
     // sends its first long line only after the engine has turned to UCI.
-    if (eStatus == INPUT_LINE_READ && !g_fUciInputRules.load() && sLine.size() > INPUT_PIECE_CHARS) {
+    // A carriage return at the end is the line's end, not one of its characters.
+    const size_t uChars = !sLine.empty() && sLine.back() == '\r' ? sLine.size() - 1 : sLine.size();
+    if (eStatus == INPUT_LINE_READ && !g_fUciInputRules.load() && uChars > INPUT_PIECE_CHARS) {
       eStatus = INPUT_LINE_TOO_LONG;
     }
     const char* szLine = sLine.c_str();

@@ -208,12 +208,14 @@ void IterativeDeepening(SEARCHER_THREAD_CONTEXT* ctx) {
   const ULONG uStm = ctx->sPosition.uToMove;
   PrepareRootMoves(ctx);
 
+  // The legal moves are counted as far as the search needs to know: is
+  // there one, or only one, and are there as many as the lines asked for.
+  const ULONG uEnough = g_RootMoveChoice.uLines > 2 ? g_RootMoveChoice.uLines : 2;
   ULONG uLegal = 0;
   MOVE mvOnly{0};
   VisitLegalMoves(ctx, [&](const MOVE_STACK_MOVE_VALUE_FLAGS& entry) {
     mvOnly = entry.mv;
-    uLegal++;
-    return true;
+    return ++uLegal < uEnough;
   });
   if (uLegal == 0) {
     // Mate or stalemate: nothing to play.  The caller has judged the game.
