@@ -8,8 +8,10 @@
 #
 # Settings from the environment: XBOARD_GAMES (1; colours alternate),
 # XBOARD_TC (xboard's -tc, "0:10"), XBOARD_INC (-inc, 0.1), XBOARD_PONDER
-# (1 lets both engines ponder).  Exits 77 (skipped) when xboard, xvfb-run
-# or fairymax is missing; 0 when every game passed; 1 otherwise (an engine
+# (1 lets both engines ponder), XBOARD_UCI (1: the engine speaks UCI,
+# started with --uci behind Debian's polyglot adapter, which xboard runs
+# for it).  Exits 77 (skipped) when xboard, xvfb-run or fairymax (or, for
+# UCI, polyglot) is missing; 0 when every game passed; 1 otherwise (an engine
 # that does not answer "go" with a move fails at once).  WORK_DIR keeps
 # the PGN, the debug file and xboard's messages (default: a temporary
 # folder, removed unless a check failed).
@@ -22,9 +24,12 @@ GAMES=${XBOARD_GAMES:-1}
 TC=${XBOARD_TC:-0:10}
 INC=${XBOARD_INC:-0.1}
 PONDER=${XBOARD_PONDER:-1}
+UCI=${XBOARD_UCI:-0}
 export PATH="/usr/games:$PATH"
 
-for tool in xboard xvfb-run fairymax; do
+tools="xboard xvfb-run fairymax"
+[ "$UCI" = 1 ] && tools="$tools polyglot"
+for tool in $tools; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "xboard game: $tool not found, skipped"
     exit $SKIP
@@ -81,11 +86,14 @@ fi
 
 ponder=-xponder
 [ "$PONDER" = 1 ] && ponder=-ponder
+# Under UCI xboard talks to polyglot, which starts the engine.
+first=("-fcp" "$ENGINE")
+[ "$UCI" = 1 ] && first=("-fcp" "$ENGINE --uci" "-fUCI")
 # Each game gets at most this long: two clocks, the increments of a long
 # game, and the start of both engines.
 limit=$((GAMES * 240 + 30))
 (cd "$WORK" && timeout "$limit" xvfb-run -a xboard \
-  -fcp "$ENGINE" -fd "$WORK" -scp "$HERE/fairymax.sh" -sd "$WORK" \
+  "${first[@]}" -fd "$WORK" -scp "$HERE/fairymax.sh" -sd "$WORK" \
   -mg "$GAMES" -tc "$TC" -inc "$INC" "$ponder" \
   -noGUI -xexit -saveSettingsOnExit false -autoflag \
   -sgf "$PGN" -debug -nameOfDebugFile "$DEBUG" >"$WORK/xboard.out" 2>"$WORK/xboard.err")
@@ -137,6 +145,11 @@ if [ -s "$DEBUG" ]; then
   for n in $(head -n "$last_result" "$DEBUG" | grep -o '>first : ping [0-9]*' | awk '{ print $4 }'); do
     grep -q "<first : pong $n\$" "$DEBUG" || fail "ping $n was not answered"
   done
+  # Under UCI the adapter names the engine as the engine's "id name" said.
+  if [ "$UCI" = 1 ]; then
+    grep -q 'StartChildProcess.*polyglot.*--uci' "$DEBUG" || fail "xboard did not start the engine through polyglot"
+    grep -q '<first : feature myname="brenvik' "$DEBUG" || fail "polyglot did not learn the engine's UCI name"
+  fi
   pings=$(grep -o '>first : ping [0-9]*' "$DEBUG" | wc -l)
   echo "xboard game: $pings pings sent to the engine"
 fi
