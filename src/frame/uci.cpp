@@ -67,7 +67,7 @@ void ServeUciLine(std::string_view sLine) {
   } else if (sWord == "stop" || sWord == "ponderhit" || sWord == "register") {
     // Nothing runs to stop or convert; registration is not needed.
   } else {
-    UciSend("info string Unknown command: %.*s\n", static_cast<int>(sLine.size()), sLine.data());
+    UciSend("info string Error (unknown command): %.*s\n", static_cast<int>(sWord.size()), sWord.data());
   }
 }
 

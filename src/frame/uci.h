@@ -14,6 +14,14 @@
 
 #include "chess.h"
 
+// The UCI options of the engine's own: the move overhead (milliseconds
+// the interface and the pipe take per move, kept off every clock, at most
+// MAX_MOVE_OVERHEAD_MS) and UCI_AnalyseMode (the interface analyses: no
+// book move).  Main thread, between searches.
+constexpr ULONG MAX_MOVE_OVERHEAD_MS = 5000;
+extern ULONG g_uUciMoveOverheadMs;
+extern FLAG g_fUciAnalyseMode;
+
 // Whether the engine speaks UCI.
 FLAG IsUciMode();
 

@@ -26,11 +26,6 @@ void UciGo(std::string_view sArguments);
 // kept for after the search.  The end of input stops the search.
 void PollUciInputDuringSearch();
 
-// The move overhead (milliseconds the interface and the pipe take per
-// move, kept off every clock) and UCI_AnalyseMode (no book move).
-extern ULONG g_uUciMoveOverheadMs;
-extern FLAG g_fUciAnalyseMode;
-
 // The identification and option lines that answer "uci", without "uciok".
 void PrintUciOptions();
 // "setoption name N [value V]" (sArguments: the text after "setoption").

@@ -32,8 +32,9 @@ TEST(Clock, LimitsTypedAtTheConsoleAndTheirErrors) {
             "My clock stands at 600 sec remaining.\nThe move timer is fixed, 1 sec / move.\n");
 }
 
+// "?" with nothing searching on the engine's move does nothing.
 TEST(Clock, MoveNowWithoutASearch) {
-  EXPECT_EQ(Served("?\n"), "MOVE NOW COMMAND --> stop searching now\n");
+  EXPECT_EQ(Served("?\n"), "");
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ TEST(Uci, TheFirstCommandChoosesUciAndOnlyUciLinesFollow) {
   const std::string sUci = AfterUciOk(run.sOut);
   ASSERT_NE(run.sOut.find("id name brenvik"), std::string::npos) << run.sOut;
   EXPECT_NE(run.sOut.find("id author "), std::string::npos) << run.sOut;
-  for (const char* szOption : {"MultiPV", "Ponder", "UCI_AnalyseMode", "Move Overhead"}) {
+  for (const char* szOption : {"Hash", "Threads", "Ponder", "MultiPV", "OwnBook", "BookFile", "GaviotaTbPath",
+                               "Clear Hash", "UCI_AnalyseMode", "Move Overhead"}) {
     EXPECT_NE(run.sOut.find(std::string("option name ") + szOption + " type "), std::string::npos) << szOption;
   }
   EXPECT_TRUE(OnlyUciLines(sUci));
@@ -307,11 +308,13 @@ TEST(Uci, QuitDuringGoInfiniteEndsTheEngine) {
 
 TEST(Uci, BadCommandsAndOptionsAreReportedAsInfoStrings) {
   const ENGINE_RUN run = RunEngine({"--uci"}, "uci\nsetoption name MultiPV value 0\nsetoption name MultiPV value x\n"
-                                              "setoption name NoSuchOption value 1\nfrobnicate\nposition\n"
-                                              "isready\n");
+                                              "setoption name Hash value 0\nsetoption name NoSuchOption value 1\n"
+                                              "frobnicate\nposition\nsetoption name Clear Hash\n"
+                                              "setoption name Hash value 2\nisready\n");
   ASSERT_TRUE(EndedWith(run, 0));
   EXPECT_TRUE(OnlyUciLines(run.sOut));
-  EXPECT_GE(LinesStartingWith(run.sOut, "info string ").size(), 5u) << run.sOut;
+  const std::vector<std::string> errors = LinesStartingWith(run.sOut, "info string Error");
+  EXPECT_EQ(errors.size(), 6u) << run.sOut;
   EXPECT_NE(run.sOut.find("readyok"), std::string::npos) << run.sOut;
 }
 

@@ -59,13 +59,15 @@ async function main() {
   await within(30, 'uci', engine.init());
   check(/^brenvik/.test(engine.id.name || ''), `id name "${engine.id.name}"`);
   check(!!engine.id.author, `id author "${engine.id.author}"`);
-  for (const name of ['MultiPV', 'Ponder', 'UCI_AnalyseMode', 'Move Overhead']) {
+  for (const name of ['Hash', 'Threads', 'Ponder', 'MultiPV', 'OwnBook', 'BookFile', 'GaviotaTbPath', 'Clear Hash',
+    'UCI_AnalyseMode', 'Move Overhead']) {
     check(engine.options.has(name), `option ${name} listed (${JSON.stringify(engine.options.get(name))})`);
   }
   const multiPv = engine.options.get('MultiPV');
   check(multiPv && multiPv.type === 'spin' && multiPv.min === 1 && multiPv.max > 3, 'MultiPV is a spin from 1');
 
   await within(10, 'setoption', engine.setoption('Move Overhead', 50));
+  await within(30, 'setoption Hash', engine.setoption('Hash', 16));
   await within(10, 'isready', engine.isready());
   await within(10, 'ucinewgame', engine.ucinewgame());
 
