@@ -50,6 +50,17 @@ constexpr size_t ReadUnsignedDecimal(std::string_view sText, uint64_t* pu64Value
   return i;
 }
 
+// Whether the whole text is an optional sign and decimal digits; the sign
+// goes to *pfNegative and the magnitude, saturating, to *pu64Magnitude.
+constexpr bool ReadSignedDecimal(std::string_view sText, bool* pfNegative, uint64_t* pu64Magnitude) {
+  *pfNegative = false;
+  if (!sText.empty() && (sText[0] == '-' || sText[0] == '+')) {
+    *pfNegative = sText[0] == '-';
+    sText.remove_prefix(1);
+  }
+  return !sText.empty() && ReadUnsignedDecimal(sText, pu64Magnitude) == sText.size();
+}
+
 // A short text handed back by value.  The formatters and notation writers
 // return one of these instead of a pointer into a static buffer, so that
 // any number of threads can format at the same time.  The text lives as

@@ -22,12 +22,8 @@ std::string Number(INT i) { return std::to_string(i); }
 // A signed decimal number that is the whole text, within INT.
 bool ReadWholeInteger(std::string_view sText, INT* piValue) {
   bool fNegative = false;
-  if (!sText.empty() && (sText[0] == '-' || sText[0] == '+')) {
-    fNegative = sText[0] == '-';
-    sText.remove_prefix(1);
-  }
   uint64_t u64 = 0;
-  if (sText.empty() || ReadUnsignedDecimal(sText, &u64) != sText.size()) return false;
+  if (!ReadSignedDecimal(sText, &fNegative, &u64)) return false;
   if (u64 > (fNegative ? 0x80000000ull : 0x7FFFFFFFull)) return false;
   *piValue = fNegative ? static_cast<INT>(-static_cast<int64_t>(u64)) : static_cast<INT>(u64);
   return true;

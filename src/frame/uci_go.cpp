@@ -57,12 +57,8 @@ bool g_fPonderHitSeen = false;
 // The value saturates.
 bool ReadCount(std::string_view sWord, UINT64* pu64Value) {
   bool fNegative = false;
-  if (!sWord.empty() && (sWord[0] == '-' || sWord[0] == '+')) {
-    fNegative = sWord[0] == '-';
-    sWord.remove_prefix(1);
-  }
   UINT64 u64Value = 0;
-  if (sWord.empty() || ReadUnsignedDecimal(sWord, &u64Value) != sWord.size()) return false;
+  if (!ReadSignedDecimal(sWord, &fNegative, &u64Value)) return false;
   *pu64Value = fNegative ? 0 : u64Value;
   return true;
 }
