@@ -158,7 +158,7 @@ SCORE RootSearch(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG 
     const ULONG uChildDepth = uDepth - ONE_PLY + uExtension;
     ctx->fVerifyNullMove = TRUE;
     ctx->uQsearchDepth = 0;
-    SCORE iScore;
+    SCORE iScore = INVALID_SCORE;
     if (uLegal == 0) {
       iScore = -Search(ctx, -iBeta, -iAlpha, uChildDepth);
     } else {
@@ -242,7 +242,7 @@ void IterativeDeepening(SEARCHER_THREAD_CONTEXT* ctx) {
   for (ULONG i = 1; i <= IterationLimit(); i++) {
     ClearRootMarks(ctx);
     SetIterationTables(i);
-    SCORE iScore;
+    SCORE iScore = INVALID_SCORE;
     if (uLines > 1) {
       iScore = SearchRootLines(ctx, i, uLines);
       if (!IsTimerFlagSet(TIMER_STOP)) SetRootScores(uStm, iScore);
