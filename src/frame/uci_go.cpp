@@ -233,11 +233,8 @@ void NoteGoAhead(UCI_SEARCH_LINE eServed) {
 }  // namespace
 
 void PollUciInputDuringSearch() {
-  if (g_fExitProgram) {
-    g_fStopSeen = true;
-    SetTimerFlag(TIMER_STOP);
-    return;
-  }
+  // The lines before a quit are still answered (an isready, say), and the
+  // quit line itself stops the search.
   while (PendingInputEvents.load(std::memory_order_relaxed) != 0 && !IsTimerFlagSet(TIMER_STOP)) {
     const char* szLine = PeekNextInput();
     if (szLine == nullptr) break;
@@ -245,6 +242,10 @@ void PollUciInputDuringSearch() {
     RemoveExaminedInput(szLine);
     NoteGoAhead(eServed);
     if (eServed == UCI_LINE_STOP) SetTimerFlag(TIMER_STOP);
+  }
+  if (g_fExitProgram && !IsTimerFlagSet(TIMER_STOP)) {
+    g_fStopSeen = true;
+    SetTimerFlag(TIMER_STOP);
   }
   // Nobody will say "stop" once input has ended: a search that waits for
   // the word, or has no limit of its own, ends.

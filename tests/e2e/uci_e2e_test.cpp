@@ -291,7 +291,7 @@ TEST(Uci, ASetoptionDuringASearchIsAppliedAfterIt) {
   EXPECT_EQ(BestMoves(run.sOut).size(), 2u) << run.sOut;
 }
 
-TEST(Uci, QuitDuringGoInfiniteEndsTheEngine) {
+TEST(Uci, QuitDuringGoInfiniteEndsTheEngineWithItsMove) {
   ENGINE_SESSION engine({"--uci"});
   engine.Send("uci\nposition startpos\ngo infinite\n");
   ASSERT_TRUE(engine.WaitFor("uciok\n"));
@@ -302,8 +302,30 @@ TEST(Uci, QuitDuringGoInfiniteEndsTheEngine) {
   const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_TRUE(EndedWith(run, 0));
   EXPECT_LT(dSeconds, 10);
-  EXPECT_LE(BestMoves(run.sOut).size(), 1u) << run.sOut;
+  // quit stops the search like stop: its one move is still sent.
+  EXPECT_EQ(BestMoves(run.sOut).size(), 1u) << run.sOut;
   EXPECT_TRUE(OnlyUciLines(run.sOut));
+}
+
+TEST(Uci, NoLegalMoveGivesTheNullMove) {
+  // Stalemate, then checkmate: "0000", also after go infinite and stop.
+  const ENGINE_RUN run = RunEngine({"--uci"}, "uci\nposition fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1\ngo depth 3\n"
+                                              "position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\ngo infinite\nstop\n");
+  ASSERT_TRUE(EndedWith(run, 0));
+  EXPECT_EQ(BestMoves(run.sOut), (std::vector<std::string>{"0000", "0000"})) << run.sOut;
+}
+
+TEST(Uci, AnIsreadyBeforeQuitIsAnsweredBeforeTheMove) {
+  ENGINE_SESSION engine({"--uci"});
+  engine.Send("uci\nposition startpos\ngo infinite\n");
+  ASSERT_TRUE(engine.WaitFor("uciok\n"));
+  Pause(0.5);
+  engine.Send("isready\nquit\n");
+  const ENGINE_RUN run = engine.Finish(20, false);
+  ASSERT_TRUE(EndedWith(run, 0));
+  ASSERT_NE(run.sOut.find("readyok"), std::string::npos) << run.sOut;
+  ASSERT_EQ(BestMoves(run.sOut).size(), 1u) << run.sOut;
+  EXPECT_LT(run.sOut.find("readyok"), run.sOut.find("bestmove")) << run.sOut;
 }
 
 TEST(Uci, BadCommandsAndOptionsAreReportedAsInfoStrings) {
