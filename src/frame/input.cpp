@@ -120,17 +120,8 @@ INPUT_QUEUE_ENTRY* NewEntry(std::string_view sText, double dReadTime) {
 void QueueInputText(const char* szText, bool fFromReader, double dReadTime) {
   std::string_view sRest(szText);
   for (;;) {
-    bool fInQuotes = false;
-    size_t uEnd = 0;
-    const bool fSplit = !g_fUciInputRules.load();
-    for (; fSplit && uEnd < sRest.size(); uEnd++) {
-      if (sRest[uEnd] == '"') {
-        fInQuotes = !fInQuotes;
-      } else if (sRest[uEnd] == ';' && !fInQuotes) {
-        break;
-      }
-    }
-    if (!fSplit) uEnd = sRest.size();
+    // Under UCI a semicolon is part of the text.
+    const size_t uEnd = g_fUciInputRules.load() ? sRest.size() : FindCommandSeparator(sRest);
     const std::string_view sPiece = sRest.substr(0, uEnd);
     INPUT_QUEUE_ENTRY* pEntry = NewEntry(sPiece, dReadTime);
     const bool fQuit = StartsWithNoCase(SkipBlanks(sPiece), "quit");

@@ -17,6 +17,8 @@
 
 namespace {
 
+ROOT_ITERATION_HOOK g_pIterationHook = nullptr;
+
 // A root move that gives check is searched half a ply deeper.
 constexpr ULONG ROOT_CHECK_EXTENSION = ONE_PLY / 2;
 
@@ -98,6 +100,7 @@ void FinishSearch(const SEARCHER_THREAD_CONTEXT* ctx) {
 }  // namespace
 
 void SetRootSearchQuiet(FLAG fQuiet) { g_fRootQuiet = fQuiet; }
+void SetRootIterationHook(ROOT_ITERATION_HOOK pHook) { g_pIterationHook = pHook; }
 
 void ClearRootMarks(SEARCHER_THREAD_CONTEXT* ctx) {
   MOVE_STACK* ms = &ctx->sMoveStack;
@@ -245,7 +248,10 @@ void IterativeDeepening(SEARCHER_THREAD_CONTEXT* ctx) {
     SCORE iScore = INVALID_SCORE;
     if (uLines > 1) {
       iScore = SearchRootLines(ctx, i, uLines);
-      if (!IsTimerFlagSet(TIMER_STOP)) SetRootScores(uStm, iScore);
+      if (!IsTimerFlagSet(TIMER_STOP)) {
+        SetRootScores(uStm, iScore);
+        if (g_pIterationHook) g_pIterationHook(ctx->mvRootBest, iScore, i);
+      }
     }
     while (uLines == 1) {
       if (iBeta > INFINITY_SCORE) iBeta = INFINITY_SCORE;
@@ -258,7 +264,7 @@ void IterativeDeepening(SEARCHER_THREAD_CONTEXT* ctx) {
         iBeta = iScore + ASPIRATION_HALF_WINDOW;
         SetRootScores(uStm, iScore);
         ClearTimerFlag(TIMER_ROOT_FAIL_HIGH | TIMER_ROOT_FAIL_LOW);
-        // The test-suite runner's check of the iteration's move goes here.
+        if (g_pIterationHook) g_pIterationHook(ctx->mvRootBest, iScore, i);
         r = 0;
         break;
       }
