@@ -19,6 +19,26 @@ std::string g_sLogName;
 std::mutex g_LogLock;
 std::atomic<TRACE_SINK> g_pTraceSink{nullptr};
 std::atomic<TRACE_TEXT_MODE> g_eTextMode{TRACE_TEXT_SHOWN};
+std::atomic<TRACE_LINE_PREFIX> g_pLinePrefix{nullptr};
+// Whether this thread's next text starts a line.
+thread_local bool g_fAtLineStart = true;
+
+// The text with each line's prefix put before it; the line state carries
+// over to the next call.
+std::string WithLinePrefixes(const char* szText, TRACE_LINE_PREFIX pPrefix) {
+  std::string s;
+  for (const char* p = szText; *p != '\0';) {
+    if (g_fAtLineStart) {
+      if (const char* szPrefix = pPrefix(p)) s += szPrefix;
+    }
+    const char* pEnd = strchr(p, '\n');
+    const size_t uLength = pEnd ? static_cast<size_t>(pEnd - p) + 1 : strlen(p);
+    s.append(p, uLength);
+    g_fAtLineStart = pEnd != nullptr;
+    p += uLength;
+  }
+  return s;
+}
 
 // Formats into a zero-filled buffer of TRACE_BUFFER_CHARS; longer output is
 // cut at TRACE_BUFFER_CHARS - 1 characters.
@@ -87,13 +107,19 @@ void Trace(const char* szFormat, ...) {
   va_start(args, szFormat);
   FormatInto(szBuffer, szFormat, args);
   va_end(args);
-  WriteLog(szBuffer, false);
+  std::string sPrefixed;
+  const char* szText = szBuffer;
+  if (const TRACE_LINE_PREFIX pPrefix = g_pLinePrefix.load()) {
+    sPrefixed = WithLinePrefixes(szBuffer, pPrefix);
+    szText = sPrefixed.c_str();
+  }
+  WriteLog(szText, false);
   switch (g_eTextMode.load()) {
     case TRACE_TEXT_SHOWN:
-      ShowText(szBuffer);
+      ShowText(szText);
       break;
     case TRACE_TEXT_INFO_STRING:
-      ShowAsInfoStrings(szBuffer);
+      ShowAsInfoStrings(szText);
       break;
     default:
       break;
@@ -174,3 +200,5 @@ void ExitWithoutCleanup(int iStatus) {
 }
 
 void SetTraceSink(TRACE_SINK pSink) { g_pTraceSink.store(pSink); }
+
+void SetTraceLinePrefix(TRACE_LINE_PREFIX pPrefix) { g_pLinePrefix.store(pPrefix); }

@@ -12,7 +12,6 @@
 #include "frame/diagnostics.h"
 #include "frame/dispatch.h"
 #include "frame/dna_command.h"
-#include "frame/exclude.h"
 #include "frame/think.h"
 #include "game/clock.h"
 #include "frame/ping.h"
@@ -54,7 +53,7 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"egtpath",     EgtpathCommand, 0, 0, 1, "Set the endgame tablebase path: egtpath gaviota PATH"},
     {"eval",        EvalCommand,    0, 0, 0, "Run a static eval"},
     {"evaldna",     EvalDnaCommand, 0, 0, 0, "Read or write the DNA from the eval code."},
-    {"exclude",     ExcludeCommand, 0, 0, 1, "Leave a move out of the analysis (exclude all: every move)"},
+    {"exclude",     ExcludeCommand, 0, 0, 1, "Leave a root move out of the search: exclude MOVE|all"},
     {"exit",        ExitCommand,        0, 0, 1, "Leave analyze mode"},
     {"force",       ForceCommand,        0, 0, 1, "Enter force mode, engine plays neither side"},
     {"go",          GoCommand,        0, 0, 1, "Sets engine to play side on move, begin thinking"},
@@ -62,7 +61,7 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"help",        HelpCommand,    1, 0, 0, "Show a list of commands available"},
     {"hint",        NotImplementedCommand,        0, 0, 1, "Ask the engine for a hint"},
     {"id",          IdCommand,        1, 0, 0, "Set a problem id name"},
-    {"include",     IncludeCommand, 0, 0, 1, "Take an excluded move back into the analysis (include all)"},
+    {"include",     IncludeCommand, 0, 0, 1, "Put a root move back into the search: include MOVE|all"},
     {"level",       LevelCommand,   0, 0, 1, "Sets game time controls"},
     {"memory",      MemoryCommand,  0, 0, 1, "Set the memory the engine may use, in megabytes"},
     {"name",        NameCommand,        1, 0, 0, "Tell the engine your name"},

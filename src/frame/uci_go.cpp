@@ -21,7 +21,7 @@
 #include "search/helpers.h"
 #include "search/history.h"
 #include "search/root.h"
-#include "search/rootlines.h"
+#include "search/rootfilter.h"
 #include "search/search.h"
 #include "search/timer.h"
 
@@ -56,10 +56,10 @@ bool g_fPonderHitSeen = false;
 // A whole decimal number, perhaps signed; a negative one counts as 0.
 // The value saturates.
 bool ReadCount(std::string_view sWord, UINT64* pu64Value) {
-  bool fNegative = false;
-  UINT64 u64Value = 0;
-  if (!ReadSignedDecimal(sWord, &fNegative, &u64Value)) return false;
-  *pu64Value = fNegative ? 0 : u64Value;
+  constexpr int64_t LIMIT = int64_t{1} << 62;
+  int64_t iValue = 0;
+  if (!ReadWholeDecimal(sWord, -LIMIT, LIMIT, &iValue)) return false;
+  *pu64Value = iValue < 0 ? 0 : static_cast<UINT64>(iValue);
   return true;
 }
 
@@ -80,9 +80,7 @@ std::string_view ReadSearchMoves(std::string_view sText, UCI_GO* pGo) {
     std::copy(sWord.begin(), sWord.end(), szMove);
     const MOVE mv = ParseCoordinateMove(szMove, GetRootPosition());
     if (mv.IsNull() || !GameListIsLegalMove(mv)) return sText;
-    if (pGo->uOnly < MAX_MOVES_PER_PLY && !IsMoveInList(pGo->rgmvOnly, pGo->uOnly, mv)) {
-      pGo->rgmvOnly[pGo->uOnly++] = mv;
-    }
+    if (pGo->uOnly < MAX_MOVES_PER_PLY) pGo->rgmvOnly[pGo->uOnly++] = mv;
     sText = sRest;
   }
 }
@@ -266,10 +264,13 @@ void UciGo(std::string_view sArguments) {
   const POSITION pos = *GetRootPosition();
   g_Options.SearchDepthLimit = DepthLimit(go);
   g_Options.u64NodeLimit = go.u64Nodes;
-  ClearRootMoveLists();
-  g_RootMoveChoice.u64Sig = PositionSig(&pos);
-  g_RootMoveChoice.uOnly = go.uOnly;
-  std::copy(go.rgmvOnly, go.rgmvOnly + go.uOnly, g_RootMoveChoice.rgmvOnly);
+  // searchmoves: every other root move is left out.  Each go names its own.
+  IncludeAllRootMoves();
+  if (go.uOnly != 0) {
+    const UINT64 u64Sig = PositionSig(&pos);
+    ExcludeAllRootMoves(u64Sig);
+    for (ULONG i = 0; i < go.uOnly; i++) IncludeRootMove(u64Sig, go.rgmvOnly[i]);
+  }
 
   SEARCHER_THREAD_CONTEXT* ctx = g_MainSearcherContext.get();
   InitializeSearcherContext(&pos, ctx);

@@ -6,10 +6,12 @@
 #include "movegen/san.h"
 #include "position/data.h"
 #include "position/makemove.h"
+#include "position/sig.h"
 #include "search/hash.h"
 #include "search/ordering.h"
 #include "search/pickers.h"
 #include "search/rootlines.h"
+#include "search/rootfilter.h"
 #include "search/search.h"
 #include "search/tables.h"
 #include "search/thinking.h"
@@ -92,6 +94,23 @@ void ReportRootMove(MOVE mv, ULONG uNumber) {
   if (dSeconds >= 1.0) pReporter(mv, uNumber, dSeconds);
 }
 
+// The root moves the interface left out are taken off the list.  An
+// analysis with every move left out has nothing to search; the engine's
+// own move is searched among all of them then, since it must play one.
+void LeaveOutExcludedRootMoves(SEARCHER_THREAD_CONTEXT* ctx) {
+  const UINT64 u64Sig = PositionSig(&ctx->sPosition);
+  if (!HasRootMoveFilter(u64Sig)) return;
+  MOVE_STACK* ms = &ctx->sMoveStack;
+  const ULONG uRoot = ctx->uPly;
+  ULONG uKept = ms->uBegin[uRoot];
+  for (ULONG k = ms->uBegin[uRoot]; k < ms->uEnd[uRoot]; k++) {
+    if (!IsRootMoveExcluded(u64Sig, ms->mvf[k].mv)) ms->mvf[uKept++] = ms->mvf[k];
+  }
+  // Nothing was written over when every move was left out.
+  if (uKept == ms->uBegin[uRoot] && !IsAnalysing()) return;
+  ms->uEnd[uRoot] = uKept;
+}
+
 void FinishSearch(const SEARCHER_THREAD_CONTEXT* ctx) {
   g_Options.u64LastSearchNodes = ctx->sCounters.u64Nodes;
   g_MoveTimer.dEndTime = TimerTimeStamp();
@@ -123,7 +142,7 @@ FLAG PrepareRootMoves(SEARCHER_THREAD_CONTEXT* ctx) {
   SetRootScores(uStm, StaticEstimate(ctx, -INFINITY_SCORE, INFINITY_SCORE, TRUE));
   pi->fInCheck = fInCheck;
   GenerateMoves(ctx, MOVE{0}, fInCheck ? GENERATE_ESCAPES : GENERATE_ALL_MOVES);
-  FilterRootMoves(ctx);
+  LeaveOutExcludedRootMoves(ctx);
   ClearRootMarks(ctx);
   return fInCheck;
 }
@@ -213,7 +232,7 @@ void IterativeDeepening(SEARCHER_THREAD_CONTEXT* ctx) {
 
   // The legal moves are counted as far as the search needs to know: is
   // there one, or only one, and are there as many as the lines asked for.
-  const ULONG uEnough = g_RootMoveChoice.uLines > 2 ? g_RootMoveChoice.uLines : 2;
+  const ULONG uEnough = g_uRootLines > 2 ? g_uRootLines : 2;
   ULONG uLegal = 0;
   MOVE mvOnly{0};
   VisitLegalMoves(ctx, [&](const MOVE_STACK_MOVE_VALUE_FLAGS& entry) {

@@ -37,7 +37,8 @@ constexpr SCORE ASPIRATION_JUMP = 600;
 // Makes ctx's current ply the root: clears the root results (mvRootBest,
 // iRootScore, uRootDepth, the line), takes the root's static estimate as
 // the root score of both colours until an iteration ends, and generates the
-// root moves (evasions in check) with their searched marks cleared.
+// root moves (evasions in check) with their searched marks cleared,
+// without the moves the interface left out (search/rootfilter.h).
 // Returns whether the side to move is in check.
 FLAG PrepareRootMoves(SEARCHER_THREAD_CONTEXT* ctx);
 
@@ -53,7 +54,7 @@ void ClearRootMarks(SEARCHER_THREAD_CONTEXT* ctx);
 // InitializeSearcherContext, and for a ponder search the predicted move
 // made), under the running move timer: iterations of 1, 2, ... plies up to
 // SearchDepthLimit (read at every iteration, and kept within
-// 1..MAX_ITERATION_DEPTH), each finding g_RootMoveChoice.uLines lines
+// 1..MAX_ITERATION_DEPTH), each finding g_uRootLines lines
 // (search/rootlines.h; more than one turns the aspiration windows off),
 // until TIMER_STOP is set, which the timer, a
 // command, a forced mate or the depth limit does.  With a single legal

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "movegen/generate.h"
-#include "position/sig.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "search/thinking.h"
 #include "search/timer.h"
 
-ROOT_MOVE_CHOICE g_RootMoveChoice{1, 0, 0, {}, 0, {}};
+ULONG g_uRootLines = 1;
 
 namespace {
 
@@ -23,12 +21,6 @@ struct ROOT_LINE_RECORD {
 // The lines of the iteration in progress (main thread only: the root runs
 // there).
 ROOT_LINE_RECORD g_rgLines[MAX_ROOT_LINES];
-
-bool IsAdmitted(MOVE mv) {
-  const ROOT_MOVE_CHOICE& choice = g_RootMoveChoice;
-  if (choice.uOnly != 0 && !IsMoveInList(choice.rgmvOnly, choice.uOnly, mv)) return false;
-  return !IsMoveInList(choice.rgmvExcluded, choice.uExcluded, mv);
-}
 
 MOVE_STACK_MOVE_VALUE_FLAGS* FindRootEntry(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
   MOVE_STACK* ms = &ctx->sMoveStack;
@@ -61,40 +53,8 @@ void SetRootResult(SEARCHER_THREAD_CONTEXT* ctx, const ROOT_LINE_RECORD& record,
 
 }  // namespace
 
-void ClearRootMoveLists() {
-  g_RootMoveChoice.u64Sig = 0;
-  g_RootMoveChoice.uOnly = 0;
-  g_RootMoveChoice.uExcluded = 0;
-}
-
-bool IsMoveInList(const MOVE* rgmv, ULONG uCount, MOVE mv) {
-  for (ULONG i = 0; i < uCount; i++) {
-    if (rgmv[i].SameAs(mv)) return true;
-  }
-  return false;
-}
-
-void FilterRootMoves(SEARCHER_THREAD_CONTEXT* ctx) {
-  const ROOT_MOVE_CHOICE& choice = g_RootMoveChoice;
-  if (choice.uOnly == 0 && choice.uExcluded == 0) return;
-  if (choice.u64Sig != PositionSig(&ctx->sPosition)) return;
-  bool fAnyLegal = false;
-  VisitLegalMoves(ctx, IsAdmitted, [&](const MOVE_STACK_MOVE_VALUE_FLAGS&) {
-    fAnyLegal = true;
-    return false;
-  });
-  if (!fAnyLegal) return;
-  MOVE_STACK* ms = &ctx->sMoveStack;
-  const ULONG uRoot = ctx->uPly;
-  ULONG uKept = ms->uBegin[uRoot];
-  for (ULONG k = ms->uBegin[uRoot]; k < ms->uEnd[uRoot]; k++) {
-    if (IsAdmitted(ms->mvf[k].mv)) ms->mvf[uKept++] = ms->mvf[k];
-  }
-  ms->uEnd[uRoot] = uKept;
-}
-
 ULONG RootLinesWanted(ULONG uLegal) {
-  const ULONG uLines = std::clamp<ULONG>(g_RootMoveChoice.uLines, 1, MAX_ROOT_LINES);
+  const ULONG uLines = std::clamp<ULONG>(g_uRootLines, 1, MAX_ROOT_LINES);
   return std::min(uLines, uLegal);
 }
 

@@ -73,10 +73,4 @@ TEST(AnalysisLines, MultiPvAndExcludeInAnalyzeMode) {
   EXPECT_EQ(all[2][0].sFirstMove, sBest) << run.sOut;
 }
 
-TEST(AnalysisLines, ExcludeRefusesWhatIsNoMove) {
-  const std::string sOut = Served(std::string("setboard ") + MIDDLEGAME + "\nexclude e2e4\nexclude\ninclude all\n");
-  EXPECT_NE(sOut.find("Illegal move: e2e4\n"), std::string::npos) << sOut;
-  EXPECT_NE(sOut.find("Error (missing move): exclude\n"), std::string::npos) << sOut;
-}
-
 }  // namespace

@@ -1,7 +1,6 @@
-// The root's move lists and multi-line iterations: several lines, each a
-// different move with its own exact score, best first, the first being
-// the move to play; moves left out or limited to; lists made for another
-// position, or that would leave nothing, ignored.
+// Multi-line iterations: several lines, each a different move with its own
+// exact score, best first, the first being the move to play; no more lines
+// than moves; the lines among the root moves the interface left in.
 #include "search/rootlines.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include "position/move.h"
 #include "position/sig.h"
 #include "search/root.h"
+#include "search/rootfilter.h"
 #include "search/thinking.h"
 #include "search/timer.h"
 #include "support/position_helpers.h"
@@ -41,13 +41,13 @@ class RootLinesTest : public ::testing::Test {
     ResetSearchTables();
     g_Options.PostLines = FALSE;
     g_Reported.clear();
-    ClearRootMoveLists();
-    g_RootMoveChoice.uLines = 1;
+    IncludeAllRootMoves();
+    g_uRootLines = 1;
   }
   void TearDown() override {
     SetRootLineReporter(nullptr);
-    ClearRootMoveLists();
-    g_RootMoveChoice.uLines = 1;
+    IncludeAllRootMoves();
+    g_uRootLines = 1;
     SetDefaultOptions();
     g_MoveTimer.bvFlags = 0;
   }
@@ -58,14 +58,6 @@ class RootLinesTest : public ::testing::Test {
     SetUntimedSearchTimer(NODE_CHECK_MASK_NORMAL);
     TRACE_CAPTURE capture;
     IterativeDeepening(ctx.get());
-  }
-  void LimitTo(const std::vector<std::string>& only, const std::vector<std::string>& excluded) {
-    const POSITION at = PositionFromFen(MIDDLEGAME);
-    g_RootMoveChoice.u64Sig = PositionSig(&at);
-    for (const std::string& s : only) g_RootMoveChoice.rgmvOnly[g_RootMoveChoice.uOnly++] = LegalMove(at, s);
-    for (const std::string& s : excluded) {
-      g_RootMoveChoice.rgmvExcluded[g_RootMoveChoice.uExcluded++] = LegalMove(at, s);
-    }
   }
   static MOVE LegalMove(const POSITION& at, const std::string& sMove) {
     return FindLegalMove(ContextFor(at).get(), sMove.c_str());
@@ -78,7 +70,7 @@ class RootLinesTest : public ::testing::Test {
 
 TEST_F(RootLinesTest, ThreeLinesOfDifferentMovesBestFirstEveryIteration) {
   SetRootLineReporter(Record);
-  g_RootMoveChoice.uLines = 3;
+  g_uRootLines = 3;
   Deepen(MIDDLEGAME, 4);
   for (ULONG uDepth = 1; uDepth <= 4; uDepth++) {
     std::vector<REPORTED_LINE> lines;
@@ -105,44 +97,26 @@ TEST_F(RootLinesTest, ThreeLinesOfDifferentMovesBestFirstEveryIteration) {
 
 TEST_F(RootLinesTest, MoreLinesThanMovesGiveOneLinePerMove) {
   SetRootLineReporter(Record);
-  g_RootMoveChoice.uLines = 10;
+  g_uRootLines = 10;
   // Black has three legal moves: Ka7, Kb7 and Kb8.
   Deepen("k7/8/8/8/8/8/8/6RK b - - 0 1", 1);
   ASSERT_EQ(g_Reported.size(), 3u);
 }
 
-TEST_F(RootLinesTest, MoveListsOfThePosition) {
-  struct Case {
-    std::vector<std::string> only, excluded;
-    std::set<std::string> allowed;  // empty: any move
-  };
-  const Case cases[] = {
-      {{"a7a6", "h7h6"}, {}, {"a7a6", "h7h6"}},
-      {{"a7a6", "h7h6"}, {"a7a6"}, {"h7h6"}},
-      // Leaving out every move the list allows is ignored.
-      {{"a7a6"}, {"a7a6"}, {}},
-  };
-  for (const Case& c : cases) {
-    ClearRootMoveLists();
-    LimitTo(c.only, c.excluded);
-    Deepen(MIDDLEGAME, 3);
-    ASSERT_FALSE(ctx->mvRootBest.IsNull());
-    if (!c.allowed.empty()) {
-      EXPECT_TRUE(c.allowed.count(BestText())) << BestText();
-    }
+TEST_F(RootLinesTest, TheLinesAreAmongTheMovesLeftIn) {
+  SetRootLineReporter(Record);
+  g_uRootLines = 2;
+  const POSITION at = PositionFromFen(MIDDLEGAME);
+  const UINT64 u64Sig = PositionSig(&at);
+  ExcludeAllRootMoves(u64Sig);
+  const std::set<std::string> allowed = {"a7a6", "h7h6", "g7g6"};
+  for (const std::string& sMove : allowed) IncludeRootMove(u64Sig, LegalMove(at, sMove));
+  Deepen(MIDDLEGAME, 3);
+  ASSERT_EQ(g_Reported.size(), 6u);
+  for (const REPORTED_LINE& r : g_Reported) {
+    EXPECT_TRUE(allowed.count(MoveToCoordinate(r.mv).sz)) << MoveToCoordinate(r.mv).sz;
   }
-}
-
-TEST_F(RootLinesTest, TheBestMoveLeftOutIsNotPlayedButListsOfAnotherPositionAreIgnored) {
-  Deepen(MIDDLEGAME, 3);
-  const std::string sBest = BestText();
-  LimitTo({}, {sBest});
-  Deepen(MIDDLEGAME, 3);
-  EXPECT_NE(BestText(), sBest);
-  // The same list, made for another position.
-  g_RootMoveChoice.u64Sig ^= 1;
-  Deepen(MIDDLEGAME, 3);
-  EXPECT_EQ(BestText(), sBest);
+  EXPECT_TRUE(allowed.count(BestText())) << BestText();
 }
 
 }  // namespace
