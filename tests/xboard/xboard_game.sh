@@ -164,16 +164,20 @@ if [ -s "$DEBUG" ]; then
   echo "xboard game: $pings pings sent to the engine"
 
   # The settings: received, and what the engine chose said on a debug line.
-  grep -q '>first : memory [0-9]' "$DEBUG" || fail "xboard sent no memory command"
-  grep -q '<first : # memory [0-9]* MB: main hash table' "$DEBUG" || fail "the engine did not say what memory gave"
-  grep -q '>first : cores 2' "$DEBUG" || fail "xboard sent no cores command"
-  grep -q '<first : # search threads 2 (1 helpers)' "$DEBUG" || fail "the engine did not take two threads"
-  if [ -d "$EGT_DIR" ]; then
-    grep -q ">first : egtpath gaviota $EGT_DIR" "$DEBUG" || fail "xboard sent no egtpath command"
-    grep -q '<first : # Found [0-9]-men endgame tablebases' "$DEBUG" ||
-      fail "the engine did not say which tablebases the path gave"
+  # Under UCI polyglot receives them and speaks to the engine in UCI's
+  # terms, where no debug line reaches xboard.
+  if [ "$UCI" != 1 ]; then
+    grep -q '>first : memory [0-9]' "$DEBUG" || fail "xboard sent no memory command"
+    grep -q '<first : # memory [0-9]* MB: main hash table' "$DEBUG" || fail "the engine did not say what memory gave"
+    grep -q '>first : cores 2' "$DEBUG" || fail "xboard sent no cores command"
+    grep -q '<first : # search threads 2 (1 helpers)' "$DEBUG" || fail "the engine did not take two threads"
+    if [ -d "$EGT_DIR" ]; then
+      grep -q ">first : egtpath gaviota $EGT_DIR" "$DEBUG" || fail "xboard sent no egtpath command"
+      grep -q '<first : # Found [0-9]-men endgame tablebases' "$DEBUG" ||
+        fail "the engine did not say which tablebases the path gave"
+    fi
+    echo "xboard game: $(grep -m1 '<first : # memory' "$DEBUG" | sed 's/.*# //')"
   fi
-  echo "xboard game: $(grep -m1 '<first : # memory' "$DEBUG" | sed 's/.*# //')"
   # The engine's options are in xboard's list: it took every one.
   options=$(grep -c '<first : feature option=' "$DEBUG")
   [ "$options" -ge 9 ] || fail "$options option features sent, 9 expected"
