@@ -142,6 +142,12 @@ TEST(Script, TheGameBeforeTheScriptIsGivenBack) {
   EXPECT_NE(sOut.find("There are 0 solution moves set:\n"), std::string::npos);
 }
 
+TEST(Script, ARefusedBoardBeforeTheScriptStaysRefusedAfterIt) {
+  const std::string sOut = RunWithScript(Setboard(MATE_IN_ONE) + "solution Ra8\ngo\n", "setboard 9/9 w - -\nscript s.txt\ne4\n");
+  EXPECT_NE(sOut.find("Problem  solved in "), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("Illegal move: e4\n"), std::string::npos) << sOut;
+}
+
 TEST(Script, AQuitQueuedBehindTheScriptWaitsForItsEnd) {
   // Served during the second search, the quit would stop it before its
   // ninth iteration (and the script after it).
