@@ -63,6 +63,9 @@ class TOOL_RUN {
     g_fInterrupted = false;
     g_fQuitBeforeScript = g_fExitProgram.load();
     TakeSearchStoppedForInput();
+    // The positions the tool sets would clear a refused board, which is
+    // the user's game as much as the moves are.
+    s_fBoardRefused = g_fBoardRefused;
     DeferInputReadBefore(SystemTimeStamp());
     // Its searches run to their limits when input ends meanwhile.
     g_fToolSearchRunning = TRUE;
@@ -71,12 +74,14 @@ class TOOL_RUN {
     if (--s_uDepth != 0) return;
     DeferInputReadBefore(0);
     g_fToolSearchRunning = FALSE;
+    g_fBoardRefused = s_fBoardRefused;
   }
   TOOL_RUN(const TOOL_RUN&) = delete;
   TOOL_RUN& operator=(const TOOL_RUN&) = delete;
 
  private:
   static inline ULONG s_uDepth = 0;
+  static inline FLAG s_fBoardRefused = FALSE;
 };
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "base/platform.h"
 #include "base/trace.h"
 #include "context.h"
-#include "game/clock.h"
 #include "game/gamelist.h"
 #include "game/pgn.h"
 #include "movegen/san.h"

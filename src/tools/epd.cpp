@@ -1,7 +1,5 @@
 #include "tools/epd.h"
 
-#include <cstdint>
-
 #include "base/text.h"
 #include "position/data.h"
 #include "position/fen.h"

@@ -71,6 +71,10 @@ TEST(Script, SmallScripts) {
        "set FastScript TRUE\nsd 15\n" + sPromotion + "id fast\nsolution b8=Q\ngo\n",
        {"FAST SCRIPT --> stop searching now\n", "Problem fast solved in "},
        {"DEPTH LIMIT", "FORCED MATE", " 15.0 ply"}},
+      {"problems end with the move without VerbosePosting too",
+       "set VerbosePosting FALSE\n" + sMate + "id a\nsolution Ra8\ngo\n" + sMate + "id b\nsolution h3\ngo\n",
+       {"Problem a solved in ", ">>>>> Problem b was not solved. <<<<<", "Current suite score: 1 correct of 2 problems.\n"},
+       {}},
       {"nothing solved: no division by zero",
        sMate + "id miss\nsolution h3\ngo\n",
        {"    correct solutions   : 0\n    incorrect solutions : 1\n", "    avg. solution time  : 0.0 sec\n",
@@ -136,6 +140,12 @@ TEST(Script, TheGameBeforeTheScriptIsGivenBack) {
       << sOut;
   // The problem ended with the script's move.
   EXPECT_NE(sOut.find("There are 0 solution moves set:\n"), std::string::npos);
+}
+
+TEST(Script, ARefusedBoardBeforeTheScriptStaysRefusedAfterIt) {
+  const std::string sOut = RunWithScript(Setboard(MATE_IN_ONE) + "solution Ra8\ngo\n", "setboard 9/9 w - -\nscript s.txt\ne4\n");
+  EXPECT_NE(sOut.find("Problem  solved in "), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("Illegal move: e4\n"), std::string::npos) << sOut;
 }
 
 TEST(Script, AQuitQueuedBehindTheScriptWaitsForItsEnd) {
