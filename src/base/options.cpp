@@ -6,8 +6,8 @@ GAME_OPTIONS g_Options{};
 
 void SetDefaultOptions() {
   g_Options = GAME_OPTIONS{};
-  g_Options.ComputerTimeRemainingSec = 600;
-  g_Options.OpponentTimeRemainingSec = 600;
+  g_Options.ComputerTimeRemainingMs = 600000;
+  g_Options.OpponentTimeRemainingMs = 600000;
   g_Options.SearchDepthLimit = 63;
   g_Options.ThinkOnOpponentsTime = TRUE;
   g_Options.PostLines = TRUE;

@@ -169,7 +169,7 @@ GAME_RESULT Ponder(const POSITION* pos, FLAG* pfReplied) {
   // The thinking search after the opponent's move counts from when that
   // move was read, not from a line served before this search.
   SetMoveTimerStartStamp(0);
-  if (g_Options.eGameMode == FORCE_MODE || g_Options.ComputerTimeRemainingSec < 10) {
+  if (g_Options.eGameMode == FORCE_MODE) {
     EndSearch();
     return InProgress();
   }
@@ -206,7 +206,9 @@ void ConvertPonderSearch(double dReadTime) {
   g_Options.ThinkingNow = TRUE;
   const double dNow = TimerTimeStamp();
   g_dMoveClockStart = dReadTime > 0 && dReadTime <= dNow ? dReadTime : dNow;
-  // The engine's move comes after the predicted one.
+  // The engine's move comes after the predicted one, and its limits count
+  // from when that move was read.
+  SetMoveTimerStartStamp(g_dMoveClockStart);
   SetMoveTimer(TRUE, g_uMoveNum[FlipColor(GetGameColorToMove())]);
 }
 

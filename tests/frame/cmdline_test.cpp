@@ -27,8 +27,8 @@ void Parse(std::vector<std::string> words) {
 TEST(Options, DefaultsWithoutArguments) {
   TRACE_CAPTURE capture;
   Parse({});
-  EXPECT_EQ(g_Options.ComputerTimeRemainingSec, 600u);
-  EXPECT_EQ(g_Options.OpponentTimeRemainingSec, 600u);
+  EXPECT_EQ(g_Options.ComputerTimeRemainingMs, 600000u);
+  EXPECT_EQ(g_Options.OpponentTimeRemainingMs, 600000u);
   EXPECT_EQ(g_Options.SearchDepthLimit, 63u);
   EXPECT_EQ(g_Options.u64NodeLimit, 0u);
   EXPECT_EQ(g_Options.ThinkOnOpponentsTime, TRUE);
@@ -36,7 +36,7 @@ TEST(Options, DefaultsWithoutArguments) {
   EXPECT_EQ(g_Options.ThinkingNow, FALSE);
   EXPECT_EQ(g_Options.MoveToPonder.uMove, 0u);
   EXPECT_EQ(g_Options.PostLines, TRUE);
-  EXPECT_EQ(g_Options.SearchTimeLimit, 0u);
+  EXPECT_EQ(g_Options.SearchTimeLimitMs, 0u);
   EXPECT_EQ(g_Options.MovesPerTimePeriod, 0u);
   EXPECT_EQ(g_Options.AnnounceOpening, TRUE);
   EXPECT_STREQ(g_Options.LogfileName, "brenvik.log");
