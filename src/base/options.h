@@ -33,6 +33,8 @@ constexpr ULONG SMALL_STRING_LEN_PLUS_NULL = 256;
 // compressed with scheme 4, the library's default); EGTBPath starts here.
 inline constexpr char DEFAULT_EGTB_PATH[] = "/usr/share/gaviotatb/gtb4";
 constexpr ULONG MAX_THREADS = 64;
+// The main hash table's default: 64 MB of 16-byte entries.
+constexpr ULONG DEFAULT_HASH_ENTRIES = 1u << 22;
 
 struct GAME_OPTIONS {
   // Both clocks in milliseconds (the interface sends centiseconds).

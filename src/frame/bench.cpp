@@ -58,12 +58,14 @@ UINT64 RunBenchmark(ULONG uDepthReduction) {
   for (const BENCH_POSITION& bench : g_BenchPositions) {
     if (g_fExitProgram) break;
     // A new game of the position clears the hash table and the history;
-    // the search's context (killers, evaluation and pawn hashes) starts
-    // cleared with every search, and the threat table is cleared here, so
-    // nothing searched before changes the count.
+    // the search's context (killers and counters) starts cleared with every
+    // search, and the threat table and the context's evaluation and pawn
+    // hashes (which searches keep) are cleared here, so nothing searched
+    // before changes the count.
     GameListSetPosition(bench.szFen);
     GameListNewGame(FALSE);
     ClearThreatTable();
+    ClearSearcherCaches(g_MainSearcherContext.get());
     g_Options.SearchDepthLimit = bench.uDepth > uDepthReduction ? bench.uDepth - uDepthReduction : 1;
     g_Options.u64LastSearchNodes = 0;
     const POSITION copy = *GetRootPosition();

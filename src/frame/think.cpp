@@ -78,8 +78,15 @@ bool KeepsPlaying(const POSITION* pos, GAME_RESULT* pOutcome) {
 }  // namespace
 
 void InitializeThinkContexts() {
-  if (!g_MainSearcherContext) g_MainSearcherContext = NewSearcherContext();
-  if (!g_PonderSearcherContext) g_PonderSearcherContext = NewSearcherContext();
+  // Made and written once, so that no search waits for their pages.
+  if (!g_MainSearcherContext) {
+    g_MainSearcherContext = NewSearcherContext();
+    PrefaultSearcherContext(nullptr, g_MainSearcherContext.get());
+  }
+  if (!g_PonderSearcherContext) {
+    g_PonderSearcherContext = NewSearcherContext();
+    PrefaultSearcherContext(nullptr, g_PonderSearcherContext.get());
+  }
 }
 
 void CleanupThinkContexts() {
@@ -115,7 +122,7 @@ FLAG MakeTheMove(SEARCHER_THREAD_CONTEXT* ctx, FLAG fSearched) {
 
 GAME_RESULT Think(const POSITION* pos) {
   SEARCHER_THREAD_CONTEXT* ctx = g_MainSearcherContext.get();
-  InitializeSearcherContext(pos, ctx);
+  ResetSearcherContext(pos, ctx);
   g_MoveTimer.bvFlags = 0;
   g_Options.PonderingNow = FALSE;
   g_Options.ThinkingNow = TRUE;
@@ -162,7 +169,7 @@ GAME_RESULT Think(const POSITION* pos) {
 GAME_RESULT Ponder(const POSITION* pos, FLAG* pfReplied) {
   if (pfReplied) *pfReplied = FALSE;
   SEARCHER_THREAD_CONTEXT* ctx = g_PonderSearcherContext.get();
-  InitializeSearcherContext(pos, ctx);
+  ResetSearcherContext(pos, ctx);
   g_Options.PonderingNow = TRUE;
   g_Options.ThinkingNow = FALSE;
   g_Options.fPonderMoveWasPlayed = FALSE;
@@ -214,7 +221,7 @@ void ConvertPonderSearch(double dReadTime) {
 
 void Analyze(const POSITION* pos) {
   SEARCHER_THREAD_CONTEXT* ctx = g_MainSearcherContext.get();
-  InitializeSearcherContext(pos, ctx);
+  ResetSearcherContext(pos, ctx);
   EndSearch();
   g_Options.fPonderMoveWasPlayed = FALSE;
   // A thinking search that follows starts from the line that causes it.

@@ -37,8 +37,9 @@ void BookTime(UINT64* pu64Field, UINT64 u64Since, UINT64 u64Now) {
 ULONG HelperThreadLoop(ULONG uIndex) {
   HELPER_THREAD* h = &g_pHelperThreads[uIndex];
   SEARCHER_THREAD_CONTEXT* ctx = h->pContext.get();
-  // 1.
-  InitializeSearcherContext(nullptr, ctx);
+  // 1. The context's pages are written here, by the thread that uses them,
+  // before any search waits for them.
+  PrefaultSearcherContext(nullptr, ctx);
   ctx->uThreadNumber = uIndex + 1;
 
   // 2. Each stretch of idle or busy time begins at u64Stretch.

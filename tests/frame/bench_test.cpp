@@ -30,13 +30,13 @@
 namespace {
 
 constexpr ULONG BENCH_TEST_DEPTH_REDUCTION = 6;
-constexpr UINT64 BENCH_TEST_NODES = 197836;
+constexpr UINT64 BENCH_TEST_NODES = 198006;
 
 class BenchTest : public DISPATCHER_TEST {
  protected:
   void SetUp() override {
     DISPATCHER_TEST::SetUp();
-    ResetSearchTables(65536);  // the engine's default size
+    ResetSearchTables(DEFAULT_HASH_ENTRIES);  // the engine's default size
     InitializeThinkContexts();
     SetSearchInputPoll(PollInputDuringSearch);
     SetGameRepetitionLookup(GameListHasOccurred);

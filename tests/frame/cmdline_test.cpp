@@ -43,7 +43,7 @@ TEST(Options, DefaultsWithoutArguments) {
   EXPECT_STREQ(g_Options.EGTBPath, "/usr/share/gaviotatb/gtb4") << "where Debian's gaviotatb installs its tables";
   EXPECT_STREQ(g_Options.BookFileName, "book.bin");
   EXPECT_EQ(g_Options.uNumThreads, 1u);
-  EXPECT_EQ(g_Options.uNumHashEntries, 65536u);
+  EXPECT_EQ(g_Options.uNumHashEntries, DEFAULT_HASH_ENTRIES);
   EXPECT_EQ(g_Options.BatchMode, FALSE);
   EXPECT_EQ(g_Options.VerbosePosting, TRUE);
   EXPECT_EQ(g_Options.Xboard, FALSE);
@@ -112,7 +112,7 @@ TEST(Options, HashSizes) {
 TEST(Options, HashOptionKeepsTheDefaultOnBadText) {
   TRACE_CAPTURE capture;
   Parse({"--hash", "lots"});
-  EXPECT_EQ(g_Options.uNumHashEntries, 65536u);
+  EXPECT_EQ(g_Options.uNumHashEntries, DEFAULT_HASH_ENTRIES);
   Parse({"--HASH", "24m"});
   EXPECT_EQ(g_Options.uNumHashEntries, 1048576u);
 }
