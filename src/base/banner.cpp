@@ -1,5 +1,7 @@
 #include "base/banner.h"
 
+#include <atomic>
+
 #include "base/options.h"
 #include "base/trace.h"
 #include "base/version.h"
@@ -7,6 +9,13 @@
 #ifndef BRENVIK_BUILD_PROFILE
 #define BRENVIK_BUILD_PROFILE "unknown"
 #endif
+
+namespace {
+// Atomic: a panic on any thread prints the banner.
+std::atomic<BANNER_LOG_WRITER> g_pDnaLogger{nullptr};
+}  // namespace
+
+void SetBannerDnaLogger(BANNER_LOG_WRITER pWriter) { g_pDnaLogger.store(pWriter); }
 
 void Banner() {
   Trace("Brenvik %s (built on %s %s):\n", BRENVIK_VERSION, BRENVIK_BUILD_DATE, BRENVIK_BUILD_TIME);
@@ -22,5 +31,6 @@ void Banner() {
   Trace("    QCheckPlies: %u\n", 1u);
   Trace("    FutilityBase: %u\n", 50u);
   Trace("    Logging Eval DNA.\n");
+  if (const BANNER_LOG_WRITER pWriter = g_pDnaLogger.load()) pWriter();
   Trace("    IID R-factor: %u ply\n", 2u);
 }

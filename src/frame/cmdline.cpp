@@ -5,8 +5,10 @@
 #include <string_view>
 
 #include "base/options.h"
+#include "base/panic.h"
 #include "base/text.h"
 #include "base/trace.h"
+#include "eval/dna.h"
 
 char szInitialCommand[INITIAL_COMMAND_CHARS + 3];
 
@@ -167,9 +169,10 @@ FLAG ParseCommandLine(int argc, char* argv[]) {
     } else if (EqualsNoCase(sOption, "--logfile")) {
       SetNameOrNone(g_Options.LogfileName, szArgument);
       fOpenLog = (g_Options.LogfileName[0] != '\0');
-    } else {
-      // --dnafile: the evaluation has no replaceable parameters yet.
-      Trace("Error (not supported yet, ignored): \"--dnafile %s\"\n", szArgument);
+    } else if (!ReadDnaFile(szArgument)) {
+      // --dnafile: the parameters are read at once; no searcher context
+      // exists yet, so there is no hash entry to forget.
+      PanicAt(SITE_DNA_FILE, nullptr, "Bad DNA file", szArgument, "read");
     }
   }
 

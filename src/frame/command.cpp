@@ -9,6 +9,7 @@
 #include "eval/eval.h"
 #include "frame/bench.h"
 #include "frame/diagnostics.h"
+#include "frame/dna_command.h"
 #include "game/clock.h"
 #include "frame/ping.h"
 #include "frame/protocol.h"
@@ -41,7 +42,7 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"draw",        NothingCommand,        1, 0, 0, "Offer the engine a draw"},
     {"edit",        EditCommand,        0, 1, 1, "Depreciated command, do not use"},
     {"eval",        EvalCommand,    0, 0, 0, "Run a static eval"},
-    {"evaldna",     NOT_YET,        0, 0, 0, "Read or write the DNA from the eval code."},
+    {"evaldna",     EvalDnaCommand, 0, 0, 0, "Read or write the DNA from the eval code."},
     {"exit",        ExitCommand,        0, 0, 1, "Leave analyze mode"},
     {"force",       ForceCommand,        0, 0, 1, "Enter force mode, engine plays neither side"},
     {"go",          GoCommand,        0, 0, 1, "Sets engine to play side on move, begin thinking"},

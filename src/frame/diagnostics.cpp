@@ -6,6 +6,7 @@
 #include "book/book.h"
 #include "context.h"
 #include "eval/attacks.h"
+#include "frame/dna_command.h"
 #include "game/gamelist.h"
 #include "movegen/perft.h"
 #include "position/fen.h"
@@ -69,6 +70,8 @@ void DumpCommand(const char*, ULONG argc, char* argv[], POSITION* pos) {
     GameListDumpPgn();
   } else if (EqualsNoCase(szWhat, "sizes")) {
     DumpSizes();
+  } else if (EqualsNoCase(szWhat, "evaldna")) {
+    DumpDna();
   }
 }
 

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "base/banner.h"
 #include "base/options.h"
 #include "base/panic.h"
 #include "base/trace.h"
+#include "eval/dna.h"
 #include "eval/exchange.h"
 #include "eval/recognize.h"
 #include "eval/threat.h"
@@ -32,6 +34,8 @@
 FLAG MainInitialization(int argc, char* argv[]) {
   // A panic about a move shows the board and the move.
   SetPanicDetailPrinter(DumpPanicDetail);
+  // The banner logs the evaluation's parameters.
+  SetBannerDnaLogger(LogDnaText);
   // Used by the random command.
   srand(static_cast<unsigned>(time(nullptr)));
   if (!ParseCommandLine(argc, argv)) return FALSE;

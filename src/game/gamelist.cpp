@@ -247,6 +247,39 @@ FLAG GameListUndoMove() {
   return TRUE;
 }
 
+void GameListSave(SAVED_GAME_LIST* pSaved) {
+  pSaved->data = g_GameData;
+  pSaved->sPosition = g_GamePosition;
+  pSaved->uToMove = g_uGameToMove;
+  pSaved->uStartFullMove = g_uStartFullMove;
+  pSaved->uMoveNum[BLACK] = g_uMoveNum[BLACK];
+  pSaved->uMoveNum[WHITE] = g_uMoveNum[WHITE];
+  pSaved->uComputerColor = g_uComputerColor;
+  pSaved->uBookProbeFailures = g_uBookProbeFailures;
+  pSaved->fSaved = TRUE;
+  // The saved record keeps its move records and texts: the empty game in
+  // its place owns none of them.  Its pool records stay taken, so the
+  // games replayed meanwhile take others.
+  memset(static_cast<void*>(&g_GameData), 0, sizeof(g_GameData));
+  g_GameData.sHeader.result.eResult = RESULT_IN_PROGRESS;
+  g_uMoveNum[BLACK] = g_uMoveNum[WHITE] = 1;
+}
+
+void GameListRestore(SAVED_GAME_LIST* pSaved) {
+  if (!pSaved->fSaved) return;
+  GameListReset();
+  g_GameData = pSaved->data;
+  g_GamePosition = pSaved->sPosition;
+  g_uGameToMove = pSaved->uToMove;
+  g_uStartFullMove = pSaved->uStartFullMove;
+  g_uMoveNum[BLACK] = pSaved->uMoveNum[BLACK];
+  g_uMoveNum[WHITE] = pSaved->uMoveNum[WHITE];
+  g_uComputerColor = pSaved->uComputerColor;
+  g_uBookProbeFailures = pSaved->uBookProbeFailures;
+  pSaved->fSaved = FALSE;
+  VerifyPosition(&g_GamePosition, FALSE);
+}
+
 ULONG GameListCountRepetitions(UINT64 u64Sig) {
   ULONG uCount = 0;
   for (const GAME_MOVE* p = g_GameData.pLastMove; p != nullptr; p = p->pPrev) {

@@ -155,6 +155,25 @@ void GameListDumpMoves();
 // result token.
 void GameListDumpPgn();
 
+// The whole game record set aside while a tool replays other games into
+// it (a PGN collection, say), and put back afterwards exactly as it was:
+// moves, header, position, colours and the count of failed book probes.
+struct SAVED_GAME_LIST {
+  GAME_DATA data;
+  POSITION sPosition;
+  ULONG uToMove;
+  ULONG uStartFullMove;
+  ULONG uMoveNum[2];
+  ULONG uComputerColor;
+  ULONG uBookProbeFailures;
+  FLAG fSaved;
+};
+// Moves the record into *pSaved and leaves an empty game in its place
+// (the position stays, with no moves and an empty header).
+void GameListSave(SAVED_GAME_LIST* pSaved);
+// Frees the game replayed meanwhile and puts the saved record back.
+void GameListRestore(SAVED_GAME_LIST* pSaved);
+
 // Command handlers "undo" and "remove".
 void UndoCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void RemoveCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);

@@ -27,10 +27,16 @@ MOVE ParseCastle(const POSITION* pos, bool fLong) {
   return castle.mv;
 }
 
+// What the text says about a capture: a pawn's text says it either way
+// ("e4" is a push, "dxe4" a capture); a piece's "x" claims one, and a
+// piece's move without it may still capture.
+enum SAN_CAPTURE { SAN_CAPTURE_ANY, SAN_CAPTURE_NONE, SAN_CAPTURE_CLAIMED };
+
 // The origin of the one legal move of the given type to cTo (with the
-// given promotion and hints), or ILLEGAL_COORD when there is none or more.
+// given promotion, hints and capture), or ILLEGAL_COORD when there is none
+// or more.
 COOR FindUniqueOrigin(const POSITION* pos, PIECE uType, COOR cTo, PIECE pPromoted, int iFileHint,
-                      int iRankHint) {
+                      int iRankHint, SAN_CAPTURE eCapture) {
   SEARCHER_THREAD_CONTEXT* ctx = ScratchSearcherContext(pos);
   GenerateMoves(ctx, MOVE{0}, GENERATE_FOR_PERFT);
   COOR cOrigin = ILLEGAL_COORD;
@@ -38,7 +44,8 @@ COOR FindUniqueOrigin(const POSITION* pos, PIECE uType, COOR cTo, PIECE pPromote
   auto Fits = [&](MOVE mv) {
     return PieceType(mv.pMoved()) == uType && mv.cTo() == cTo && mv.pPromoted() == pPromoted &&
            (iFileHint < 0 || static_cast<int>(FileOf(mv.cFrom())) == iFileHint) &&
-           (iRankHint < 0 || static_cast<int>(RowOf(mv.cFrom())) == iRankHint);
+           (iRankHint < 0 || static_cast<int>(RowOf(mv.cFrom())) == iRankHint) &&
+           (eCapture == SAN_CAPTURE_ANY || mv.IsCapture() == (eCapture == SAN_CAPTURE_CLAIMED));
   };
   VisitLegalMoves(ctx, Fits, [&](const MOVE_STACK_MOVE_VALUE_FLAGS& entry) {
     uLegal++;
@@ -92,6 +99,10 @@ MOVE ParseSanMove(const char* szText, const POSITION* pos) {
   } else if (EqualsNoCase(szMove, "OOO") || EqualsNoCase(szMove, "000")) {
     mv = ParseCastle(pos, true);
   }
+  // StripDecorations drops the capture mark and the annotations ("!",
+  // "?", "!!", "!?", "?!", "??"), which say nothing about the move; the
+  // mark decides between a pawn's push and its capture.
+  const bool fCaptureMark = strchr(szText, 'x') != nullptr;
   if (mv.IsNull()) {
     const char* p = szMove;
     PIECE uType = PAWN;
@@ -106,22 +117,36 @@ MOVE ParseSanMove(const char* szText, const POSITION* pos) {
       if (IsSquareText(p)) {
         if (strlen(p) >= 4 && IsSquareText(p + 2)) {
           const COOR cFrom = SquareFromText(p), cTo = SquareFromText(p + 2);
-          if (!IsOnBoard(cFrom) || !IsOnBoard(cTo)) return MOVE{0};
+          if (!IsOnBoard(cFrom) || !IsOnBoard(cTo) || p[4] != '\0') return MOVE{0};
           // Origin and destination name the move outright; it must still
           // be legal, as every move this reader returns is, and move the
           // piece a letter names ("Nb1d2" is no bishop move).
           if (fNamedPiece && PieceType(pos->rgSquare[cFrom].pPiece) != uType) return MOVE{0};
           mv = BuildMove(pos, cFrom, cTo, EMPTY);
-          if (!mv.IsNull() && !IsLegal(pos, mv)) return MOVE{0};
+          if (!mv.IsNull() && (!IsLegal(pos, mv) || (fCaptureMark && !mv.IsCapture()))) return MOVE{0};
           break;
         }
         const COOR cTo = SquareFromText(p);
         PIECE pPromoted = EMPTY;
-        if (p[2] != '\0' && strchr("NBRQ", p[2]) != nullptr) {
-          const PIECE uPromotedType = static_cast<PIECE>(strchr(g_szSanPieces, p[2]) - g_szSanPieces) + 1;
+        const char* pEnd = p + 2;
+        if (*pEnd != '\0' && strchr("NBRQ", *pEnd) != nullptr) {
+          const PIECE uPromotedType = static_cast<PIECE>(strchr(g_szSanPieces, *pEnd) - g_szSanPieces) + 1;
           pPromoted = MakePiece(uPromotedType, pos->uToMove);
+          pEnd++;
         }
-        const COOR cFrom = FindUniqueOrigin(pos, uType, cTo, pPromoted, iFileHint, iRankHint);
+        // Nothing but the marks stripped above may follow ("Nf3zz" is no
+        // move).
+        if (*pEnd != '\0') return MOVE{0};
+        SAN_CAPTURE eCapture = fCaptureMark ? SAN_CAPTURE_CLAIMED : SAN_CAPTURE_ANY;
+        if (uType == PAWN) {
+          // A push names only its destination; a capture its file, "x"
+          // and the destination ("dxe4", never "de4" or "d3xe4").
+          if (fCaptureMark ? (iFileHint < 0 || iRankHint >= 0) : (iFileHint >= 0 || iRankHint >= 0)) {
+            return MOVE{0};
+          }
+          eCapture = fCaptureMark ? SAN_CAPTURE_CLAIMED : SAN_CAPTURE_NONE;
+        }
+        const COOR cFrom = FindUniqueOrigin(pos, uType, cTo, pPromoted, iFileHint, iRankHint, eCapture);
         if (cFrom == ILLEGAL_COORD) return MOVE{0};
         mv = BuildMove(pos, cFrom, cTo, pPromoted);
         break;

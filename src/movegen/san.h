@@ -19,5 +19,7 @@ SAN_TEXT MoveToSanWithCheckMark(MOVE mv, const POSITION* pos);
 
 // The move the text names in pos, or 0 for text that is not SAN, names no
 // legal move, or is ambiguous.  Accepts "x", "+", "#", "=", "e8Q", castling
-// with O or 0.  Prints nothing.
+// with O or 0, and the annotations "!", "?", "!!", "!?", "?!", "??".  A
+// pawn's text says whether it captures ("e4" is a push only, "dxe4" a
+// capture); a piece's "x" must capture something.  Prints nothing.
 MOVE ParseSanMove(const char* szText, const POSITION* pos);

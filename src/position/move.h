@@ -15,7 +15,8 @@ void DumpMove(MOVE mv);
 // SetPanicDetailPrinter.
 void DumpPanicDetail(const POSITION* pos, MOVE mv);
 
-// "e2e4", "e7e8Q"; an empty text for move 0 or a promotion piece other
+// "e2e4", "e7e8q" (the promotion letter in lower case, as interfaces write
+// it); an empty text for move 0 or a promotion piece other
 // than N/B/R/Q.
 typedef FIXED_TEXT<8> MOVE_TEXT;
 MOVE_TEXT MoveToCoordinate(MOVE mv);

@@ -46,7 +46,8 @@ MOVE_TEXT MoveToCoordinate(MOVE mv) {
   if (mv.pPromoted() != EMPTY) {
     const PIECE uType = PieceType(mv.pPromoted());
     if (uType < KNIGHT || uType > QUEEN) return text;
-    chPromotion = g_szPieceLetters[6 + uType];
+    // Lower case, as interfaces write and expect it ("e7e8q").
+    chPromotion = g_szPieceLetters[uType];
   }
   text.sz[0] = static_cast<char>('a' + FileOf(mv.cFrom()));
   text.sz[1] = static_cast<char>('0' + RankOf(mv.cFrom()));
@@ -115,6 +116,8 @@ MOVE ParseCoordinateMove(const char* szText, const POSITION* pos) {
     (IsLongCastle(castle.cKingTo) ? fQueenSide : fKingSide) = true;
   }
   if (fKingSide || fQueenSide) {
+    // Nothing may follow the king's squares: "e1g1q" is no move.
+    if (iCastle == 0 && sz[4] != '\0') return MOVE{};
     const CASTLE_MOVE& castle = CastleMove(uSide, !fKingSide);
     if ((pos->bvCastleInfo & castle.bvRight) == 0) return MOVE{};
     return castle.mv;
@@ -129,9 +132,15 @@ MOVE ParseCoordinateMove(const char* szText, const POSITION* pos) {
   if (pTarget != EMPTY && PieceColor(pTarget) == uSide) return MOVE{};
 
   const ULONG uEscape = fInCheck ? MOVE_FLAG_ESCAPE : 0;
-  if (!IsPawn(pMoved)) return MakeMoveValue(cFrom, cTo, pMoved, pTarget, EMPTY, uEscape);
+  // A promotion letter, or anything else, after the squares of a piece's
+  // move makes the text no move ("g1f3q" is not Nf3).
+  if (!IsPawn(pMoved)) {
+    if (sz[4] != '\0') return MOVE{};
+    return MakeMoveValue(cFrom, cTo, pMoved, pTarget, EMPTY, uEscape);
+  }
 
   if (sz[4] != '\0') {
+    if (sz[5] != '\0') return MOVE{};
     const ULONG uLastRow = uSide == WHITE ? 0 : 7;
     const char* pLetter = strchr(g_szPromotionLetters, sz[4]);
     if (RowOf(cTo) != uLastRow || pLetter == nullptr) return MOVE{};

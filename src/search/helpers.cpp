@@ -150,6 +150,11 @@ void ShutdownParallelSearch() {
 
 ULONG HelperThreadCount() { return g_uNumHelpers; }
 
+void ForEachHelperContext(void (*pfnVisit)(SEARCHER_THREAD_CONTEXT* ctx)) {
+  WaitForIdleHelpers();
+  for (ULONG i = 0; i < g_uNumHelpers; i++) pfnVisit(g_pHelperThreads[i].pContext.get());
+}
+
 bool AreAllHelpersIdle() { return g_uIdleHelpers.load(std::memory_order_acquire) == g_uNumHelpers; }
 
 void WaitForIdleHelpers() {

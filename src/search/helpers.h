@@ -55,6 +55,9 @@ void ShutdownParallelSearch();
 
 // The number of helper threads (0 without helpers).
 ULONG HelperThreadCount();
+// Calls pfnVisit with each helper's context.  Main thread, no search
+// running: every helper waits for work and touches none of its context.
+void ForEachHelperContext(void (*pfnVisit)(SEARCHER_THREAD_CONTEXT* ctx));
 // Whether every helper waits for work.
 bool AreAllHelpersIdle();
 // Waits until every helper waits for work.  Only while the search is

@@ -65,10 +65,9 @@ TEST(StartUp, HelpPrintsTheUsageAndExitsWithMinusOne) {
 }
 
 TEST(StartUp, OptionErrorsAreReportedAndStartUpGoesOn) {
-  const ENGINE_RUN run = RunEngine({"--bogus", "--cpus", "3", "--hash", "16m", "--dnafile", "x.dna", "--hash"}, "");
+  const ENGINE_RUN run = RunEngine({"--bogus", "--cpus", "3", "--hash", "16m", "--hash"}, "");
   ASSERT_TRUE(EndedWith(run, 0));
   EXPECT_NE(run.sOut.find("Error (unknown argument): \"--bogus\"; try --help\n"), std::string::npos);
-  EXPECT_NE(run.sOut.find("Error (not supported yet, ignored): \"--dnafile x.dna\"\n"), std::string::npos);
   EXPECT_NE(run.sOut.find("Error (missing argument): \"--hash\"; try --help\n"), std::string::npos);
   EXPECT_NE(run.sOut.find("    Multiprocessor enabled; 3 searcher threads\n"), std::string::npos);
   EXPECT_NE(run.sOut.find("    Hash sizes: 16 Mb (main)"), std::string::npos);

@@ -15,6 +15,8 @@
 #include <string>
 
 #include "base/options.h"
+#include "eval/dna.h"
+#include "frame/dna_command.h"
 #include "frame/dispatch.h"
 #include "frame/think.h"
 #include "game/gamelist.h"
@@ -25,6 +27,7 @@
 #include "support/parallel_helpers.h"
 #include "support/positions.h"
 #include "support/search_helpers.h"
+#include "support/temp_dir.h"
 #include "support/trace_capture.h"
 
 namespace {
@@ -92,6 +95,20 @@ TEST_F(BenchTest, WithoutSplitsTheCountIsTheSerialOne) {
     EXPECT_NE(capture.Out().find("Searched for"), std::string::npos);
     EXPECT_EQ(capture.Out().find("Split "), std::string::npos);
   });
+}
+
+// The defaults written to a DNA file and loaded back are the defaults:
+// the signature stays.
+TEST_F(BenchTest, TheDefaultsReadFromAFileKeepTheCount) {
+  TEMP_DIR dir;
+  const std::string sPath = dir.path() + "/defaults.dna";
+  const DNA_VALUES defaults = CurrentDnaValues();
+  ASSERT_TRUE(WriteDnaFile(sPath.c_str()));
+  SetDnaValues(DNA_VALUES{});
+  TRACE_CAPTURE capture;
+  ASSERT_TRUE(LoadDnaFileIntoEngine(sPath.c_str()));
+  EXPECT_EQ(CurrentDnaValues(), defaults);
+  EXPECT_EQ(RunBenchmark(BENCH_TEST_DEPTH_REDUCTION), BENCH_TEST_NODES);
 }
 
 }  // namespace

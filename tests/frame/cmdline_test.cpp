@@ -184,13 +184,6 @@ TEST(Options, MissingArgumentAtTheEnd) {
   szInitialCommand[0] = '\0';
 }
 
-TEST(Options, DnaFileIsRefusedAndStartUpGoesOn) {
-  TRACE_CAPTURE capture;
-  Parse({"--dnafile", "eval.dna", "--cpus", "4"});
-  EXPECT_EQ(capture.Out(), "Error (not supported yet, ignored): \"--dnafile eval.dna\"\n");
-  EXPECT_EQ(g_Options.uNumThreads, 4u);
-}
-
 // Runs in a fresh temporary folder so that any file written shows.
 class LogfileOption : public ::testing::Test {
  protected:

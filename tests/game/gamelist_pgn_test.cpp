@@ -44,7 +44,7 @@ const std::vector<PGN_CASE>& Games() {
       // Black to move at move 40: en passant, castling, a promotion that mates.
       {"set up with black to move",
        "r3k2r/8/8/8/3pP3/8/6PP/7K b kq e3 0 40",
-       {"d4e3", "h1g1", "e8c8", "g1h1", "e3e2", "h1g1", "e2e1Q"},
+       {"d4e3", "h1g1", "e8c8", "g1h1", "e3e2", "h1g1", "e2e1q"},
        RESULT_BLACK_WON,
        "black checkmated white",
        {"dxe3", "Kg1", "O-O-O", "Kh1", "e2", "Kg1", "e1=Q#"}},
@@ -52,7 +52,7 @@ const std::vector<PGN_CASE>& Games() {
       // and check, still in progress.
       {"castling, en passant and promotion",
        nullptr,
-       {"e2e4", "g8f6", "e4e5", "d7d5", "e5d6", "e7e6", "d6c7", "f8e7", "c7b8Q", "e8g8", "g1f3", "d8d5",
+       {"e2e4", "g8f6", "e4e5", "d7d5", "e5d6", "e7e6", "d6c7", "f8e7", "c7b8q", "e8g8", "g1f3", "d8d5",
         "f1e2", "d5e4", "e1g1"},
        RESULT_IN_PROGRESS,
        "",
@@ -236,9 +236,10 @@ TEST_F(GamePgn, PgnExtractReadsTheGamesBack) {
       EXPECT_NE(sSan.find(std::string("[FEN \"") + c.szFen + "\"]"), std::string::npos) << sSan;
     }
 
+    // The tool writes the promotion letter in capitals ("e7e8Q").
     std::vector<std::string> coordinates = MovesOf(RunCommand(sTool + " -s -Wuci " + sFile + " 2>/dev/null"));
     for (std::string& s : coordinates) {
-      if (s.size() == 5) s[4] = static_cast<char>(toupper(static_cast<unsigned char>(s[4])));
+      if (s.size() == 5) s[4] = static_cast<char>(tolower(static_cast<unsigned char>(s[4])));
     }
     EXPECT_EQ(coordinates, c.moves) << c.szName;
   }

@@ -48,8 +48,8 @@ TEST(Generator, SeventhRankPawnPromotionOrder) {
   for (const std::string& s : TextsOf(ListOf(ctx.get()))) {
     if (s.rfind("d7", 0) == 0) pawnMoves.push_back(s);
   }
-  const std::vector<std::string> expected = {"d7d8Q", "d7d8R", "d7d8B", "d7d8N", "d7e8Q", "d7e8R",
-                                             "d7e8B", "d7e8N", "d7c8Q", "d7c8R", "d7c8B", "d7c8N"};
+  const std::vector<std::string> expected = {"d7d8q", "d7d8r", "d7d8b", "d7d8n", "d7e8q", "d7e8r",
+                                             "d7e8b", "d7e8n", "d7c8q", "d7c8r", "d7c8b", "d7c8n"};
   EXPECT_EQ(pawnMoves, expected);
   for (const auto& e : ListOf(ctx.get())) {
     if (e.mv.IsPromotion()) {
@@ -175,11 +175,11 @@ TEST(Generator, CheckingMoveCases) {
       {"k7/8/8/8/8/8/1N6/K7 w - - 0 1", "b2c4", false},
       {"3k4/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", true},     // the rook lands on d1
       {"2k5/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", false},
-      {"k7/2P5/8/8/8/8/8/K7 w - - 0 1", "c7c8Q", true},     // promoted queen checks along the rank
-      {"k7/2P5/8/8/8/8/8/K7 w - - 0 1", "c7c8N", false},
-      {"1k6/2P5/8/8/8/8/8/K7 w - - 0 1", "c7c8N", false},
-      {"3k4/2P5/8/8/8/8/8/K7 w - - 0 1", "c7c8R", true},
-      {"3k4/2P5/8/8/8/8/8/K7 w - - 0 1", "c7c8B", false},
+      {"k7/2P5/8/8/8/8/8/K7 w - - 0 1", "c7c8q", true},     // promoted queen checks along the rank
+      {"k7/2P5/8/8/8/8/8/K7 w - - 0 1", "c7c8n", false},
+      {"1k6/2P5/8/8/8/8/8/K7 w - - 0 1", "c7c8n", false},
+      {"3k4/2P5/8/8/8/8/8/K7 w - - 0 1", "c7c8r", true},
+      {"3k4/2P5/8/8/8/8/8/K7 w - - 0 1", "c7c8b", false},
       {"8/8/8/1k1pP2R/8/8/8/K7 w - d6 0 1", "e5d6", true},  // en passant opens the fifth rank
       {"8/8/8/K2pP2k/8/8/8/8 w - d6 0 1", "e5d6", false},
   };

@@ -41,6 +41,7 @@ TEST(San, Reading) {
   const char* szCastle = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
   const char* szKnights = "r1bqkb1r/pppppppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1";
   const char* szPromote = "8/4P3/8/8/8/8/k7/4K3 w - - 0 1";
+  const char* szPawnTakes = "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 2";
   const READ_CASE cases[] = {
       {szCastle, "O-O", "e1g1"},   {szCastle, "0-0", "e1g1"},     {szCastle, "OO", "e1g1"},
       {szCastle, "o-o", "e1g1"},   {szCastle, "O-O-O", "e1c1"},   {szCastle, "0-0-0+", "e1c1"},
@@ -63,11 +64,26 @@ TEST(San, Reading) {
       {szKnights, "Ke7", nullptr},
       // En passant.
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "exd6", "e5d6"},
-      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "ed6", "e5d6"},
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "ed6", nullptr},  // a capture needs its "x"
       {"4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", "exd6", nullptr},
+      // A pawn's text says whether it captures: "e4" is the push only,
+      // "dxe4" the capture, with its file and nothing else.
+      {szPawnTakes, "e4", nullptr},     {szPawnTakes, "e4!!", nullptr},  {szPawnTakes, "dxe4", "d5e4"},
+      {szPawnTakes, "de4", nullptr},    {szPawnTakes, "xe4", nullptr},   {szPawnTakes, "d5e4", nullptr},  // coordinates
+      {szPawnTakes, "dxe4!?", "d5e4"},  {szPawnTakes, "d4", "d5d4"},     {szPawnTakes, "dxd4", nullptr},
+      {szPawnTakes, "c6", "c7c6"},      {szPawnTakes, "cc6", nullptr},   {szPawnTakes, "7c6", nullptr},
+      {szPawnTakes, "c5?", "c7c5"},     {szPawnTakes, "c5??", "c7c5"},   {szPawnTakes, "c5?!", "c7c5"},
+      {szPawnTakes, "c5!", "c7c5"},
+      // A piece may capture without its "x", but never claim a capture of
+      // nothing; and nothing but marks may follow the destination.
+      {szKnights, "Nxd5", nullptr},     {szKnights, "Nd5zz", nullptr},   {szKnights, "Nf6d5q", nullptr},
+      {"4k3/8/8/8/8/8/8/R5Kr w - - 0 1", "Kh1", "g1h1"},               // a capture without "x"
+      {"4k3/8/8/8/8/8/8/R5Kr w - - 0 1", "Kxh1", "g1h1"},
+      {"4k3/8/8/8/8/8/8/R5Kr w - - 0 1", "Kxh2", nullptr},
       // Promotions in all the usual spellings.
-      {szPromote, "e8Q", "e7e8Q"}, {szPromote, "e8=Q", "e7e8Q"}, {szPromote, "e8=Q+", "e7e8Q"},
-      {szPromote, "e8=N", "e7e8N"}, {szPromote, "e8", nullptr},   {szPromote, "e8=K", nullptr},
+      {szPromote, "e8Q", "e7e8q"}, {szPromote, "e8=Q", "e7e8q"}, {szPromote, "e8=Q+", "e7e8q"},
+      {szPromote, "e8=N", "e7e8n"}, {szPromote, "e8", nullptr},   {szPromote, "e8=K", nullptr},
+      {szPromote, "e8=Q!", "e7e8q"}, {szPromote, "e8=QN", nullptr}, {szPromote, "Ke2Q", nullptr},
       // Not SAN, or nothing like a legal move.
       {szKnights, "", nullptr},    {szKnights, "x", nullptr},     {szKnights, "Zz9", nullptr},
       {szKnights, "Nf6d5d5d5d5", nullptr}, {szKnights, "\xe2\x99\x98" "f3", nullptr},

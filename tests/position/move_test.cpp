@@ -24,10 +24,10 @@ TEST(CoordinateText, WritesMoves) {
     const char* szText;  // nullptr: no text
   } cases[] = {
       {MakeMoveValue(E2, E4, WHITE_PAWN, EMPTY, EMPTY, S), "e2e4"},
-      {MakeMoveValue(E7, E8, WHITE_PAWN, EMPTY, WHITE_QUEEN, S), "e7e8Q"},
-      {MakeMoveValue(B2, A1, BLACK_PAWN, WHITE_ROOK, BLACK_KNIGHT, S), "b2a1N"},
-      {MakeMoveValue(G7, H8, WHITE_PAWN, BLACK_ROOK, WHITE_BISHOP, S), "g7h8B"},
-      {MakeMoveValue(A7, A8, WHITE_PAWN, EMPTY, WHITE_ROOK, S), "a7a8R"},
+      {MakeMoveValue(E7, E8, WHITE_PAWN, EMPTY, WHITE_QUEEN, S), "e7e8q"},
+      {MakeMoveValue(B2, A1, BLACK_PAWN, WHITE_ROOK, BLACK_KNIGHT, S), "b2a1n"},
+      {MakeMoveValue(G7, H8, WHITE_PAWN, BLACK_ROOK, WHITE_BISHOP, S), "g7h8b"},
+      {MakeMoveValue(A7, A8, WHITE_PAWN, EMPTY, WHITE_ROOK, S), "a7a8r"},
       {MOVE_WHITE_OO, "e1g1"},
       {MOVE_BLACK_OOO, "e8c8"},
       {MakeMoveValue(G1, F3, WHITE_KNIGHT, EMPTY, EMPTY, MOVE_FLAG_CHECKING), "g1f3"},
@@ -154,7 +154,15 @@ TEST(CoordinateText, ReadsMovesAgainstThePosition) {
       {szMain, "e2e3q", MOVE{}},  // promotion letter off the last rank
       {szMain, "b7b8", MakeMoveValue(B7, B8, WHITE_PAWN)},
       {szMain, "a1a7", MakeMoveValue(A1, A7, WHITE_ROOK)},
-      {szMain, "a1a8q", MakeMoveValue(A1, A8, WHITE_ROOK)},  // pieces ignore a fifth letter
+      // A promotion letter, or anything, after a piece's move or castling
+      // makes the text no move.
+      {szMain, "a1a8q", MOVE{}},
+      {szMain, "a1a8Q", MOVE{}},
+      {szMain, "e1g1q", MOVE{}},
+      {szMain, "e1c1n", MOVE{}},
+      {szMain, "b7b8qq", MOVE{}},
+      {szMain, "b7b8q!", MakeMoveValue(B7, B8, WHITE_PAWN, EMPTY, WHITE_QUEEN, S)},
+      {szMain, "a1a7+", MakeMoveValue(A1, A7, WHITE_ROOK)},
       {szMain, "h1h8", MakeMoveValue(H1, H8, WHITE_ROOK)},   // squares only: no path test
       {szMain, "a1e1", MOVE{}},                              // own piece on the destination
       {szMain, "e5e4", MOVE{}},                              // not the side to move
@@ -305,7 +313,7 @@ TEST(CoordinateText, RandomTextGivesOnlyMovesThatFitTheBoard) {
   std::mt19937 random(11);
   const char rgAlphabet[] = "abcdefghABCDEFGH1234567890OoNBRQKnbrqk-x=+#!? \xc3\xa9";
   int iMoves = 0;
-  for (int i = 0; i < 50000; i++) {
+  for (int i = 0; i < 100000; i++) {
     std::string s;
     for (size_t n = random() % 10; n > 0; n--) s += rgAlphabet[random() % (sizeof(rgAlphabet) - 1)];
     const ULONG uKind = LooksLikeMove(s.c_str());

@@ -4,6 +4,7 @@
 
 
 #include "movegen/generate.h"
+#include "base/text.h"
 #include "position/data.h"
 #include "position/fen.h"
 #include "position/makemove.h"
@@ -29,8 +30,10 @@ std::vector<MOVE> LegalMoves(SEARCHER_THREAD_CONTEXT* ctx) {
 }
 
 MOVE FindLegalMove(SEARCHER_THREAD_CONTEXT* ctx, const std::string& sMove) {
+  // The promotion letter in either case: "e7e8q" as the engine writes it,
+  // "e7e8Q" as some tests name it.
   for (MOVE mv : LegalMoves(ctx)) {
-    if (sMove == MoveToCoordinate(mv).sz) return mv;
+    if (EqualsNoCase(sMove, MoveToCoordinate(mv).sz)) return mv;
   }
   ADD_FAILURE() << "no legal move " << sMove;
   return MOVE{0};

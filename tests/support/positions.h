@@ -16,7 +16,8 @@ SEARCHER_CONTEXT_PTR ContextFor(const POSITION& pos);
 std::vector<MOVE> LegalMoves(SEARCHER_THREAD_CONTEXT* ctx);
 
 // The move of the legal moves whose coordinate text is szMove ("e2e4",
-// "e7e8Q"); fails the test when there is none.
+// "e7e8q", the promotion letter in either case); fails the test when there
+// is none.
 MOVE FindLegalMove(SEARCHER_THREAD_CONTEXT* ctx, const std::string& sMove);
 
 // The FENs of the suite files in tests/data (perft.epd, wac.epd).
