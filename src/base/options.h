@@ -60,6 +60,7 @@ struct GAME_OPTIONS {
   char LogfileName[SMALL_STRING_LEN_PLUS_NULL];
   char EGTBPath[SMALL_STRING_LEN_PLUS_NULL];
   char BookFileName[SMALL_STRING_LEN_PLUS_NULL];
+  FLAG NoBook;  // set: the engine plays no book moves (the interface's book switch is off)
   ULONG uNumThreads;
   ULONG uNumHashEntries;
   FLAG BatchMode;

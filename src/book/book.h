@@ -76,7 +76,7 @@ MOVE BookMove(const POSITION* pos, ULONG uFlags);
 
 // The step before the search when the engine is to move: asks the book to
 // choose a move unless it found none in the last three probes of this
-// game, BookFileName is empty, or a test script has set the moves to find
+// game, NoBook is set, BookFileName is empty, or a test script has set the moves to find
 // (fScriptSetsMoves).  A move found resets the game's count of failed
 // probes; anything else adds one to it.
 MOVE ProbeBookBeforeSearch(const POSITION* pos, FLAG fScriptSetsMoves);

@@ -224,7 +224,7 @@ MOVE BookMove(const POSITION* pos, ULONG uFlags) {
 
 MOVE ProbeBookBeforeSearch(const POSITION* pos, FLAG fScriptSetsMoves) {
   MOVE mv{0};
-  if (g_uBookProbeFailures <= 2 && !fScriptSetsMoves && g_Options.BookFileName[0] != '\0') {
+  if (g_uBookProbeFailures <= 2 && !fScriptSetsMoves && !g_Options.NoBook && g_Options.BookFileName[0] != '\0') {
     mv = BookMove(pos, BOOK_CHOOSE_MOVE);
   }
   if (mv.IsNull()) {

@@ -4,15 +4,20 @@
 #include <thread>
 
 #include "base/banner.h"
+#include "base/options.h"
 #include "base/text.h"
 #include "base/trace.h"
 #include "eval/eval.h"
 #include "frame/bench.h"
 #include "frame/diagnostics.h"
+#include "frame/dispatch.h"
 #include "frame/dna_command.h"
+#include "frame/think.h"
 #include "game/clock.h"
 #include "frame/ping.h"
 #include "frame/protocol.h"
+#include "frame/variables.h"
+#include "frame/xboard_options.h"
 #include "game/gamelist.h"
 #include "game/modes.h"
 #include "movegen/perft.h"
@@ -37,10 +42,12 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"black",       BlackCommand,        0, 0, 1, "Sets black to move and computer to play white"},
     {"book",        NOT_YET,        0, 0, 0, "Manage the opening book"},
     {"computer",    ComputerCommand,        1, 0, 0, "Informs the engine that it is playing another computer"},
+    {"cores",       CoresCommand,   0, 0, 1, "Set the number of search threads"},
     {"dump",        DumpCommand,    1, 0, 0, "Dumps a structure, position, moves, or pgn"},
     {"easy",        EasyCommand,        0, 0, 1, "Disable pondering"},
     {"draw",        NothingCommand,        1, 0, 0, "Offer the engine a draw"},
     {"edit",        EditCommand,        0, 1, 1, "Depreciated command, do not use"},
+    {"egtpath",     EgtpathCommand, 0, 0, 1, "Set the endgame tablebase path: egtpath gaviota PATH"},
     {"eval",        EvalCommand,    0, 0, 0, "Run a static eval"},
     {"evaldna",     EvalDnaCommand, 0, 0, 0, "Read or write the DNA from the eval code."},
     {"exit",        ExitCommand,        0, 0, 1, "Leave analyze mode"},
@@ -51,9 +58,11 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"hint",        NotImplementedCommand,        0, 0, 1, "Ask the engine for a hint"},
     {"id",          NOT_YET,        1, 0, 0, "Set a problem id name"},
     {"level",       LevelCommand,   0, 0, 1, "Sets game time controls"},
+    {"memory",      MemoryCommand,  0, 0, 1, "Set the memory the engine may use, in megabytes"},
     {"name",        NameCommand,        1, 0, 0, "Tell the engine your name"},
     {"new",         NewCommand,        0, 0, 1, "Start a new game"},
     {"nopost",      NoPostCommand,        1, 0, 1, "Do not show thinking"},
+    {"option",      OptionCommand,  0, 0, 1, "Set an engine option: option NAME=VALUE"},
     {"otim",        OtimCommand,    1, 0, 1, "Inform the engine about opponent's clock"},
     {"perft",       Perft,          0, 0, 0, "Run a perft test on the move generator code."},
     {"ping",        PingCommand,        1, 1, 1, "Internal part of the WinBoard protocol"},
@@ -70,7 +79,7 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"result",      ResultCommand,        0, 0, 1, "Inform the engine about a game result"},
     {"script",      NOT_YET,        0, 0, 0, "Run a script"},
     {"sd",          SdCommand,      1, 0, 1, "Set engine maximum search depth"},
-    {"set",         NOT_YET,        1, 0, 0, "View or change an engine variable"},
+    {"set",         SetCommand,       1, 0, 0, "View or change an engine variable"},
     {"setboard",    SetboardCommand,        0, 0, 1, "Load a board position"},
     {"solution",    NOT_YET,        0, 0, 0, "Set a solution move (up to three)"},
     {"sn",          SnCommand,      0, 0, 1, "Set the engine max nodes per search limit"},
@@ -121,6 +130,8 @@ void VersionCommand(const char* /*szInput*/, ULONG /*argc*/, char* /*argv*/[], P
 }
 
 void QuitCommand(const char* /*szInput*/, ULONG /*argc*/, char* /*argv*/[], POSITION* /*pos*/) {
+  // A search still running plays no move on the way out.
+  CancelEngineMove();
   SetTimerFlag(TIMER_STOP);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   // The helper threads of the parallel search leave their split points;
@@ -129,6 +140,9 @@ void QuitCommand(const char* /*szInput*/, ULONG /*argc*/, char* /*argv*/[], POSI
 }
 
 void MoveNowCommand(const char* /*szInput*/, ULONG /*argc*/, char* /*argv*/[], POSITION* /*pos*/) {
+  // Only a search on the engine's own move (or a perft count) has a move
+  // to make now: a ponder search, an analysis or an idle engine go on.
+  if (!IsServingDuringSearch() || g_Options.PonderingNow || IsAnalysing()) return;
   Trace("MOVE NOW COMMAND --> stop searching now\n");
   SetTimerFlag(TIMER_STOP);
 }

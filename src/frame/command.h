@@ -27,7 +27,7 @@ struct COMMAND {
   const char* szHelp;
 };
 
-constexpr size_t NUM_COMMANDS = 58;
+constexpr size_t NUM_COMMANDS = 62;
 extern const std::array<COMMAND, NUM_COMMANDS> g_Commands;  // constant
 
 // The first row whose name equals sWord without regard to case, or nullptr.
@@ -36,7 +36,9 @@ const COMMAND* FindCommand(std::string_view sWord);
 void HelpCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void VersionCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void QuitCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
-// "?": the running search stops and the engine plays the best move it has.
+// "?": the running search on the engine's move (or a perft count) stops
+// and the engine plays the best move it has; anything else goes on, and an
+// idle engine does nothing.
 void MoveNowCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 // "Error (not implemented)": hint, and every command whose subsystem is
 // not built yet.

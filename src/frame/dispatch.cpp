@@ -61,9 +61,22 @@ bool LooksLikeFenBoard(std::string_view sWord) {
   return fSeparator;
 }
 
-void PrintUnknown(const std::string& sWorking) {
-  Trace("Unknown/illegal move/command: \"%s\"\n", sWorking.c_str());
+// A line that is neither a move nor a command, in the protocol's form.
+void PrintUnknown(std::string_view sWord) {
+  Trace("Error (unknown command): %.*s\n", static_cast<int>(sWord.size()), sWord.data());
 }
+
+// Commands that end the game or the engine's part in it: a search they
+// stop plays no move (CancelEngineMove).
+bool CancelsTheMove(std::string_view sWord) {
+  for (std::string_view s : {"force", "new", "result", "setboard"}) {
+    if (EqualsNoCase(sWord, s)) return true;
+  }
+  return false;
+}
+
+// Whether the line being served was taken from inside a running search.
+bool g_fServingDuringSearch = false;
 
 // Set when a move was played into the game from the queued line being
 // served during a search; that line stays queued (see ServeMove).
@@ -93,7 +106,9 @@ void PrintIllegal(std::string_view sMove) {
 // command that cannot run during a search.  dReadTime is when the line was
 // read (0: unknown).  Returns TRUE when the line must stay queued.
 FLAG ServeMove(MOVE mv, std::string_view sMove, FLAG fSearching, double dReadTime) {
-  if (mv.IsNull()) {
+  // After a refused setboard the interface's board is not the engine's:
+  // no move is taken until a position is.
+  if (mv.IsNull() || g_fBoardRefused) {
     PrintIllegal(sMove);
     return FALSE;
   }
@@ -150,10 +165,9 @@ FLAG ServeLine(std::string_view sLine, FLAG fSearching, double dReadTime, bool f
   const ULONG uWords = SplitCommandWords(sWords.data(), rgszWords);
   if (uWords == 0) return FALSE;
 
-  if (fAlreadyPlayed) {
-    PrintUnknown(sWorking);
-    return FALSE;
-  }
+  // The line of a move already played into the game while pondering
+  // (the interface may serve it again): nothing to do, and nothing to say.
+  if (fAlreadyPlayed) return FALSE;
   const char* szMove = nullptr;
   bool fNamedMove = false;
   switch (MoveTextOfLine(uWords, rgszWords, &szMove, &fNamedMove)) {
@@ -170,17 +184,21 @@ FLAG ServeLine(std::string_view sLine, FLAG fSearching, double dReadTime, bool f
   if (pCommand == nullptr) {
     if (LooksLikeFenBoard(rgszWords[0])) {
       // A position must not change under a running search: the line waits
-      // for the search to end, like any command that cannot run on the fly.
+      // for the search to end, like any command that cannot run on the fly,
+      // and the search plays no move in the old game.
       if (fSearching) {
+        CancelEngineMove();
         PrintStopSearching();
         return TRUE;
       }
-      if (GameListSetPosition(sWorking.c_str())) return FALSE;
+      if (!GameListSetPosition(sWorking.c_str())) Trace("Error (malformed FEN): %s\n", sWorking.c_str());
+      return FALSE;
     }
-    PrintUnknown(sWorking);
+    PrintUnknown(rgszWords[0]);
     return FALSE;
   }
   if (fSearching && !pCommand->fHandleOnTheFly) {
+    if (CancelsTheMove(rgszWords[0])) CancelEngineMove();
     PrintStopSearching();
     return TRUE;
   }
@@ -219,12 +237,17 @@ void ParseUserInput(FLAG fSearching) {
   const char* szLine = PeekNextInput(&dReadTime);
   if (szLine == nullptr) return;
   g_fMovePlayedFromLine = false;
-  if (!ServeLine(szLine, TRUE, dReadTime)) {
+  g_fServingDuringSearch = true;
+  const FLAG fStays = ServeLine(szLine, TRUE, dReadTime);
+  g_fServingDuringSearch = false;
+  if (!fStays) {
     RemoveExaminedInput(szLine);
   } else if (g_fMovePlayedFromLine) {
     g_sLinePlayedWhilePondering = szLine;
   }
 }
+
+bool IsServingDuringSearch() { return g_fServingDuringSearch; }
 
 void PollInputDuringSearch() {
   if (PendingInputEvents.load(std::memory_order_relaxed) != 0) {

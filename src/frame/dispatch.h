@@ -12,12 +12,21 @@
 // head line without waiting: a command allowed on the fly runs at once;
 // any other command prints "COMPLEX INPUT --> stop searching now", sets
 // TIMER_STOP and stays queued, to be served once the search has ended;
-// comments, empty lines and unknown words are removed.
+// comments, empty lines and unknown words are removed.  A command that
+// ends the game or the engine's part in it (force, new, result, setboard,
+// a position line) also cancels the engine's move (CancelEngineMove).
+// A word that is neither a move nor a command gets "Error (unknown
+// command): WORD"; a move that cannot be read or played, "Illegal move:
+// MOVE".
 //
 // In batch mode an empty queue ends the process with -1.  Once the exit
 // flag is set the quit handler runs: at once during a search, otherwise
 // after the lines queued before the "quit" line have been served.
 void ParseUserInput(FLAG fSearching);
+
+// Whether the line being served was taken from inside a running search
+// or perft count (ParseUserInput with fSearching set).
+bool IsServingDuringSearch();
 
 // The search's input poll (installed with SetSearchInputPoll): serves the
 // head line with the searching flag set when one is waiting.  Otherwise,

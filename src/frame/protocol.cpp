@@ -6,14 +6,10 @@
 #include "base/platform.h"
 #include "base/text.h"
 #include "base/trace.h"
-#include "base/version.h"
 #include "frame/command.h"
+#include "frame/xboard_options.h"
 #include "game/clock.h"
 #include "game/gamelist.h"
-
-const char* const FEATURE_LINE_FORMAT =
-    "feature sigint=0 sigterm=0 myname=\"brenvik %s\" ping=1 setboard=1 playother=1 usermove=1 colors=0 "
-    "time=1 analyze=1 reuse=1 done=1\n";
 
 namespace {
 
@@ -34,7 +30,7 @@ void XboardCommand(const char*, ULONG, char*[], POSITION*) {
   Trace("\n\n");
 }
 
-void ProtoverCommand(const char*, ULONG, char*[], POSITION*) { Trace(FEATURE_LINE_FORMAT, BRENVIK_VERSION); }
+void ProtoverCommand(const char*, ULONG, char*[], POSITION*) { PrintFeatureLines(); }
 
 void NothingCommand(const char*, ULONG, char*[], POSITION*) {}
 

@@ -8,12 +8,10 @@
 
 #include "chess.h"
 
-// What protover prints, whatever the version asked: every feature named
-// here is served, and the engine works just as well when the interface
-// rejects any of them.
-extern const char* const FEATURE_LINE_FORMAT;
-
 void XboardCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+// protover, whatever the version asked: the feature lines
+// (PrintFeatureLines); the engine works just as well when the interface
+// rejects any of them.
 void ProtoverCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 // rated, unrated and draw: nothing to do.
 void NothingCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);

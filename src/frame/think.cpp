@@ -36,6 +36,9 @@ struct RESIGN_RESEARCH {
 };
 RESIGN_RESEARCH g_ResignResearch{};
 
+// Set by CancelEngineMove during a search; cleared when a search starts.
+bool g_fMoveCancelled = false;
+
 // When the engine's clock began to run for the move being searched: the
 // start of a thinking search, or the moment the predicted move arrived.
 double g_dMoveClockStart = 0;
@@ -94,6 +97,8 @@ void CleanupThinkContexts() {
   g_PonderSearcherContext.reset();
 }
 
+void CancelEngineMove() { g_fMoveCancelled = true; }
+
 FLAG MakeTheMove(SEARCHER_THREAD_CONTEXT* ctx, FLAG fSearched) {
   if (!g_Options.ThinkingNow) {
     EndSearch();
@@ -103,6 +108,12 @@ FLAG MakeTheMove(SEARCHER_THREAD_CONTEXT* ctx, FLAG fSearched) {
     const MOVE mvPredicted = g_Options.MoveToPonder;
     if (!GameListAddMove(mvPredicted)) PanicAt(SITE_PONDER_MOVE_REFUSED, GetRootPosition(), mvPredicted.uMove, 0, 0);
     g_Options.fPonderMoveWasPlayed = FALSE;
+  }
+  if (g_fMoveCancelled) {
+    // The search's statistics still tell what it did.
+    if (g_Options.VerbosePosting && fSearched) PrintSearchStatistics(ctx);
+    EndSearch();
+    return FALSE;
   }
   const MOVE mv = ctx->mvRootBest;
   if (g_Options.Xboard) {
@@ -127,6 +138,7 @@ GAME_RESULT Think(const POSITION* pos) {
   g_Options.PonderingNow = FALSE;
   g_Options.ThinkingNow = TRUE;
   g_Options.fPonderMoveWasPlayed = FALSE;
+  g_fMoveCancelled = false;
   Trace("The root position is: %s\n", PositionToFenString(pos, GameListFullMoveNumber()).c_str());
   HalveHistory();
   AdvanceHashDate();
@@ -158,11 +170,11 @@ GAME_RESULT Think(const POSITION* pos) {
   IterativeDeepening(ctx);
 
   GAME_RESULT outcome = InProgress();
-  if (!KeepsPlaying(pos, &outcome)) {
+  if (!g_fMoveCancelled && !KeepsPlaying(pos, &outcome)) {
     EndSearch();
     return outcome;
   }
-  MakeTheMove(ctx, TRUE);
+  if (!MakeTheMove(ctx, TRUE)) return InProgress();
   return OutcomeAfterMove(ctx);
 }
 
@@ -173,6 +185,7 @@ GAME_RESULT Ponder(const POSITION* pos, FLAG* pfReplied) {
   g_Options.PonderingNow = TRUE;
   g_Options.ThinkingNow = FALSE;
   g_Options.fPonderMoveWasPlayed = FALSE;
+  g_fMoveCancelled = false;
   // The thinking search after the opponent's move counts from when that
   // move was read, not from a line served before this search.
   SetMoveTimerStartStamp(0);

@@ -79,11 +79,20 @@ void ConvertPonderSearch(double dReadTime);
 // Neither ThinkingNow nor PonderingNow is set while it runs.
 void Analyze(const POSITION* pos);
 
+// A command that ends the game or the engine's part in it (force, new,
+// result, setboard, a position line, quit) has stopped the running search:
+// the search plays no move and prints none, since the move would land in
+// the engine's game and not in the interface's.  A predicted move the
+// opponent played is still entered in the game.  Cleared when the next
+// search starts.
+void CancelEngineMove();
+
 // Plays ctx->mvRootBest (the position before it is ctx's, at its current
 // ply) when the engine is thinking: first the predicted move, when the
 // search was a ponder search that the opponent's move converted, then the
 // engine's move, printed as "move ...".  With VerbosePosting and
 // fSearched the search statistics follow.  Clears ThinkingNow and
-// PonderingNow in every case.  Returns whether it played.  A move the game
+// PonderingNow in every case.  Returns whether it played (not after
+// CancelEngineMove).  A move the game
 // refuses is a panic: the game record and the engine would disagree.
 FLAG MakeTheMove(SEARCHER_THREAD_CONTEXT* ctx, FLAG fSearched);

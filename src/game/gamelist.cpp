@@ -128,6 +128,8 @@ void GameListReset() {
   g_GameData.sHeader.result.eResult = RESULT_IN_PROGRESS;
 }
 
+FLAG g_fBoardRefused = FALSE;
+
 FLAG GameListSetPosition(const char* szFen) {
   POSITION pos;
   ULONG uFullMove = 1;
@@ -137,6 +139,7 @@ FLAG GameListSetPosition(const char* szFen) {
     return FALSE;
   }
   g_GamePosition = pos;
+  g_fBoardRefused = FALSE;
   VerifyPosition(&g_GamePosition, FALSE);
   GameListReset();
   g_uGameToMove = pos.uToMove;

@@ -92,6 +92,11 @@ void GameListReset();
 // position as read (after the reader's repairs) with its move counters.
 FLAG GameListSetPosition(const char* szFen);
 
+// Set when the interface's setboard was refused: its board and the
+// engine's differ, so moves are refused too until a position is taken
+// (GameListSetPosition clears it).  Main thread only.
+extern FLAG g_fBoardRefused;
+
 // Starts a new game, from the standard position when fLoadStart is set,
 // and clears the count of failed book probes.
 void GameListNewGame(FLAG fLoadStart);

@@ -98,6 +98,7 @@ void SetboardCommand(const char* szInput, ULONG argc, char* argv[], POSITION* po
   const std::string sFen(SkipBlanks(sInput.substr(std::string_view(argv[0]).size())));
   if (!GameListSetPosition(sFen.c_str())) {
     Trace("Error (malformed FEN): %s\n", sFen.c_str());
+    g_fBoardRefused = TRUE;
     // The interface shows this to the user; its board and the engine's
     // now differ until the next new or setboard.
     if (g_Options.Xboard) Trace("tellusererror Illegal position\n");

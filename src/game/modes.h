@@ -32,7 +32,8 @@ void BlackCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void AnalyzeCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void ExitCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 // setboard FEN: a new game from that position, in force mode; without an
-// argument the FEN of the game position is printed.
+// argument the FEN of the game position is printed.  A position refused
+// sets g_fBoardRefused: moves are refused until a position is taken.
 void SetboardCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 // result RESULT [COMMENT]: the interface reports how the game ended.
 void ResultCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);

@@ -152,6 +152,32 @@ void CleanupHashSystem() {
   g_uHashTableBytes = 0;
 }
 
+ULONG HashEntriesForBytes(UINT64 u64Bytes) {
+  UINT64 u64Entries = u64Bytes / sizeof(HASH_ENTRY);
+  if (u64Entries < HASH_BUCKET_ENTRIES) return 0;
+  if (u64Entries > MAX_HASH_TABLE_ENTRIES) u64Entries = MAX_HASH_TABLE_ENTRIES;
+  while (u64Entries & (u64Entries - 1)) u64Entries &= u64Entries - 1;
+  return static_cast<ULONG>(u64Entries);
+}
+
+FLAG ResizeHashTable(ULONG uEntries) {
+  if (uEntries < HASH_BUCKET_ENTRIES || uEntries > MAX_HASH_TABLE_ENTRIES || (uEntries & (uEntries - 1)) != 0) {
+    return FALSE;
+  }
+  const size_t uBytes = static_cast<size_t>(uEntries) * sizeof(HASH_ENTRY);
+  void* pTable = g_pAllocate(uBytes);
+  if (pTable == nullptr) return FALSE;
+  CleanupHashSystem();
+  for (SPIN_LOCK& lock : g_HashLocks) lock.store(0);
+  g_pHashTable = static_cast<HASH_ENTRY*>(pTable);
+  g_pReleaseTable = g_pRelease;
+  g_uHashTableEntries = uEntries;
+  g_uHashTableBytes = uBytes;
+  g_Options.uNumHashEntries = uEntries;
+  ClearHashTable();
+  return TRUE;
+}
+
 void ClearHashTable() {
   if (g_pHashTable == nullptr) return;
   g_uHashDate.store(0, std::memory_order_relaxed);

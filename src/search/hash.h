@@ -29,7 +29,8 @@
 //
 // Who writes what:
 //   g_pHashTable, g_uHashTableEntries, g_uHashTableBytes: the main thread,
-//     in InitializeHashSystem (start-up) and CleanupHashSystem (shutdown).
+//     in InitializeHashSystem (start-up), ResizeHashTable (between
+//     searches) and CleanupHashSystem (shutdown).
 //   the entries: any searcher through the probe and the stores, always
 //     under the bucket's lock; ClearHashTable zeroes them without a lock,
 //     and is called only while no search runs.
@@ -88,6 +89,22 @@ FLAG InitializeHashSystem();
 
 // Frees the table and sets its size fields to 0 (shutdown).
 void CleanupHashSystem();
+
+// The largest entry count a table may have: 2^31 entries (32 GB).
+constexpr UINT64 MAX_HASH_TABLE_ENTRIES = 1ull << 31;
+
+// The entry count of the largest table whose bytes do not pass u64Bytes: a
+// power of two, at most MAX_HASH_TABLE_ENTRIES; 0 when u64Bytes is below
+// one bucket.
+ULONG HashEntriesForBytes(UINT64 u64Bytes);
+
+// Replaces the table by an empty one of uEntries entries (a power of two,
+// at least one bucket, at most MAX_HASH_TABLE_ENTRIES) and sets
+// g_Options.uNumHashEntries to it.  A count that breaks those rules, or
+// memory that cannot be had, changes nothing: the table in use (or none)
+// stays, and the result is 0.  The new table is allocated before the old
+// one is released.  Main thread, no search running.
+FLAG ResizeHashTable(ULONG uEntries);
 
 // Zeroes every entry and sets the date to 0; nothing without a table.
 // Only while no search runs.

@@ -148,6 +148,15 @@ void ShutdownParallelSearch() {
   g_uNumHelpers = 0;
 }
 
+FLAG SetSearchThreadCount(ULONG uThreads) {
+  if (uThreads < 1 || uThreads > MAX_THREADS) return FALSE;
+  if (uThreads == g_uNumHelpers + 1 && g_Options.uNumThreads == uThreads) return TRUE;
+  ShutdownParallelSearch();
+  g_Options.uNumThreads = uThreads;
+  InitializeParallelSearch();
+  return TRUE;
+}
+
 ULONG HelperThreadCount() { return g_uNumHelpers; }
 
 void ForEachHelperContext(void (*pfnVisit)(SEARCHER_THREAD_CONTEXT* ctx)) {

@@ -53,6 +53,14 @@ void InitializeParallelSearch();
 // nothing when there are no helpers.
 void ShutdownParallelSearch();
 
+// Changes the number of search threads, the main thread included, to
+// uThreads (1..MAX_THREADS) between searches: the helpers in use are
+// stopped and joined (ShutdownParallelSearch) and uThreads - 1 new ones
+// start with fresh contexts; g_Options.uNumThreads is set.  The same count
+// changes nothing.  A count outside the range is refused (0) and changes
+// nothing.  Main thread, no search running.
+FLAG SetSearchThreadCount(ULONG uThreads);
+
 // The number of helper threads (0 without helpers).
 ULONG HelperThreadCount();
 // Calls pfnVisit with each helper's context.  Main thread, no search

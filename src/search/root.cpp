@@ -269,7 +269,10 @@ void IterativeDeepening(SEARCHER_THREAD_CONTEXT* ctx) {
       }
     }
     const SCORE iMateDistance = INFINITY_SCORE - static_cast<SCORE>(i);
-    if (iScore >= -INFINITY_SCORE && iScore <= INFINITY_SCORE && Distance(iScore, 0) >= iMateDistance) {
+    // An analysis goes on after a mate is found, until the interface moves
+    // on: a deeper search may find a shorter one, and the lines stay shown.
+    if (!IsAnalysing() && iScore >= -INFINITY_SCORE && iScore <= INFINITY_SCORE &&
+        Distance(iScore, 0) >= iMateDistance) {
       StopAtRoot("FORCED MATE --> stop searching now\n");
     }
     if (i >= IterationLimit()) StopAtRoot("DEPTH LIMIT --> stop searching now\n");

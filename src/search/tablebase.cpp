@@ -68,4 +68,11 @@ void InitializeTablebases() {
   }
 }
 
+FLAG SetTablebasePath(std::string_view sPath) {
+  if (sPath.size() >= sizeof(g_Options.EGTBPath)) return FALSE;
+  CopyText(g_Options.EGTBPath, sizeof(g_Options.EGTBPath), sPath);
+  InitializeTablebases();
+  return TRUE;
+}
+
 void CleanupTablebases() { Register(""); }

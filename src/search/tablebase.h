@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <string_view>
 
 #include "base/platform.h"
 #include "chess.h"
@@ -33,6 +34,11 @@ constexpr size_t TABLEBASE_CACHE_BYTES = 0x800000;
 // allowed to be absent) or when the directories hold no tables.  The
 // engine variable EGTBPath calls it after every change.
 void InitializeTablebases();
+// Sets EGTBPath to sPath (";"-separated directories, "" for none) and
+// re-initialises the tables from it.  A path too long for EGTBPath is
+// refused (0) and changes nothing.
+FLAG SetTablebasePath(std::string_view sPath);
+
 // Turns probing off and has the component release its tables and cache.
 void CleanupTablebases();
 

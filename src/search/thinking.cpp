@@ -76,6 +76,12 @@ void AppendPVFromHash(SEARCHER_THREAD_CONTEXT* ctx, PV_WRITER* pWriter) {
 
 }  // namespace
 
+SCORE XboardScore(SCORE iScore) {
+  if (iScore > NMATE && iScore <= INFINITY_SCORE) return XBOARD_MATE_SCORE + (INFINITY_SCORE - iScore + 1) / 2;
+  if (iScore < -NMATE && iScore >= -INFINITY_SCORE) return -XBOARD_MATE_SCORE - (INFINITY_SCORE + iScore) / 2;
+  return iScore;
+}
+
 THINKING_TEXT FormatThinkingLine(FLAG fXboard, ULONG uKind, ULONG uDepth, SCORE iScore, double dSeconds,
                                  UINT64 u64Nodes, const char* szLine) {
   THINKING_TEXT text;
@@ -85,6 +91,7 @@ THINKING_TEXT FormatThinkingLine(FLAG fXboard, ULONG uKind, ULONG uDepth, SCORE 
     // the field.
     const double dCentiseconds = dSeconds * 100;
     const ULONG uCs = dCentiseconds < 4.0e9 ? static_cast<ULONG>(dCentiseconds) : 4000000000u;
+    iScore = XboardScore(iScore);
     switch (uKind) {
       case THINKING_FAIL_LOW:
         snprintf(text.sz, sizeof(text.sz), "%2u %6d %5u %-12" PRIu64 " FL --\n", uDepth, iScore, uCs, u64Nodes);
@@ -131,8 +138,9 @@ void PrintThinkingLine(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, 
   }
   if (!(g_Options.ThinkingNow || IsAnalysing()) || !g_Options.PostLines) return;
   // The first moments of a search stay quiet: its early lines change too
-  // fast to be read.
-  if (!(dSeconds > 0.35 || (dSeconds > 0.15 && g_Options.VerbosePosting))) return;
+  // fast to be read.  An analysis shows every line at once: a position
+  // solved within the first moments would show nothing at all.
+  if (!IsAnalysing() && !(dSeconds > 0.35 || (dSeconds > 0.15 && g_Options.VerbosePosting))) return;
   Trace("%s", FormatThinkingLine(g_Options.Xboard, uKind, g_uIterationDepth, iScore, dSeconds,
                                  ctx->sCounters.u64Nodes, ctx->szLastPV)
                   .sz);

@@ -31,7 +31,13 @@ constexpr ULONG THINKING_NEW_BEST = 0;   // inside: a new best move and its line
 constexpr ULONG THINKING_FAIL_LOW = 1;   // at or below alpha: "FL --"
 constexpr ULONG THINKING_FAIL_HIGH = 2;  // at or above beta: the refuting move and "++"
 
+// The score as the interface reads it: centipawns, and a mate as
+// 100000 + N for mate in N moves, -100000 - N for mated in N.
+constexpr SCORE XBOARD_MATE_SCORE = 100000;
+SCORE XboardScore(SCORE iScore);
+
 // One thinking line as the layouts print it, line feed included.  The
+// interface layout gives the score as XboardScore does.  The
 // console layout formats the score with ScoreToText, which also prints
 // "computer mates" for a mate on the board.
 typedef FIXED_TEXT<320> THINKING_TEXT;
@@ -43,8 +49,8 @@ THINKING_TEXT FormatThinkingLine(FLAG fXboard, ULONG uKind, ULONG uDepth, SCORE 
 // variation for a new best move, the move in SAN for a fail high, nothing
 // for a fail low), then prints it unless the engine is neither thinking
 // nor analysing (a ponder search shows nothing until it becomes a
-// thinking search), PostLines is clear, or the search is younger than
-// 0.35 s (0.15 s with VerbosePosting).  ctx is at the root ply.
+// thinking search), PostLines is clear, or a thinking search is younger
+// than 0.35 s (0.15 s with VerbosePosting); an analysis prints every line.  ctx is at the root ply.
 void PrintThinkingLine(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, SCORE iScore, MOVE mv);
 
 // The principal variation of ctx's current ply as text: the moves of

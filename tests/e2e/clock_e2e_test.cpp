@@ -64,8 +64,9 @@ TEST(Clock, AbsurdTimesAreRefused) {
             "The move timer is normal, finish entire game in allotted time.\n");
 }
 
+// "?" with nothing searching on the engine's move does nothing.
 TEST(Clock, MoveNowWithoutASearch) {
-  EXPECT_EQ(Served("?\n"), "MOVE NOW COMMAND --> stop searching now\n");
+  EXPECT_EQ(Served("?\n"), "");
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST(EvalCommand, PositionsWithPawnsOnTheBackRanksAreRefused) {
                                       {"4k3/8/8/8/8/8/8/p3K3 b - - 0 1", "1"}}) {
     EXPECT_EQ(Served(std::string(szFen) + "\neval\n"),
               std::string("FenToPosition: Refusing a pawn on rank ") + szRank + ".\n" +
-                  "Unknown/illegal move/command: \"" + szFen + "\"\n" + "Static eval: +0.00\n");
+                  "Error (malformed FEN): " + szFen + "\n" + "Static eval: +0.00\n");
   }
 }
 

@@ -53,9 +53,9 @@ TEST(Game, IllegalAmbiguousAndMalformedInputChangesNothing) {
   EXPECT_NE(sOut.find("Illegal move: e7e5\n"), std::string::npos) << sOut;
   EXPECT_NE(sOut.find("Illegal move: Nd2\n"), std::string::npos) << sOut;
   EXPECT_NE(sOut.find("Illegal move: Ke2\n"), std::string::npos) << sOut;
-  EXPECT_NE(sOut.find("Unknown/illegal move/command: \"e9e8\"\n"), std::string::npos) << sOut;
-  EXPECT_NE(sOut.find("Unknown/illegal move/command: \"8/8/8 w\"\n"), std::string::npos) << sOut;
-  EXPECT_NE(sOut.find("Unknown/illegal move/command: \"8/8/8/8/8/8/8/8 w - - 0 1\"\n"), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("Error (unknown command): e9e8\n"), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("Error (malformed FEN): 8/8/8 w\n"), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("Error (malformed FEN): 8/8/8/8/8/8/8/8 w - - 0 1\n"), std::string::npos) << sOut;
   // Nothing was played: the starting position stands on the board once.
   EXPECT_EQ(After(sOut, "\twhite"), "\twhite\tblack\n\t-----\t-----\n\ndrawcount = 1\n");
 }

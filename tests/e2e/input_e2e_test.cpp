@@ -40,7 +40,7 @@ TEST(Input, ThreeCommandsOnOneLineAreServedInOrder) {
 
 TEST(Input, QuotedSemicolonDoesNotSplit) {
   EXPECT_EQ(Served("frob \"a;b\" c;help sd\n"),
-            std::string("Unknown/illegal move/command: \"frob \"a;b\" c\"\n") + HELP_SD);
+            std::string("Error (unknown command): frob\n") + HELP_SD);
 }
 
 TEST(Input, CommentLinesPrintNothing) {
@@ -117,9 +117,9 @@ TEST(Input, NastyInputNeverCrashes) {
   const ENGINE_RUN run = RunEngine({}, sInput);
   ASSERT_TRUE(EndedWith(run, 0));
   const std::string sOut = CommandOutput(run);
-  EXPECT_NE(sOut.find("Unknown/illegal move/command: \"%s%n%x %p\"\n"), std::string::npos);
-  EXPECT_NE(sOut.find("Unknown/illegal move/command: \"\"\"\n"), std::string::npos);
-  EXPECT_NE(sOut.find("Unknown/illegal move/command: \"he\"\n"), std::string::npos)
+  EXPECT_NE(sOut.find("Error (unknown command): %s%n%x\n"), std::string::npos);
+  EXPECT_NE(sOut.find("Error (unknown command): \"\n"), std::string::npos);
+  EXPECT_NE(sOut.find("Error (unknown command): he\n"), std::string::npos)
       << "a line ends at a NUL byte";
   // "help sd sd sd ..." lists sd once, and the last line again.
   EXPECT_EQ(sOut.find(HELP_SD), sOut.rfind(HELP_SD, sOut.size() - strlen(HELP_SD) - 1));

@@ -187,17 +187,20 @@ TEST(Play, ResultDuringASearchEndsTheGame) {
   engine.Send(std::string(HANDSHAKE) + "new\nst 60\ngo\n");
   ASSERT_TRUE(engine.WaitFor("The root position is: ")) << engine.Out();
   engine.Send("result 0-1 {White resigns}\nping 1\n");
-  // The search stops, its move completes, then the result is stored with
+  // The search stops without a move (the interface's game has ended: the
+  // move would be in the engine's game only), the result is stored with
   // the game, and the engine plays no more.
   ASSERT_TRUE(engine.WaitFor("COMPLEX INPUT --> stop searching now\n", 30)) << engine.Out();
   ASSERT_TRUE(engine.WaitFor("[Result \"0-1\"]\n", 30)) << engine.Out();
   ASSERT_TRUE(engine.WaitFor("pong 1\n")) << engine.Out();
-  engine.Send("e7e5\nping 2\n");
+  engine.Send("e2e4\nping 2\n");
   ASSERT_TRUE(engine.WaitFor("pong 2\n")) << engine.Out();
   engine.Send("quit\n");
   const ENGINE_RUN run = engine.Finish();
   ASSERT_TRUE(EndedWith(run, 0));
-  EXPECT_EQ(LinesStartingWith(run.sOut, "move ").size(), 1u) << "force mode after the result:\n" << run.sOut;
+  EXPECT_EQ(LinesStartingWith(run.sOut, "move ").size(), 0u) << "no move, and force mode after the result:\n"
+                                                            << run.sOut;
+  EXPECT_EQ(run.sOut.find("Illegal move"), std::string::npos) << "e2e4 was white's move:\n" << run.sOut;
 }
 
 // Console sessions show what the engine ponders on in their prompt.

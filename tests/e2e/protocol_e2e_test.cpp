@@ -12,8 +12,9 @@
 namespace {
 
 const char* const FEATURES =
+    "feature done=0\n"
     "feature sigint=0 sigterm=0 myname=\"brenvik 1.00\" ping=1 setboard=1 playother=1 usermove=1 colors=0 "
-    "time=1 analyze=1 reuse=1 done=1\n";
+    "time=1 analyze=1 reuse=1 memory=1 smp=1 egt=\"gaviota\" variants=\"normal\" nps=0\n";
 
 // The text after the last occurrence of sMarker.
 std::string After(const std::string& sText, const std::string& sMarker) {
@@ -26,7 +27,11 @@ TEST(Protocol, HandshakeThenNoPrompts) {
   options.sInput = "xboard\nprotover 2\naccepted ping\nrejected usermove\naccepted done\nforce\ne4\nping 1\n";
   const ENGINE_RUN run = RunEngine(options);
   ASSERT_TRUE(EndedWith(run, 0));
-  EXPECT_EQ(CommandOutput(run), std::string("\n\n") + FEATURES + "pong 1\n");
+  const std::string sOut = CommandOutput(run);
+  EXPECT_EQ(sOut.substr(0, std::string(FEATURES).size() + 2), std::string("\n\n") + FEATURES) << sOut;
+  const std::string sEnd = "feature done=1\npong 1\n";
+  ASSERT_GE(sOut.size(), sEnd.size());
+  EXPECT_EQ(sOut.substr(sOut.size() - sEnd.size()), sEnd) << "the option lines, done=1 last:\n" << sOut;
   EXPECT_EQ(run.sOut.find("(move 1)_", run.sOut.find(FEATURES)), std::string::npos)
       << "no prompt once the interface has announced itself:\n" << run.sOut;
 }
@@ -100,7 +105,7 @@ TEST(Protocol, NewResetsTheGame) {
 
 TEST(Protocol, PingFollowsEveryLineBeforeIt) {
   EXPECT_EQ(Served("ping 1\nforce\ne4\nping 2\nbogus\nping 3\nundo\nundo\nping 4\nping\n"),
-            "pong 1\npong 2\nUnknown/illegal move/command: \"bogus\"\npong 3\nError (can't undo): undo\n"
+            "pong 1\npong 2\nError (unknown command): bogus\npong 3\nError (can't undo): undo\n"
             "pong 4\n");
 }
 
@@ -126,7 +131,7 @@ TEST(Protocol, RefusedMovesAreReportedAsIllegalMoves) {
             "Illegal move: Ke2\n"
             "Illegal move: nonsense\n"
             "Illegal move: e7e5\n"
-            "Unknown/illegal move/command: \"frobnicate\"\n"
+            "Error (unknown command): frobnicate\n"
             "Illegal move: d2d4\n");
 }
 

@@ -80,7 +80,7 @@ TEST_F(DispatchMoves, OtherMoveStopsPonderingIsPlayedAndIsRefusedWhenServedAgain
   EXPECT_STREQ(PeekNextInput(), "d2d4") << "the line stays for the main loop";
   capture.Clear();
   ParseUserInput(FALSE);
-  EXPECT_EQ(capture.Out(), "Unknown/illegal move/command: \"d2d4\"\n");
+  EXPECT_EQ(capture.Out(), "") << "the line of a move already played is dropped without a word";
   EXPECT_EQ(MovesPlayed(), 1u);
 }
 
@@ -94,7 +94,7 @@ TEST_F(DispatchMoves, SanMoveIsNotPlayedAgainForTheOtherSide) {
   EXPECT_EQ(capture.Out(), "NONPREDICTED MOVE PLAYED --> stop pondering now\n");
   ParseUserInput(FALSE);
   EXPECT_EQ(MovesPlayed(), 1u) << "the queued line must not play black's Qxd3";
-  EXPECT_NE(capture.Out().find("Unknown/illegal move/command: \"Qxd3\"\n"), std::string::npos);
+  EXPECT_EQ(capture.Out(), "NONPREDICTED MOVE PLAYED --> stop pondering now\n") << "and nothing is said of it";
 }
 
 TEST_F(DispatchMoves, MoveIntoCheckWhilePonderingIsRefusedAndPonderingGoesOn) {
@@ -136,7 +136,7 @@ TEST_F(DispatchMoves, CarriageReturnEndsTheLine) {
   PushNewInput("frob\r\n");
   TRACE_CAPTURE capture;
   ParseUserInput(FALSE);
-  EXPECT_EQ(capture.Out(), "Unknown/illegal move/command: \"frob\"\n");
+  EXPECT_EQ(capture.Out(), "Error (unknown command): frob\n");
   PushNewInput("4k3/8/8/8/8/8/8/K6R w - - 0 1\r\n");
   ParseUserInput(FALSE);
   ASSERT_NE(g_GameData.sHeader.szInitialFen, nullptr);

@@ -55,7 +55,7 @@ TEST(SplitCommandWords, AtMost32WordsTheRestUnsplit) {
 }
 
 TEST(CommandTable, RowsAndFlags) {
-  ASSERT_EQ(g_Commands.size(), 58u);
+  ASSERT_EQ(g_Commands.size(), 62u);
   EXPECT_STREQ(g_Commands.front().szName, "?");
   EXPECT_STREQ(g_Commands.back().szName, "xboard");
   std::vector<std::string> invisible, onTheFly, protocol;
@@ -73,7 +73,7 @@ TEST(CommandTable, RowsAndFlags) {
                                                 "post", "protover", "quit", "random", "rated",
                                                 "rating", "rejected", "sd", "set", "time", "unrated",
                                                 "usermove", "version", "winboard", "xboard"}));
-  EXPECT_EQ(protocol.size(), 36u);
+  EXPECT_EQ(protocol.size(), 40u);
   EXPECT_EQ(FindCommand("VERSION"), FindCommand("version"));
   EXPECT_EQ(FindCommand("versio"), nullptr);
 }
@@ -118,11 +118,11 @@ TEST_F(Dispatch, ServesCommandsAndReportsUnknownWords) {
       {"SetBoard x\n", "Error (malformed FEN): x\n"},
       {"# help sd\n", ""},
       {"  // help sd\n", ""},
-      {"/ help\n", "Unknown/illegal move/command: \"/ help\"\n"},
+      {"/ help\n", "Error (malformed FEN): / help\n"},
       {"   \n", ""},
-      {"frobnicate  a b\n", "Unknown/illegal move/command: \"frobnicate  a b\"\n"},
-      {"  50%% %s %n\n", "Unknown/illegal move/command: \"50%% %s %n\"\n"},
-      {"x\ny\n", "Unknown/illegal move/command: \"x\"\n"},  // cut at the first line feed
+      {"frobnicate  a b\n", "Error (unknown command): frobnicate\n"},
+      {"  50%% %s %n\n", "Error (unknown command): 50%%\n"},
+      {"x\ny\n", "Error (unknown command): x\n"},  // cut at the first line feed
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Serve(c.szLine), c.szOutput) << c.szLine;
@@ -189,7 +189,7 @@ TEST_F(Dispatch, CommentsAndUnknownWordsAreRemovedDuringASearch) {
   ParseUserInput(TRUE);
   ParseUserInput(TRUE);
   ParseUserInput(TRUE);
-  EXPECT_EQ(capture.Out(), "Unknown/illegal move/command: \"bogus\"\n");
+  EXPECT_EQ(capture.Out(), "Error (unknown command): bogus\n");
   EXPECT_FALSE(IsTimerFlagSet(TIMER_STOP));
   EXPECT_STREQ(PeekNextInput(), "help sd");
   ParseUserInput(TRUE);

@@ -39,9 +39,14 @@ TEST_F(Protocol, HandshakeAnnouncesEveryFeatureWithDoneLast) {
   EXPECT_EQ(ServeLines("xboard"), "\n\n");
   EXPECT_EQ(g_Options.Xboard, TRUE);
   const std::string sFeatures = ServeLines("protover 2");
-  EXPECT_EQ(sFeatures,
+  EXPECT_EQ(sFeatures.substr(0, sFeatures.find("feature option=")),
+            "feature done=0\n"
             "feature sigint=0 sigterm=0 myname=\"brenvik 1.00\" ping=1 setboard=1 playother=1 usermove=1 "
-            "colors=0 time=1 analyze=1 reuse=1 done=1\n");
+            "colors=0 time=1 analyze=1 reuse=1 memory=1 smp=1 egt=\"gaviota\" variants=\"normal\" nps=0\n");
+  // Then one line per dialog option, and done=1 last.
+  EXPECT_NE(sFeatures.find("\nfeature option=\"Hash -spin "), std::string::npos) << sFeatures;
+  EXPECT_NE(sFeatures.find("\nfeature option=\"ResignThreshold -spin 0 -10000 0\"\n"), std::string::npos);
+  EXPECT_EQ(sFeatures.find("done=1"), sFeatures.size() - std::string("done=1\n").size()) << sFeatures;
   EXPECT_EQ(ServeLines("protover"), sFeatures) << "whatever the version";
   // The interface's answers need none.
   EXPECT_EQ(ServeLines("accepted ping;rejected usermove;accepted done"), "");
@@ -164,7 +169,7 @@ TEST_F(Protocol, UserMoveWhilePonderingConvertsOrStops) {
   EXPECT_EQ(MovesPlayed(), 1u);
   // Served again after the search: it is not a move of the new position,
   // and it must not read as a refusal of the move the interface made.
-  EXPECT_EQ(ServeLines(""), "Unknown/illegal move/command: \"usermove d2d4\"\n");
+  EXPECT_EQ(ServeLines(""), "");
   EXPECT_EQ(MovesPlayed(), 1u);
 }
 

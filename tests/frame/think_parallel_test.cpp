@@ -142,19 +142,25 @@ TEST_P(ParallelThink, EveryStopOfAShortSearchLeavesALegalGameAndThePoolAtRest) {
     } else {
       const MOVE mv = g_MainSearcherContext->mvRootBest;
       ASSERT_TRUE(IsLegalIn(before, mv)) << MoveToCoordinate(mv).sz << "\n" << sOut;
-      ASSERT_NE(g_GameData.pLastMove, nullptr);
-      EXPECT_TRUE(g_GameData.pLastMove->mv.SameAs(mv));
-      EXPECT_EQ(MoveLines(sOut).size(), 1u) << sOut;
-      // The context is set to the position after the move by now: the
-      // statistics tell how often the search split.
-      const size_t uSplitLine = sOut.find("\nSplit ");
-      if (uSplitLine != std::string::npos) {
-        uSplits += static_cast<ULONG>(atol(sOut.c_str() + uSplitLine + 7));
-        // Each helper's busy share follows the split lines.
-        for (ULONG i = 0; i < HelperThreadCount(); i++) {
-          EXPECT_NE(sOut.find("\nHelper thread " + std::to_string(i) + ": ", uSplitLine), std::string::npos) << sOut;
+      if (eStop == STOP_BY_QUIT) {
+        // A search stopped by quit plays no move on the way out.
+        EXPECT_EQ(g_GameData.pLastMove, nullptr);
+        EXPECT_TRUE(MoveLines(sOut).empty()) << sOut;
+      } else {
+        ASSERT_NE(g_GameData.pLastMove, nullptr);
+        EXPECT_TRUE(g_GameData.pLastMove->mv.SameAs(mv));
+        EXPECT_EQ(MoveLines(sOut).size(), 1u) << sOut;
+        // The context is set to the position after the move by now: the
+        // statistics tell how often the search split.
+        const size_t uSplitLine = sOut.find("\nSplit ");
+        if (uSplitLine != std::string::npos) {
+          uSplits += static_cast<ULONG>(atol(sOut.c_str() + uSplitLine + 7));
+          // Each helper's busy share follows the split lines.
+          for (ULONG i = 0; i < HelperThreadCount(); i++) {
+            EXPECT_NE(sOut.find("\nHelper thread " + std::to_string(i) + ": ", uSplitLine), std::string::npos) << sOut;
+          }
+          EXPECT_EQ(sOut.find("\nHelper thread " + std::to_string(HelperThreadCount()) + ": "), std::string::npos);
         }
-        EXPECT_EQ(sOut.find("\nHelper thread " + std::to_string(HelperThreadCount()) + ": "), std::string::npos);
       }
     }
     EXPECT_FALSE(g_Options.ThinkingNow);

@@ -106,24 +106,30 @@ class ThinkTest : public DISPATCHER_TEST {
 double g_dSteppingNow = 0;
 double SteppingClock() { return g_dSteppingNow += 0.01; }
 
-TEST_F(ThinkTest, EveryStopPlaysALegalMoveThatWasSearched) {
+TEST_F(ThinkTest, EveryStopPlaysALegalSearchedMoveOrNoneWhenTheGameEnds) {
   struct CASE {
     const char* szSetup;   // served before the search
     const char* szQueued;  // waiting when it starts: served from inside it
     const char* szStop;    // what the stop prints
     const char* szStillQueued;
+    bool fPlays;  // false: the command ends the engine's part in the game, no move is played
   } cases[] = {
-      {"sd 4", "", "DEPTH LIMIT --> stop searching now\n", nullptr},
-      {"sn 40000", "", "NODE COUNT LIMIT (limit 40000, searched", nullptr},
-      {"st 1", "", "TIMER (", nullptr},
-      {"", "?", "MOVE NOW COMMAND --> stop searching now\n", nullptr},
+      {"sd 4", "", "DEPTH LIMIT --> stop searching now\n", nullptr, true},
+      {"sn 40000", "", "NODE COUNT LIMIT (limit 40000, searched", nullptr, true},
+      {"st 1", "", "TIMER (", nullptr, true},
+      {"", "?", "MOVE NOW COMMAND --> stop searching now\n", nullptr, true},
       // Commands that may not run during a search wait for its end.
-      {"", "new", "COMPLEX INPUT --> stop searching now\n", "new"},
+      {"", "new", "COMPLEX INPUT --> stop searching now\n", "new", false},
+      {"", "force", "COMPLEX INPUT --> stop searching now\n", "force", false},
+      {"", "result 1-0", "COMPLEX INPUT --> stop searching now\n", "result 1-0", false},
+      {"", "setboard 8/8/8/4k3/8/8/8/4K3 w - - 0 1", "COMPLEX INPUT --> stop searching now\n",
+       "setboard 8/8/8/4k3/8/8/8/4K3 w - - 0 1", false},
       {"", "8/8/8/4k3/8/8/8/4K3 w - - 0 1", "COMPLEX INPUT --> stop searching now\n",
-       "8/8/8/4k3/8/8/8/4K3 w - - 0 1"},
-      {"", "a7a6", "COMPLEX INPUT --> stop searching now\n", "a7a6"},
+       "8/8/8/4k3/8/8/8/4K3 w - - 0 1", false},
+      {"", "a7a6", "COMPLEX INPUT --> stop searching now\n", "a7a6", true},
+      {"", "undo", "COMPLEX INPUT --> stop searching now\n", "undo", true},
       // quit stops the search without a line of its own.
-      {"", "quit", "", nullptr},
+      {"", "quit", "", nullptr, false},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(std::string(c.szSetup) + c.szQueued);
@@ -143,7 +149,13 @@ TEST_F(ThinkTest, EveryStopPlaysALegalMoveThatWasSearched) {
     const GAME_RESULT outcome = ThinkOnGame();
     EXPECT_EQ(outcome.eResult, RESULT_IN_PROGRESS);
     EXPECT_NE(sOut.find(c.szStop), std::string::npos) << sOut;
-    ExpectSearchedMovePlayed();
+    if (c.fPlays) {
+      ExpectSearchedMovePlayed();
+    } else {
+      EXPECT_TRUE(MoveLines().empty()) << sOut;
+      EXPECT_EQ(g_GameData.pLastMove, nullptr);
+      EXPECT_FALSE(g_Options.ThinkingNow);
+    }
     if (c.szStillQueued) {
       ASSERT_NE(PeekNextInput(), nullptr);
       EXPECT_STREQ(PeekNextInput(), c.szStillQueued);

@@ -41,8 +41,16 @@ TEST(ThinkingLine, BothLayouts) {
       {TRUE, THINKING_NEW_BEST, 7, -35, 1.2349, 123456, "Nf3 d5 ", " 7    -35   123 123456       Nf3 d5 \n"},
       {TRUE, THINKING_FAIL_LOW, 7, -35, 1.2349, 123456, "", " 7    -35   123 123456       FL --\n"},
       {TRUE, THINKING_FAIL_HIGH, 7, -35, 1.2349, 123456, "Nf3", " 7    -35   123 123456       Nf3 ++\n"},
+      // A mate reads as 100000 + N for mate in N moves, -100000 - N for mated
+      // in N; the scores below the mate range stay centipawns.
       {TRUE, THINKING_NEW_BEST, 12, 32765, 61.5, 1234567890123ull, "Qh7+ ",
-       "12  32765  6150 1234567890123 Qh7+ \n"},
+       "12 100001  6150 1234567890123 Qh7+ \n"},
+      {TRUE, THINKING_NEW_BEST, 3, 32766, 0.5, 10, "Qh7# ", " 3 100001    50 10           Qh7# \n"},
+      {TRUE, THINKING_NEW_BEST, 5, 32764, 0.5, 10, "Qh7+ ", " 5 100002    50 10           Qh7+ \n"},
+      {TRUE, THINKING_FAIL_LOW, 4, -32765, 0.5, 10, "", " 4 -100001    50 10           FL --\n"},
+      {TRUE, THINKING_NEW_BEST, 6, -32763, 0.5, 10, "Kh1 ", " 6 -100002    50 10           Kh1 \n"},
+      {TRUE, THINKING_NEW_BEST, 6, 32566, 0.5, 10, "Kh1 ", " 6  32566    50 10           Kh1 \n"},
+      {TRUE, THINKING_NEW_BEST, 6, -32566, 0.5, 10, "Kh1 ", " 6 -32566    50 10           Kh1 \n"},
       // Depth, score in pawns, clock text, nodes, line.
       {FALSE, THINKING_NEW_BEST, 7, -35, 1.2349, 123456, "Nf3 d5 ", " 7  -0.35  00:01.234  123456       Nf3 d5 \n"},
       {FALSE, THINKING_FAIL_LOW, 7, -35, 1.2349, 123456, "", " 7- -0.35  00:01.234  123456       FL --\n"},
