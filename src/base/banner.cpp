@@ -26,8 +26,9 @@ void Banner() {
   Trace("    Multiprocessor enabled; %u searcher thread%s\n", g_Options.uNumThreads,
         g_Options.uNumThreads < 2 ? "" : "s");
   Trace("    Performance counters\n");
+  // The whole size: a table of 4 GiB or more is not shown as a small one.
   Trace("    Hash sizes: %u Mb (main), %u Mb / thread (pawn), %u Mb / thread (eval)\n",
-        (g_Options.uNumHashEntries / 65536) % 4096, 11u, 48u);
+        g_Options.uNumHashEntries / 65536, 11u, 48u);
   Trace("    QCheckPlies: %u\n", 1u);
   Trace("    FutilityBase: %u\n", 50u);
   Trace("    Logging Eval DNA.\n");

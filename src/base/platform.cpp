@@ -282,6 +282,13 @@ FLAG SystemIsDirectory(const char* szName) {
   return (stat(szName, &st) == 0 && S_ISDIR(st.st_mode) && access(szName, R_OK | X_OK) == 0) ? TRUE : FALSE;
 }
 
+UINT64 SystemPhysicalMemoryBytes() {
+  const long iPages = sysconf(_SC_PHYS_PAGES);
+  const long iPageBytes = sysconf(_SC_PAGESIZE);
+  if (iPages <= 0 || iPageBytes <= 0) return 0;
+  return static_cast<UINT64>(iPages) * static_cast<UINT64>(iPageBytes);
+}
+
 TIME_TEXT TimeToText(double dSeconds) {
   TIME_TEXT text;
   if (!(dSeconds >= 0)) dSeconds = 0;

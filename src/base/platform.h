@@ -94,6 +94,9 @@ FLAG SystemDoesFileExist(const char* szFileName);
 // 1 when the name is a directory (or a link to one) that can be read.
 FLAG SystemIsDirectory(const char* szName);
 
+// The machine's physical memory in bytes; 0 when the system does not say.
+UINT64 SystemPhysicalMemoryBytes();
+
 // From now on the interrupt signal (SIGINT) is ignored: a chess interface
 // may send it while the engine thinks, to engines that poll input badly.
 void SystemIgnoreInterruptSignal();

@@ -3,15 +3,19 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace {
 
 // The log stream belongs to the main thread: opened at start-up, closed at
 // cleanup.  Other threads only write to it, under g_LogLock.
 FILE* g_pLogStream = nullptr;
+// The name the stream was opened on, for the report of a failed write.
+std::string g_sLogName;
 std::mutex g_LogLock;
 std::atomic<TRACE_SINK> g_pTraceSink{nullptr};
 
@@ -24,11 +28,25 @@ void FormatInto(char (&szBuffer)[TRACE_BUFFER_CHARS], const char* szFormat, va_l
 
 void WriteText(FILE* pStream, const char* szText) { fputs(szText, pStream); }
 
+// A write to the log failed (a full disk, a device that takes nothing):
+// said once on standard error, and the log is closed, so that the engine
+// goes on without it instead of failing silently line after line.  Under
+// g_LogLock.
+void StopLoggingLocked(int iError) {
+  fprintf(stderr, "Error (can't write to the logfile, logging stopped): \"%s\": %s\n", g_sLogName.c_str(),
+          strerror(iError));
+  fflush(stderr);
+  fclose(g_pLogStream);
+  g_pLogStream = nullptr;
+}
+
 void WriteLog(const char* szText, bool fFlush) {
   std::lock_guard<std::mutex> guard(g_LogLock);
   if (!g_pLogStream) return;
-  WriteText(g_pLogStream, szText);
-  if (fFlush) fflush(g_pLogStream);
+  errno = 0;
+  bool fWritten = fputs(szText, g_pLogStream) >= 0;
+  if (fFlush) fWritten = fflush(g_pLogStream) == 0 && fWritten;
+  if (!fWritten || ferror(g_pLogStream)) StopLoggingLocked(errno != 0 ? errno : EIO);
 }
 
 }  // namespace
@@ -72,12 +90,18 @@ FLAG OpenLogStream(const char* szFileName) {
   FILE* pStream = fopen(szFileName, "a");
   std::lock_guard<std::mutex> guard(g_LogLock);
   g_pLogStream = pStream;
+  g_sLogName = szFileName;
   return pStream != nullptr;
 }
 
 void CloseLogStream() {
   std::lock_guard<std::mutex> guard(g_LogLock);
   if (g_pLogStream) {
+    errno = 0;
+    if (fflush(g_pLogStream) != 0 || ferror(g_pLogStream)) {
+      StopLoggingLocked(errno != 0 ? errno : EIO);
+      return;
+    }
     fclose(g_pLogStream);
     g_pLogStream = nullptr;
   }
@@ -85,7 +109,9 @@ void CloseLogStream() {
 
 void FlushLogStream() {
   std::lock_guard<std::mutex> guard(g_LogLock);
-  if (g_pLogStream) fflush(g_pLogStream);
+  if (!g_pLogStream) return;
+  errno = 0;
+  if (fflush(g_pLogStream) != 0) StopLoggingLocked(errno != 0 ? errno : EIO);
 }
 
 FLAG IsLogStreamOpen() {

@@ -21,6 +21,8 @@ void TraceToLog(const char* szFormat, ...) __attribute__((format(printf, 1, 2)))
 // The log stream: closed unless --logfile names a file.  Opened and closed
 // only by the main thread during start-up and cleanup; a lock keeps a
 // thread that prints during shutdown from writing to a stream being closed.
+// The first write that fails (a full disk, /dev/full) is reported once on
+// standard error, and the stream is closed: the engine goes on without it.
 FLAG OpenLogStream(const char* szFileName);
 void CloseLogStream();
 void FlushLogStream();

@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "base/trace.h"
 #include "eval/threat.h"
+#include "frame/dispatch.h"
 #include "frame/input.h"
 #include "frame/think.h"
 #include "game/gamelist.h"
@@ -55,6 +56,8 @@ UINT64 RunBenchmark(ULONG uDepthReduction) {
   g_Options.BookFileName[0] = '\0';
   const double dStart = SystemTimeStamp();
   UINT64 u64Nodes = 0;
+  // Its fixed depths bound the searches, also when input has ended.
+  g_fToolSearchRunning = TRUE;
   for (const BENCH_POSITION& bench : g_BenchPositions) {
     if (g_fExitProgram) break;
     // A new game of the position clears the hash table and the history;
@@ -72,6 +75,7 @@ UINT64 RunBenchmark(ULONG uDepthReduction) {
     Think(&copy);
     u64Nodes += g_Options.u64LastSearchNodes;
   }
+  g_fToolSearchRunning = FALSE;
   const double dSeconds = SystemTimeStamp() - dStart;
   Trace("Searched %" PRIu64 " nodes in %4.1f sec.\n", u64Nodes, dSeconds);
   Trace("BENCHMARK>> %8.1f nodes/sec\n", dSeconds > 0 ? static_cast<double>(u64Nodes) / dSeconds : 0.0);

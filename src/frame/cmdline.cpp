@@ -1,11 +1,13 @@
 #include "frame/cmdline.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "base/options.h"
 #include "base/panic.h"
+#include "base/platform.h"
 #include "base/text.h"
 #include "base/trace.h"
 #include "eval/dna.h"
@@ -14,79 +16,119 @@ char szInitialCommand[INITIAL_COMMAND_CHARS + 3];
 
 namespace {
 
-// Reads the unsigned decimal number at the start of sText.  Returns the
-// number of digits read (0 when there is none); *pfOverflow tells whether
-// the value did not fit in 32 bits.
-size_t ReadDecimal(std::string_view sText, ULONG* puValue, bool* pfOverflow) {
-  uint64_t u64Value = 0;
-  const size_t uDigits = ReadUnsignedDecimal(sText, &u64Value);
-  *pfOverflow = u64Value > UINT32_MAX;
-  *puValue = *pfOverflow ? UINT32_MAX : static_cast<ULONG>(u64Value);
-  return uDigits;
-}
-
 ULONG HighestBitOnly(ULONG u) {
   while (u & (u - 1)) u &= u - 1;
   return u;
 }
 
+constexpr UINT64 HASH_ENTRY_BYTES = 16;
+constexpr UINT64 MAX_HASH_ENTRIES = UINT64{1} << 31;
+
+// The text for a refused value: at most 40 characters of it, so that a
+// huge argument does not flood the console.
+std::string Quoted(std::string_view sText) {
+  if (sText.size() <= 40) return "\"" + std::string(sText) + "\"";
+  return "\"" + std::string(sText.substr(0, 40)) + "...\"";
+}
+
 }  // namespace
 
-FLAG ParseHashSize(const char* szArgument, ULONG* puEntries) {
-  const std::string_view sArgument(szArgument);
-  if (EqualsNoCase(sArgument, "none") || EqualsNoCase(sArgument, "no")) {
+UINT64 MaxHashTableBytes(UINT64 u64PhysicalBytes) {
+  const UINT64 u64Largest = MAX_HASH_ENTRIES * HASH_ENTRY_BYTES;
+  return (u64PhysicalBytes != 0 && u64PhysicalBytes < u64Largest) ? u64PhysicalBytes : u64Largest;
+}
+
+HASH_SIZE_READING ReadHashSize(std::string_view sText, UINT64 u64MaxBytes, ULONG* puEntries) {
+  if (EqualsNoCase(sText, "none") || EqualsNoCase(sText, "no")) {
     *puEntries = 0;
-    return TRUE;
+    return HASH_SIZE_READ;
   }
-  ULONG uNumber = 0;
-  bool fOverflow = false;
-  const size_t uDigits = ReadDecimal(sArgument, &uNumber, &fOverflow);
-  if (uDigits == 0) {
-    Trace("Error (unrecognized size): \"%s\"\n", szArgument);
-    return FALSE;
-  }
-  if (fOverflow) {
-    Trace("Error (size too large): \"%s\"\n", szArgument);
-    return FALSE;
-  }
-  ULONG uEntries = uNumber;
-  if (uDigits < sArgument.size()) {
-    // A byte count with a scale letter.
+  uint64_t u64Number = 0;
+  const size_t uDigits = ReadUnsignedDecimal(sText, &u64Number);
+  if (uDigits == 0) return HASH_SIZE_UNRECOGNIZED;
+  std::string_view sSuffix = sText.substr(uDigits);
+  UINT64 u64Bytes = 0;
+  if (sSuffix.empty()) {
+    // A plain number counts entries.
+    if (u64Number > MAX_HASH_ENTRIES) return HASH_SIZE_TOO_LARGE;
+    u64Bytes = u64Number * HASH_ENTRY_BYTES;
+  } else {
     ULONG uShift = 0;
-    switch (sArgument[uDigits]) {
+    switch (sSuffix[0]) {
       case 'k': case 'K': uShift = 10; break;
       case 'm': case 'M': uShift = 20; break;
       case 'g': case 'G': uShift = 30; break;
-      default: Trace("Error (unrecognized size): \"%s\"\n", szArgument); break;
+      default: return HASH_SIZE_UNRECOGNIZED;
     }
-    ULONG uBytes = uNumber;
-    if (uShift != 0) {
-      // Compare before shifting: a shift that loses high bits can still
-      // leave a value above the number, so "5g" would silently become 1 GiB.
-      if (uNumber > (UINT32_MAX >> uShift)) {
-        Trace("Error (size too large): \"%s\"\n", szArgument);
-      } else {
-        uBytes = uNumber << uShift;
-      }
-    }
-    uEntries = uBytes / 16;
+    sSuffix.remove_prefix(1);
+    if (!sSuffix.empty() && (sSuffix[0] == 'b' || sSuffix[0] == 'B')) sSuffix.remove_prefix(1);
+    if (!sSuffix.empty()) return HASH_SIZE_UNRECOGNIZED;
+    if (u64Number > (UINT64_MAX >> uShift)) return HASH_SIZE_TOO_LARGE;
+    u64Bytes = u64Number << uShift;
   }
-  *puEntries = HighestBitOnly(uEntries);
+  if (u64Bytes > u64MaxBytes) return HASH_SIZE_TOO_LARGE;
+  const UINT64 u64Entries = u64Bytes / HASH_ENTRY_BYTES;
+  *puEntries = u64Entries >= MAX_HASH_ENTRIES ? static_cast<ULONG>(MAX_HASH_ENTRIES)
+                                              : HighestBitOnly(static_cast<ULONG>(u64Entries));
+  return HASH_SIZE_READ;
+}
+
+std::string HashSizeText(ULONG uEntries) {
+  if (uEntries == 0) return "no table";
+  const UINT64 u64Bytes = uEntries * HASH_ENTRY_BYTES;
+  char szText[32];
+  if (u64Bytes >= (UINT64{1} << 20)) {
+    snprintf(szText, sizeof(szText), "%llu MB", static_cast<unsigned long long>(u64Bytes >> 20));
+  } else if (u64Bytes >= (UINT64{1} << 10)) {
+    snprintf(szText, sizeof(szText), "%llu KB", static_cast<unsigned long long>(u64Bytes >> 10));
+  } else {
+    snprintf(szText, sizeof(szText), "%llu bytes", static_cast<unsigned long long>(u64Bytes));
+  }
+  return szText;
+}
+
+FLAG ParseHashSize(const char* szArgument, ULONG* puEntries) {
+  const UINT64 u64MaxBytes = MaxHashTableBytes(SystemPhysicalMemoryBytes());
+  switch (ReadHashSize(szArgument, u64MaxBytes, puEntries)) {
+    case HASH_SIZE_READ:
+      return TRUE;
+    case HASH_SIZE_UNRECOGNIZED:
+      Trace("Error (unrecognized size, give entries or bytes as in 64m or 1g): %s; the hash table stays at %s\n",
+            Quoted(szArgument).c_str(), HashSizeText(*puEntries).c_str());
+      return FALSE;
+    case HASH_SIZE_TOO_LARGE:
+      Trace("Error (size too large, at most %llu MB here): %s; the hash table stays at %s\n",
+            static_cast<unsigned long long>(u64MaxBytes >> 20), Quoted(szArgument).c_str(),
+            HashSizeText(*puEntries).c_str());
+      return FALSE;
+  }
+  return FALSE;
+}
+
+FLAG ParseCpuCount(const char* szArgument, ULONG* puThreads) {
+  const std::string_view sText(szArgument);
+  uint64_t u64Value = 0;
+  const size_t uDigits = ReadUnsignedDecimal(sText, &u64Value);
+  if (uDigits == 0 || uDigits != sText.size() || u64Value == 0 || u64Value > MAX_THREADS) {
+    Trace("Error (number of cpus must be 1..%u): %s; using %u\n", MAX_THREADS, Quoted(sText).c_str(), *puThreads);
+    return FALSE;
+  }
+  *puThreads = static_cast<ULONG>(u64Value);
   return TRUE;
 }
 
-ULONG ParseCpuCount(const char* szArgument) {
-  std::string_view sText = SkipBlanks(szArgument);
-  bool fNegative = false;
-  if (!sText.empty() && (sText[0] == '-' || sText[0] == '+')) {
-    fNegative = (sText[0] == '-');
-    sText.remove_prefix(1);
+FLAG SetNameOption(const char* szOption, char (&szName)[SMALL_STRING_LEN_PLUS_NULL], const char* szArgument) {
+  if (strcmp(szArgument, "-") == 0) {
+    szName[0] = '\0';
+    return TRUE;
   }
-  ULONG uValue = 0;
-  bool fOverflow = false;
-  ReadDecimal(sText, &uValue, &fOverflow);
-  if (fNegative || fOverflow || uValue == 0 || uValue > MAX_THREADS) return 2;
-  return uValue;
+  if (strlen(szArgument) >= sizeof(szName)) {
+    Trace("Error (name too long, at most %u characters): %s %s; keeping \"%s\"\n", SMALL_STRING_LEN_PLUS_NULL - 1,
+          szOption, Quoted(szArgument).c_str(), szName);
+    return FALSE;
+  }
+  CopyText(szName, sizeof(szName), szArgument);
+  return TRUE;
 }
 
 namespace {
@@ -108,15 +150,6 @@ void PrintUsage(const char* szProgram) {
       "Example: %s --hash 256m --cpus 2\n"
       "         %s --logfile test.out --batch --command \"test\" --dnafile test.in\n",
       szProgram, szProgram, szProgram);
-}
-
-// "-" empties the name; anything else is copied, cut to fit.
-void SetNameOrNone(char (&szName)[SMALL_STRING_LEN_PLUS_NULL], const char* szArgument) {
-  if (strcmp(szArgument, "-") == 0) {
-    szName[0] = '\0';
-  } else {
-    CopyText(szName, sizeof(szName), szArgument);
-  }
 }
 
 bool TakesArgument(std::string_view sOption) {
@@ -156,19 +189,25 @@ FLAG ParseCommandLine(int argc, char* argv[]) {
     }
     const char* szArgument = argv[++i];
     if (EqualsNoCase(sOption, "--cpus")) {
-      g_Options.uNumThreads = ParseCpuCount(szArgument);
+      ParseCpuCount(szArgument, &g_Options.uNumThreads);
     } else if (EqualsNoCase(sOption, "--command")) {
-      CopyText(szInitialCommand, INITIAL_COMMAND_CHARS + 1, szArgument);
-      strcat(szInitialCommand, "\r\n");
+      if (strlen(szArgument) > INITIAL_COMMAND_CHARS) {
+        Trace("Error (command too long, at most %u characters): --command %s; ignored\n",
+              static_cast<unsigned>(INITIAL_COMMAND_CHARS), Quoted(szArgument).c_str());
+      } else {
+        CopyText(szInitialCommand, INITIAL_COMMAND_CHARS + 1, szArgument);
+        strcat(szInitialCommand, "\r\n");
+      }
     } else if (EqualsNoCase(sOption, "--hash")) {
       ParseHashSize(szArgument, &g_Options.uNumHashEntries);
     } else if (EqualsNoCase(sOption, "--egtbpath")) {
-      SetNameOrNone(g_Options.EGTBPath, szArgument);
+      SetNameOption(argv[i - 1], g_Options.EGTBPath, szArgument);
     } else if (EqualsNoCase(sOption, "--book")) {
-      SetNameOrNone(g_Options.BookFileName, szArgument);
+      SetNameOption(argv[i - 1], g_Options.BookFileName, szArgument);
     } else if (EqualsNoCase(sOption, "--logfile")) {
-      SetNameOrNone(g_Options.LogfileName, szArgument);
-      fOpenLog = (g_Options.LogfileName[0] != '\0');
+      if (SetNameOption(argv[i - 1], g_Options.LogfileName, szArgument)) {
+        fOpenLog = (g_Options.LogfileName[0] != '\0');
+      }
     } else if (!ReadDnaFile(szArgument)) {
       // --dnafile: the parameters are read at once; no searcher context
       // exists yet, so there is no hash entry to forget.

@@ -249,19 +249,17 @@ void ParseUserInput(FLAG fSearching) {
 
 bool IsServingDuringSearch() { return g_fServingDuringSearch; }
 
+FLAG g_fToolSearchRunning = FALSE;
+
 void PollInputDuringSearch() {
   if (PendingInputEvents.load(std::memory_order_relaxed) != 0) {
     ParseUserInput(TRUE);
     return;
   }
-  // A ponder search waits for the opponent's move and an analysis for the
-  // next command: once input has ended neither will come.  Nor will the
-  // "?" that alone ends a thinking search without any limit (no clock, no
-  // node limit, no depth chosen below the deepest).
-  const bool fNoLimit = g_MoveTimer.dSoftTimeLimit.load() < 0 && g_Options.u64NodeLimit == 0 &&
-                        g_Options.SearchDepthLimit >= MAX_SEARCH_DEPTH_LIMIT;
-  if ((g_Options.PonderingNow || g_Options.eGameMode == ANALYZE_MODE || fNoLimit) && HasInputEnded() &&
-      !IsTimerFlagSet(TIMER_STOP)) {
+  // Once input has ended no opponent's move, command or interface will
+  // come: a ponder search and an analysis would wait for ever, and a
+  // thinking search, however long its limit, plays for no one.
+  if (HasInputEnded() && !g_fToolSearchRunning && !g_fSuiteProblemActive && !IsTimerFlagSet(TIMER_STOP)) {
     Trace("END OF INPUT --> stop searching now\n");
     SetTimerFlag(TIMER_STOP);
   }

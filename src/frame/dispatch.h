@@ -30,11 +30,15 @@ bool IsServingDuringSearch();
 
 // The search's input poll (installed with SetSearchInputPoll): serves the
 // head line with the searching flag set when one is waiting.  Otherwise,
-// once input has ended, it stops a ponder search or an analysis, which
-// would wait for input for ever, and a search on the engine's move that
-// has no limit to end it (no time limit, no node limit, the deepest depth
-// limit); any other search on the engine's move ends at its own limits.
+// once input has ended, it stops the search at once, whatever its limits:
+// the interface that would read the move is gone.  The searches of the
+// engine's own tools (bench, which sets g_fToolSearchRunning, and the test
+// suites' problems, g_fSuiteProblemActive) are left to their own bounds:
+// their results are the point of a run piped into the engine.
 void PollInputDuringSearch();
+
+// Set while bench runs its searches (main thread only).
+extern FLAG g_fToolSearchRunning;
 
 // The perft count's input poll (installed with SetPerftInputPoll): TRUE,
 // the count must stop, once a "quit" has come (the lines queued before it

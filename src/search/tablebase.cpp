@@ -59,11 +59,13 @@ void InitializeTablebases() {
   });
 
   const INT iMen = Register(szPaths);
-  if (iMen > 0) {
+  if (szPaths[0] == '\0') {
+    Trace("InitializeTablebases: no tablebase path; endgame tablebases are off.\n");
+  } else if (iMen > 0) {
     Trace("Found %d-men endgame tablebases.\n\n", iMen);
   } else if (!fDefault && fAnyDirectory) {
     Trace("InitializeTablebases: no endgame tablebases in \"%s\"; playing without them.\n", szPaths);
-  } else if (!fDefault && szPaths[0] != '\0') {
+  } else if (!fDefault) {
     Trace("InitializeTablebases: playing without endgame tablebases.\n");
   }
 }

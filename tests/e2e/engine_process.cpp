@@ -159,6 +159,8 @@ bool ENGINE_SESSION::WaitFor(const std::string& sText, double dTimeoutSeconds) {
   }
 }
 
+bool ENGINE_SESSION::Wait(double dSeconds) { return Pump(static_cast<int>(dSeconds * 1000)); }
+
 const std::string& ENGINE_SESSION::Out() const { return m_p->run.sOut; }
 
 void ENGINE_SESSION::Signal(int iSignal) {

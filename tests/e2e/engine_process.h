@@ -48,6 +48,9 @@ class ENGINE_SESSION {
   // Waits until sText appears in standard output after the end of the last
   // text waited for; true when it did within the time.
   bool WaitFor(const std::string& sText, double dTimeoutSeconds = 30);
+  // Moves input and output for at most dSeconds (less once output comes);
+  // false once the engine's output has ended.
+  bool Wait(double dSeconds);
   // Standard output so far.
   const std::string& Out() const;
   // Sends the signal to the engine.

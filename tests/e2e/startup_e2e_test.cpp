@@ -1,5 +1,6 @@
 // Start-up, the command line and the end of the process, on the real binary.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +21,19 @@ int Count(const std::string& sText, const std::string& sPart) {
 }
 
 const std::string BANNER_FIRST = "Brenvik 1.00 (built on ";
+
+// The main hash table's line of "dump sizes", or "".
+std::string HashLineOf(const ENGINE_RUN& run) {
+  const std::string sStart = "Current main hash table size ";
+  const size_t uStart = run.sOut.find(sStart);
+  if (uStart == std::string::npos) return "";
+  return run.sOut.substr(uStart, run.sOut.find('\n', uStart) - uStart);
+}
+
+unsigned long long PhysicalMemoryBytes() {
+  return static_cast<unsigned long long>(sysconf(_SC_PHYS_PAGES)) *
+         static_cast<unsigned long long>(sysconf(_SC_PAGESIZE));
+}
 
 TEST(StartUp, PlainStartPrintsTheBannerAndWritesNoFile) {
   TEMP_DIR dir;
@@ -74,23 +88,33 @@ TEST(StartUp, OptionErrorsAreReportedAndStartUpGoesOn) {
 }
 
 // --cpus N starts N - 1 helper threads of the parallel search; each one
-// ends once at quit, after the main thread.  Out of range gives two.
+// ends once at quit, after the main thread.  Anything but a whole number
+// from 1 to 64 is refused with a line, and the engine runs with the
+// default of one thread.
 TEST(StartUp, TheCpusOptionStartsTheHelperThreads) {
   struct CASE {
     const char* szCpus;
     int iHelpers;
     const char* szBannerLine;
+    bool fRefused;
   } cases[] = {
-      {"1", 0, "    Multiprocessor enabled; 1 searcher thread\n"},
-      {"4", 3, "    Multiprocessor enabled; 4 searcher threads\n"},
-      {"64", 63, "    Multiprocessor enabled; 64 searcher threads\n"},
-      {"0", 1, "    Multiprocessor enabled; 2 searcher threads\n"},
+      {"1", 0, "    Multiprocessor enabled; 1 searcher thread\n", false},
+      {"4", 3, "    Multiprocessor enabled; 4 searcher threads\n", false},
+      {"64", 63, "    Multiprocessor enabled; 64 searcher threads\n", false},
+      {"0", 0, "    Multiprocessor enabled; 1 searcher thread\n", true},
+      {"65", 0, "    Multiprocessor enabled; 1 searcher thread\n", true},
+      {"-1", 0, "    Multiprocessor enabled; 1 searcher thread\n", true},
+      {"abc", 0, "    Multiprocessor enabled; 1 searcher thread\n", true},
+      {"4x", 0, "    Multiprocessor enabled; 1 searcher thread\n", true},
+      {"", 0, "    Multiprocessor enabled; 1 searcher thread\n", true},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.szCpus);
     const ENGINE_RUN run = RunEngine({"--cpus", c.szCpus}, "new\nquit\n");
     ASSERT_TRUE(EndedWith(run, 0));
     EXPECT_NE(run.sOut.find(c.szBannerLine), std::string::npos);
+    const std::string sRefusal = std::string("Error (number of cpus must be 1..64): \"") + c.szCpus + "\"; using 1\n";
+    EXPECT_EQ(Count(run.sOut, sRefusal), c.fRefused ? 1 : 0) << run.sOut;
     EXPECT_EQ(Count(run.sOut, "HELPER THREAD: thread terminating.\n"), c.iHelpers);
     const size_t uMainEnds = run.sOut.find("MAIN THREAD: thread terminating.\n");
     ASSERT_NE(uMainEnds, std::string::npos);
@@ -158,6 +182,52 @@ TEST(StartUp, TheHashOptionSizesTheMainTable) {
   }
 }
 
+// Every kind of --hash value: a size that can be honoured sizes the table;
+// anything else is refused with one line and the default table is kept.
+TEST(StartUp, TheHashOptionRefusesWhatItCannotHonour) {
+  const std::string sDefault = HashLineOf(RunEngine({}, "dump sizes\n"));
+  ASSERT_NE(sDefault, "");
+  const std::string UNRECOGNIZED = "Error (unrecognized size, give entries or bytes as in 64m or 1g): ";
+  const std::string TOO_LARGE = "Error (size too large, at most ";
+  // 4 GiB fits on a machine with that much memory and is refused elsewhere.
+  const bool fFourGigabytes = PhysicalMemoryBytes() >= (4ull << 30);
+  struct CASE {
+    const char* szHash;
+    std::string sRefusal;  // the start of the line, "" when the size is taken
+    std::string sSizeLine;  // the table's size, "" for the default
+  } cases[] = {
+      {"16m", "", "16777216 bytes (~16 Mb)"},
+      {"16MB", "", "16777216 bytes (~16 Mb)"},
+      {"2048k", "", "2097152 bytes (~2 Mb)"},
+      {"4g", fFourGigabytes ? "" : TOO_LARGE, fFourGigabytes ? "4294967296 bytes (~4096 Mb)" : ""},
+      {"0", "", "0 bytes (~0 Mb)"},
+      {"16x", UNRECOGNIZED + "\"16x\"; the hash table stays at ", ""},
+      {"abc", UNRECOGNIZED + "\"abc\"; the hash table stays at ", ""},
+      {"-1", UNRECOGNIZED + "\"-1\"; the hash table stays at ", ""},
+      {"", UNRECOGNIZED + "\"\"; the hash table stays at ", ""},
+      {"99999g", TOO_LARGE, ""},
+      {"99999999999999999999999", TOO_LARGE, ""},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.szHash);
+    const ENGINE_RUN run = RunEngine({"--hash", c.szHash}, "dump sizes\n");
+    ASSERT_TRUE(EndedWith(run, 0));
+    const std::string sSize = HashLineOf(run);
+    if (c.sSizeLine.empty()) {
+      EXPECT_EQ(sSize, sDefault);
+    } else {
+      EXPECT_EQ(sSize, "Current main hash table size . . . . . . " + c.sSizeLine);
+    }
+    if (std::string(c.szHash) == "4g" && fFourGigabytes) {
+      EXPECT_NE(run.sOut.find("    Hash sizes: 4096 Mb (main)"), std::string::npos) << run.sOut;
+    }
+    EXPECT_EQ(Count(run.sOut, "Error ("), c.sRefusal.empty() ? 0 : 1) << run.sOut;
+    if (!c.sRefusal.empty()) {
+      EXPECT_NE(run.sOut.find(c.sRefusal), std::string::npos) << run.sOut;
+    }
+  }
+}
+
 TEST(StartUp, LogfileReceivesTheOutput) {
   TEMP_DIR dir;
   ENGINE_OPTIONS options;
@@ -175,6 +245,17 @@ TEST(StartUp, LogfileReceivesTheOutput) {
   EXPECT_NE(log.str().find("MAIN THREAD: thread terminating.\n"), std::string::npos);
   EXPECT_EQ(log.str().find("Setting up, please wait"), std::string::npos)
       << "the log opens once the command line is read";
+}
+
+// A log file that takes nothing: the first failed write is reported once,
+// logging stops, and the engine plays on.
+TEST(StartUp, ALogfileThatCannotBeWrittenIsReportedOnce) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  const ENGINE_RUN run = RunEngine({"--logfile", "/dev/full"}, "help sd\nperft 2\n");
+  ASSERT_TRUE(EndedWith(run, 0));
+  EXPECT_EQ(Count(run.sErr, "Error (can't write to the logfile, logging stopped): \"/dev/full\": "), 1) << run.sErr;
+  EXPECT_NE(run.sOut.find("sd           : Set engine maximum search depth\n"), std::string::npos);
+  EXPECT_NE(run.sOut.find("400"), std::string::npos) << "perft 2 is served";
 }
 
 TEST(Batch, WithoutACommandIsAPanic) {
@@ -206,11 +287,20 @@ TEST(Batch, QuitEndsNormally) {
   EXPECT_NE(run.sOut.find("MAIN THREAD: thread terminating.\n"), std::string::npos);
 }
 
-TEST(Batch, CommandIsCutAt254Characters) {
-  const std::string sLong = "help " + std::string(300, 'z');
-  const ENGINE_RUN run = RunEngine({"--batch", "--command", sLong}, "");
+// 254 characters make a command; a longer one is refused, not cut (its cut
+// text would be another command), and only standard input is served.
+TEST(Batch, CommandOf254CharactersRunsALongerOneIsRefused) {
+  const std::string sFits = "help " + std::string(249, 'z');
+  const ENGINE_RUN run = RunEngine({"--batch", "--command", sFits}, "");
   ASSERT_TRUE(EndedWith(run, 255));
-  EXPECT_NE(run.sOut.find("Pushing \"help " + std::string(249, 'z') + "\r\n\"\n"), std::string::npos);
+  EXPECT_NE(run.sOut.find("Pushing \"" + sFits + "\r\n\"\n"), std::string::npos);
+  const ENGINE_RUN refused = RunEngine({"--command", sFits + "z"}, "help sd\n");
+  ASSERT_TRUE(EndedWith(refused, 0));
+  EXPECT_NE(refused.sOut.find("Error (command too long, at most 254 characters): --command \"help zzz"),
+            std::string::npos)
+      << refused.sOut;
+  EXPECT_EQ(refused.sOut.find("Pushing"), std::string::npos) << refused.sOut;
+  EXPECT_EQ(CommandOutput(refused), "sd           : Set engine maximum search depth\n");
 }
 
 }  // namespace

@@ -57,10 +57,24 @@ TEST(Tablebases, AWrongPathIsReportedAndTheEngineGoesOn) {
                                         empty.path() + "\"; playing without them.\n");
 }
 
-TEST(Tablebases, NoPathNoTables) {
-  const ENGINE_RUN run = RunEngine({"--egtbpath", "-"}, "");
+// No path, given as "-" or as an empty text: no tables, and the engine says
+// so.  A path too long for its field is refused, not cut (the cut path
+// would name other directories), and the default place stays.
+TEST(Tablebases, NoPathNoTablesAndAnOverlongPathIsRefused) {
+  for (const char* szPath : {"-", ""}) {
+    const ENGINE_RUN run = RunEngine({"--egtbpath", szPath}, "");
+    ASSERT_TRUE(EndedWith(run, 0));
+    EXPECT_EQ(StartUpLines(run), "InitializeTablebases: no tablebase path; endgame tablebases are off.\n")
+        << '"' << szPath << '"';
+  }
+  const std::string sLong = "/no/such/dir;" + std::string(300, 'd');
+  const ENGINE_RUN run = RunEngine({"--egtbpath", sLong}, "");
   ASSERT_TRUE(EndedWith(run, 0));
-  EXPECT_EQ(StartUpLines(run), "");
+  const std::string sLines = StartUpLines(run);
+  EXPECT_EQ(sLines.rfind("Error (name too long, at most 255 characters): --egtbpath \"/no/such/dir;ddd", 0), 0u)
+      << sLines;
+  EXPECT_NE(sLines.find("...\"; keeping \"" + DEBIAN_TABLES + "\"\n"), std::string::npos) << sLines;
+  EXPECT_EQ(sLines.find("no directory"), std::string::npos) << "no part of the long path is looked at: " << sLines;
 }
 
 }  // namespace

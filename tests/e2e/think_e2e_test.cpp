@@ -55,9 +55,19 @@ TEST(Think, APersonAtTheConsoleGetsAReply) {
   EXPECT_NE(sOut.find("\tBb5\t" + moves[0] + "\n"), std::string::npos) << sOut;
 }
 
+// Plays the lines with standard input kept open (its end would stop the
+// search at once) until sUntil is printed, then quits.
+ENGINE_RUN PlayUntil(const std::string& sLines, const std::string& sUntil) {
+  ENGINE_SESSION engine;
+  engine.Send(sLines);
+  EXPECT_TRUE(engine.WaitFor(sUntil, 60)) << engine.Out();
+  engine.Send("quit\n");
+  return engine.Finish(60);
+}
+
 TEST(Think, AFixedTimePerMoveIsKept) {
   const auto start = std::chrono::steady_clock::now();
-  const ENGINE_RUN run = RunEngine({}, "new\nst 1\ne4\n");
+  const ENGINE_RUN run = PlayUntil("new\nst 1\ne4\n", "\nmove ");
   const double dWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_TRUE(EndedWith(run, 0));
   const std::string sOut = CommandOutput(run);
@@ -76,18 +86,40 @@ TEST(Think, AFixedTimePerMoveIsKept) {
   EXPECT_LT(dWall, 10.0);
 }
 
-TEST(Think, ASearchWithoutAnyLimitEndsWhenInputDoes) {
-  // No clock, no depth or node limit: only "?" could stop the search, and
-  // no more input will come.
-  const ENGINE_RUN run = RunEngine({}, "new\ne4\n");
+// A closed standard input means the interface is gone: whatever the
+// search's limit, it stops at once, and the engine ends as after quit.
+TEST(Think, EverySearchEndsWhenInputDoes) {
+  const char* rgszLines[] = {
+      "new\ne4\n",                                   // no limit at all
+      "xboard\nprotover 2\nnew\nst 3600\ngo\n",     // an hour a move
+      "xboard\nprotover 2\nnew\nlevel 0 600 0\ngo\n",  // ten hours on the clock
+      "new\nsd 60\ngo\n",                           // sixty plies
+      "new\nsn 999999999999\ngo\n",                 // a trillion nodes
+  };
+  for (const char* szLines : rgszLines) {
+    SCOPED_TRACE(szLines);
+    const auto start = std::chrono::steady_clock::now();
+    const ENGINE_RUN run = RunEngine({}, szLines);
+    const double dWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(EndedWith(run, 0));
+    const std::string sOut = CommandOutput(run);
+    EXPECT_NE(sOut.find("END OF INPUT --> stop searching now\n"), std::string::npos) << sOut;
+    EXPECT_EQ(MovesPlayed(sOut).size(), 1u) << sOut;
+    EXPECT_LT(dWall, 30.0) << "a loose bound: start-up and shutdown count too";
+  }
+  // Input ending while the search runs stops it as well.
+  ENGINE_SESSION engine;
+  engine.Send("xboard\nprotover 2\nnew\nst 3600\npost\ngo\n");
+  ASSERT_TRUE(engine.WaitFor("The root position is: ")) << engine.Out();
+  engine.CloseInput();
+  const ENGINE_RUN run = engine.Finish(30);
   ASSERT_TRUE(EndedWith(run, 0));
-  const std::string sOut = CommandOutput(run);
-  EXPECT_NE(sOut.find("END OF INPUT --> stop searching now\nmove "), std::string::npos) << sOut;
-  EXPECT_EQ(MovesPlayed(sOut).size(), 1u) << sOut;
+  EXPECT_NE(run.sOut.find("END OF INPUT --> stop searching now\n"), std::string::npos) << run.sOut;
+  EXPECT_EQ(MovesPlayed(run.sOut).size(), 1u) << run.sOut;
 }
 
 TEST(Think, TheInterfaceReadsItsThinkingLinesAndGetsPongsAfterTheMove) {
-  const ENGINE_RUN run = RunEngine({}, "xboard\nprotover 2\nnew\nst 1\ne2e4\nping 9\n");
+  const ENGINE_RUN run = PlayUntil("xboard\nprotover 2\nnew\nst 1\ne2e4\nping 9\n", "pong 9\n");
   ASSERT_TRUE(EndedWith(run, 0));
   const std::string sOut = CommandOutput(run);
   const std::vector<std::string> lines = Lines(sOut);

@@ -67,68 +67,135 @@ TEST(Options, DefaultsReplaceEarlierSettings) {
   EXPECT_EQ(g_Options.LastEval, 0);
 }
 
+// Every form of a size, read against a machine of 8 GiB.
 TEST(Options, HashSizes) {
+  constexpr UINT64 MAX_BYTES = UINT64{8} << 30;
   struct Case {
     const char* szArgument;
-    FLAG fResult;
-    ULONG uEntries;
-    const char* szMessage;  // the line printed, "" for none
+    HASH_SIZE_READING eReading;
+    ULONG uEntries;  // after reading; 77 when unchanged
   };
   const Case cases[] = {
-      {"16m", TRUE, 1048576, ""},
-      {"16M", TRUE, 1048576, ""},
-      {"24m", TRUE, 1048576, ""},  // 1,572,864 rounded down to a power of two
-      {"1g", TRUE, 67108864, ""},
-      {"3G", TRUE, 134217728, ""},  // 201,326,592 rounded down
-      {"64k", TRUE, 4096, ""},
-      {"16mb", TRUE, 1048576, ""},  // only the first letter after the number scales
-      {"16", TRUE, 16, ""},
-      {"100", TRUE, 64, ""},
-      {"0", TRUE, 0, ""},
-      {"none", TRUE, 0, ""},
-      {"NoNe", TRUE, 0, ""},
-      {"no", TRUE, 0, ""},
-      {"NO", TRUE, 0, ""},
-      {"16x", TRUE, 1, "Error (unrecognized size): \"16x\"\n"},
-      {"4g", TRUE, 0, "Error (size too large): \"4g\"\n"},
-      {"5g", TRUE, 0, "Error (size too large): \"5g\"\n"},  // wraps to a larger value
-      {"4096m", TRUE, 256, "Error (size too large): \"4096m\"\n"},
-      {"4095m", TRUE, 134217728, ""},
-      {"abc", FALSE, 77, "Error (unrecognized size): \"abc\"\n"},
-      {"", FALSE, 77, "Error (unrecognized size): \"\"\n"},
-      {"-5", FALSE, 77, "Error (unrecognized size): \"-5\"\n"},
-      {"99999999999", FALSE, 77, "Error (size too large): \"99999999999\"\n"},
-      {"%s%n", FALSE, 77, "Error (unrecognized size): \"%s%n\"\n"},
+      {"16m", HASH_SIZE_READ, 1048576},
+      {"16M", HASH_SIZE_READ, 1048576},
+      {"16mb", HASH_SIZE_READ, 1048576},
+      {"16MB", HASH_SIZE_READ, 1048576},
+      {"24m", HASH_SIZE_READ, 1048576},  // 1,572,864 rounded down to a power of two
+      {"1g", HASH_SIZE_READ, 67108864},
+      {"3G", HASH_SIZE_READ, 134217728},  // 201,326,592 rounded down
+      {"4g", HASH_SIZE_READ, 268435456},
+      {"4096m", HASH_SIZE_READ, 268435456},
+      {"8g", HASH_SIZE_READ, 536870912},  // all of the machine
+      {"64k", HASH_SIZE_READ, 4096},
+      {"64kb", HASH_SIZE_READ, 4096},
+      {"0k", HASH_SIZE_READ, 0},
+      {"16", HASH_SIZE_READ, 16},
+      {"100", HASH_SIZE_READ, 64},
+      {"0", HASH_SIZE_READ, 0},
+      {"none", HASH_SIZE_READ, 0},
+      {"NoNe", HASH_SIZE_READ, 0},
+      {"no", HASH_SIZE_READ, 0},
+      {"NO", HASH_SIZE_READ, 0},
+      {"16x", HASH_SIZE_UNRECOGNIZED, 77},
+      {"16mx", HASH_SIZE_UNRECOGNIZED, 77},
+      {"16mbb", HASH_SIZE_UNRECOGNIZED, 77},
+      {"16 m", HASH_SIZE_UNRECOGNIZED, 77},
+      {" 16m", HASH_SIZE_UNRECOGNIZED, 77},
+      {"1.5g", HASH_SIZE_UNRECOGNIZED, 77},
+      {"abc", HASH_SIZE_UNRECOGNIZED, 77},
+      {"", HASH_SIZE_UNRECOGNIZED, 77},
+      {"-5", HASH_SIZE_UNRECOGNIZED, 77},
+      {"+5", HASH_SIZE_UNRECOGNIZED, 77},
+      {"m", HASH_SIZE_UNRECOGNIZED, 77},
+      {"nonee", HASH_SIZE_UNRECOGNIZED, 77},
+      {"%s%n", HASH_SIZE_UNRECOGNIZED, 77},
+      {"9g", HASH_SIZE_TOO_LARGE, 77},  // more than the machine has
+      {"99999g", HASH_SIZE_TOO_LARGE, 77},
+      {"17179869184k", HASH_SIZE_TOO_LARGE, 77},
+      {"99999999999999999999999m", HASH_SIZE_TOO_LARGE, 77},  // beyond 64 bits
+      {"536870913", HASH_SIZE_TOO_LARGE, 77},                 // entries: one more than 8 GiB
+      {"99999999999", HASH_SIZE_TOO_LARGE, 77},
   };
   for (const Case& c : cases) {
-    TRACE_CAPTURE capture;
     ULONG uEntries = 77;
-    EXPECT_EQ(ParseHashSize(c.szArgument, &uEntries), c.fResult) << c.szArgument;
+    EXPECT_EQ(ReadHashSize(c.szArgument, MAX_BYTES, &uEntries), c.eReading) << c.szArgument;
     EXPECT_EQ(uEntries, c.uEntries) << c.szArgument;
-    EXPECT_EQ(capture.Out(), c.szMessage) << c.szArgument;
   }
 }
 
-TEST(Options, HashOptionKeepsTheDefaultOnBadText) {
-  TRACE_CAPTURE capture;
-  Parse({"--hash", "lots"});
-  EXPECT_EQ(g_Options.uNumHashEntries, DEFAULT_HASH_ENTRIES);
-  Parse({"--HASH", "24m"});
-  EXPECT_EQ(g_Options.uNumHashEntries, 1048576u);
+// The largest table: 2^31 entries, or the machine's memory when it is less.
+TEST(Options, HashSizeLimit) {
+  EXPECT_EQ(MaxHashTableBytes(0), UINT64{32} << 30) << "memory not known";
+  EXPECT_EQ(MaxHashTableBytes(UINT64{8} << 30), UINT64{8} << 30);
+  EXPECT_EQ(MaxHashTableBytes(UINT64{1} << 40), UINT64{32} << 30);
+  ULONG uEntries = 0;
+  EXPECT_EQ(ReadHashSize("32g", MaxHashTableBytes(0), &uEntries), HASH_SIZE_READ);
+  EXPECT_EQ(uEntries, 1u << 31);
+  EXPECT_EQ(ReadHashSize("2147483648", MaxHashTableBytes(0), &uEntries), HASH_SIZE_READ);
+  EXPECT_EQ(uEntries, 1u << 31);
+  EXPECT_EQ(ReadHashSize("33g", MaxHashTableBytes(0), &uEntries), HASH_SIZE_TOO_LARGE);
 }
 
-TEST(Options, CpuCounts) {
-  const std::pair<const char*, ULONG> cases[] = {
-      {"0", 2},  {"-3", 2}, {"65", 2},  {"64", 64}, {"1", 1},          {"4", 4},
-      {"8x", 8}, {"abc", 2}, {"", 2},   {" 3", 3},  {"99999999999", 2}, {"+5", 5},
+TEST(Options, HashSizeTexts) {
+  EXPECT_EQ(HashSizeText(0), "no table");
+  EXPECT_EQ(HashSizeText(16), "256 bytes");
+  EXPECT_EQ(HashSizeText(4096), "64 KB");
+  EXPECT_EQ(HashSizeText(65536), "1 MB");
+  EXPECT_EQ(HashSizeText(1u << 31), "32768 MB");
+}
+
+// A refused size prints one line with the reason and the size that stays,
+// and the setting keeps its value: the default, or an earlier option's.
+TEST(Options, HashOptionKeepsItsValueOnABadSize) {
+  Parse({});
+  const ULONG uDefault = g_Options.uNumHashEntries;
+  const std::string sStays = "; the hash table stays at " + HashSizeText(uDefault) + "\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"16x", "Error (unrecognized size, give entries or bytes as in 64m or 1g): \"16x\"" + sStays},
+      {"lots", "Error (unrecognized size, give entries or bytes as in 64m or 1g): \"lots\"" + sStays},
+      {"%s%n", "Error (unrecognized size, give entries or bytes as in 64m or 1g): \"%s%n\"" + sStays},
+      {"99999g", "Error (size too large, at most "},
+      {"4096g", "Error (size too large, at most "},
   };
-  for (const auto& [szArgument, uExpected] : cases) {
-    EXPECT_EQ(ParseCpuCount(szArgument), uExpected) << '"' << szArgument << '"';
+  for (const auto& [szArgument, sMessage] : cases) {
+    TRACE_CAPTURE capture;
+    Parse({"--hash", szArgument});
+    EXPECT_EQ(g_Options.uNumHashEntries, uDefault) << szArgument;
+    EXPECT_EQ(capture.Out().rfind(sMessage, 0), 0u) << capture.Out();
+    EXPECT_EQ(capture.Out().find('\n'), capture.Out().size() - 1) << "one line: " << capture.Out();
+  }
+  TRACE_CAPTURE capture;
+  Parse({"--HASH", "24m", "--hash", "24x"});
+  EXPECT_EQ(g_Options.uNumHashEntries, 1048576u) << "the earlier good size stays";
+  EXPECT_NE(capture.Out().find("; the hash table stays at 16 MB\n"), std::string::npos) << capture.Out();
+}
+
+// --cpus takes a whole number from 1 to 64 and nothing else; anything else
+// is refused and the count stays.
+TEST(Options, CpuCounts) {
+  const std::pair<const char*, ULONG> good[] = {{"1", 1}, {"4", 4}, {"64", 64}, {"08", 8}};
+  for (const auto& [szArgument, uExpected] : good) {
+    TRACE_CAPTURE capture;
+    ULONG uThreads = 77;
+    EXPECT_EQ(ParseCpuCount(szArgument, &uThreads), TRUE) << szArgument;
+    EXPECT_EQ(uThreads, uExpected) << szArgument;
+    EXPECT_EQ(capture.Out(), "");
+  }
+  for (const char* szArgument : {"0", "65", "-1", "-3", "abc", "4x", "", " 3", "3 ", "+5", "1.5", "99999999999",
+                                 "99999999999999999999999"}) {
+    TRACE_CAPTURE capture;
+    ULONG uThreads = 7;
+    EXPECT_EQ(ParseCpuCount(szArgument, &uThreads), FALSE) << '"' << szArgument << '"';
+    EXPECT_EQ(uThreads, 7u) << '"' << szArgument << '"';
+    EXPECT_EQ(capture.Out(), "Error (number of cpus must be 1..64): \"" + std::string(szArgument) + "\"; using 7\n");
   }
   Parse({"--cpus", "64"});
   EXPECT_EQ(g_Options.uNumThreads, 64u);
+  TRACE_CAPTURE capture;
   Parse({"--Cpus", "-3"});
-  EXPECT_EQ(g_Options.uNumThreads, 2u);
+  EXPECT_EQ(g_Options.uNumThreads, 1u) << "the default stays";
+  Parse({"--cpus", "3", "--cpus", "65"});
+  EXPECT_EQ(g_Options.uNumThreads, 3u) << "the earlier good count stays";
 }
 
 TEST(Options, BookAndTablebasePaths) {
@@ -138,18 +205,40 @@ TEST(Options, BookAndTablebasePaths) {
   Parse({"--book", "my.bin", "--egtbpath", "/tb/a;/tb/b"});
   EXPECT_STREQ(g_Options.BookFileName, "my.bin");
   EXPECT_STREQ(g_Options.EGTBPath, "/tb/a;/tb/b");
-  // An over-long name is cut to fit its field.
-  Parse({"--book", std::string(400, 'b')});
-  EXPECT_EQ(std::string(g_Options.BookFileName), std::string(SMALL_STRING_LEN_PLUS_NULL - 1, 'b'));
+  // A name that does not fit its field is refused, not cut: a cut name
+  // would name another file.
+  for (const char* szOption : {"--book", "--egtbpath", "--logfile"}) {
+    TRACE_CAPTURE capture;
+    Parse({"--book", "my.bin", "--egtbpath", "/tb", szOption, std::string(256, 'b'), "--cpus", "3"});
+    EXPECT_STREQ(g_Options.BookFileName, "my.bin");
+    EXPECT_STREQ(g_Options.EGTBPath, "/tb");
+    EXPECT_STREQ(g_Options.LogfileName, "brenvik.log");
+    EXPECT_EQ(g_Options.uNumThreads, 3u) << "parsing goes on";
+    EXPECT_EQ(capture.Out().rfind(std::string("Error (name too long, at most 255 characters): ") + szOption + " \"" +
+                                      std::string(40, 'b') + "...\"; keeping \"",
+                                  0),
+              0u)
+        << capture.Out();
+    EXPECT_FALSE(IsLogStreamOpen());
+  }
+  // 255 characters fit.
+  Parse({"--book", std::string(255, 'b')});
+  EXPECT_EQ(std::string(g_Options.BookFileName), std::string(255, 'b'));
 }
 
 TEST(Options, BatchAndInitialCommand) {
   Parse({"--batch", "--command", "new; go"});
   EXPECT_EQ(g_Options.BatchMode, TRUE);
   EXPECT_STREQ(szInitialCommand, "new; go\r\n");
-  Parse({"--command", std::string(300, 'c')});
+  Parse({"--command", std::string(INITIAL_COMMAND_CHARS, 'c')});
   EXPECT_EQ(std::string(szInitialCommand), std::string(INITIAL_COMMAND_CHARS, 'c') + "\r\n");
   EXPECT_EQ(g_Options.BatchMode, FALSE);
+  // A longer one is refused, not cut: the cut text would be another command.
+  TRACE_CAPTURE capture;
+  Parse({"--command", "help sd", "--command", std::string(INITIAL_COMMAND_CHARS + 1, 'c')});
+  EXPECT_STREQ(szInitialCommand, "help sd\r\n");
+  EXPECT_EQ(capture.Out(), "Error (command too long, at most 254 characters): --command \"" + std::string(40, 'c') +
+                               "...\"; ignored\n");
   szInitialCommand[0] = '\0';
 }
 

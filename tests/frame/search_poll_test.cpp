@@ -121,16 +121,22 @@ TEST_F(SearchPoll, PredictedMoveRecomputesTheLimitsFromItsArrival) {
   EXPECT_EQ(g_MoveTimer.uNodeCheckMask.load(), NODE_CHECK_MASK_NORMAL);
 }
 
-TEST_F(SearchPoll, EndOfInputStopsOnlySearchesThatWaitForInput) {
+// Once input has ended, every search of a game stops: no interface is left
+// to read its move.  Only the tools' own searches go on to their bounds.
+TEST_F(SearchPoll, EndOfInputStopsEverySearchButTheTools) {
   struct Case {
     FLAG fPondering;
     ULONG eMode;
+    FLAG fTool;
+    FLAG fSuite;
     FLAG fStops;
   };
   const Case cases[] = {
-      {TRUE, I_PLAY_WHITE, TRUE},    // pondering: the opponent's move will never come
-      {FALSE, ANALYZE_MODE, TRUE},   // analysing: neither will the next command
-      {FALSE, I_PLAY_WHITE, FALSE},  // thinking on its own move: it ends at its limits
+      {TRUE, I_PLAY_WHITE, FALSE, FALSE, TRUE},   // pondering: the opponent's move will never come
+      {FALSE, ANALYZE_MODE, FALSE, FALSE, TRUE},  // analysing: neither will the next command
+      {FALSE, I_PLAY_WHITE, FALSE, FALSE, TRUE},  // thinking on its own move: nobody reads it
+      {FALSE, I_PLAY_WHITE, TRUE, FALSE, FALSE},  // bench: its depths end it
+      {FALSE, FORCE_MODE, FALSE, TRUE, FALSE},    // a test suite's problem: its limits end it
   };
   for (const Case& c : cases) {
     _ResetInputSystem();
@@ -139,6 +145,8 @@ TEST_F(SearchPoll, EndOfInputStopsOnlySearchesThatWaitForInput) {
     g_Options.PonderingNow = c.fPondering;
     g_Options.ThinkingNow = !c.fPondering;
     g_Options.eGameMode = c.eMode;
+    g_fToolSearchRunning = c.fTool;
+    g_fSuiteProblemActive = c.fSuite;
     TRACE_CAPTURE capture;
     EXPECT_EQ(CheckSearchLimits(ctx.get()), FALSE) << "input has not ended yet";
     PushNewInput("otim 100");
@@ -147,6 +155,8 @@ TEST_F(SearchPoll, EndOfInputStopsOnlySearchesThatWaitForInput) {
     EXPECT_EQ(g_Options.OpponentTimeRemainingMs, 1000u);
     EXPECT_EQ(CheckSearchLimits(ctx.get()), c.fStops) << c.eMode;
     EXPECT_EQ(capture.Out(), c.fStops ? "END OF INPUT --> stop searching now\n" : "") << c.eMode;
+    g_fToolSearchRunning = FALSE;
+    g_fSuiteProblemActive = FALSE;
   }
 }
 

@@ -334,7 +334,7 @@ TEST_F(Tablebases, ThePathSetsProbingUpAndOff) {
   {
     TRACE_CAPTURE capture;
     SetPath("");
-    EXPECT_EQ(capture.Text(), "");
+    EXPECT_EQ(capture.Text(), "InitializeTablebases: no tablebase path; endgame tablebases are off.\n");
   }
   EXPECT_EQ(g_iTablebaseMaxMen.load(), 0);
   EXPECT_EQ(m_Fake.rgPaths.back(), "") << "the earlier tables are released";
