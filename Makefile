@@ -14,6 +14,7 @@
 #   make fuzz-book    run the book reader's libFuzzer target (clang; FUZZ_SECONDS=60)
 #   make test-xboard  one whole game in xboard against fairymax (skips without them)
 #   make match      a refereed match against an opponent (MATCH_* settings below)
+#   make suite      a test suite through the engine's script command (SUITE=path, SUITE_TIME=seconds)
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD     ?= build
 RELEASE   := $(BUILD)/release
@@ -39,7 +40,7 @@ MATCH_ENGINE_ARGS ?=
 MATCH_CONCURRENCY ?= 4
 MATCH_OUT         ?= $(BUILD)/match
 
-.PHONY: all release asan tsan run test test-release test-asan test-tsan test-clang test-xboard match bench bench-perft bench-hash bench-eval bench-search bench-smp bench-think perft-full psqt-table psqt-check fuzz-book format clean
+.PHONY: suite all release asan tsan run test test-release test-asan test-tsan test-clang test-xboard match bench bench-perft bench-hash bench-eval bench-search bench-smp bench-think perft-full psqt-table psqt-check fuzz-book format clean
 
 all: release
 
@@ -83,6 +84,18 @@ match: release
 	MATCH_TOOL='$(MATCH_TOOL)' MATCH_GAMES='$(MATCH_GAMES)' MATCH_TC='$(MATCH_TC)' \
 	  MATCH_OPPONENT='$(MATCH_OPPONENT)' MATCH_ENGINE_ARGS='$(MATCH_ENGINE_ARGS)' MATCH_CONCURRENCY='$(MATCH_CONCURRENCY)' MATCH_OUT='$(MATCH_OUT)' \
 	  tools/match/run.sh $(RELEASE)/brenvik
+
+# A test suite (EPD lines, or a script of commands) searched through the
+# engine's script command, SUITE_TIME seconds a position, one thread: the
+# problems not solved, the score and the total time.  A benchmark, not a
+# test.  SUITE_ARGS are the engine's own arguments.
+SUITE      ?= tests/data/wac.epd
+SUITE_TIME ?= 1
+SUITE_ARGS ?= --hash 64m
+suite: release
+	@if [ ! -f "$(SUITE)" ]; then echo "suite: $(SUITE) not found (set SUITE=path)"; exit 1; fi
+	@$(RELEASE)/brenvik --batch $(SUITE_ARGS) --command "st $(SUITE_TIME); script $(abspath $(SUITE)); quit" | \
+	  grep -E '^(>>>>> Problem|Error|TEST SCRIPT|-{50}$$|    [a-z]|[ 0-9.]+ \.\. )'; true
 
 # The engine's own benchmark in batch mode, which ends with status 255 once
 # its command is done; the searches' lines are left out.

@@ -50,6 +50,20 @@ constexpr size_t ReadUnsignedDecimal(std::string_view sText, uint64_t* pu64Value
   return i;
 }
 
+// Where the first command of a line ends: the first ";" outside double
+// quotes (a double quote toggles the inside state), or the end of sText.
+constexpr size_t FindCommandSeparator(std::string_view sText) {
+  bool fInQuotes = false;
+  for (size_t i = 0; i < sText.size(); i++) {
+    if (sText[i] == '"') {
+      fInQuotes = !fInQuotes;
+    } else if (sText[i] == ';' && !fInQuotes) {
+      return i;
+    }
+  }
+  return sText.size();
+}
+
 // A short text handed back by value.  The formatters and notation writers
 // return one of these instead of a pointer into a static buffer, so that
 // any number of threads can format at the same time.  The text lives as

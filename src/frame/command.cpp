@@ -23,6 +23,8 @@
 #include "movegen/perft.h"
 #include "search/helpers.h"
 #include "search/timer.h"
+#include "frame/suite_commands.h"
+#include "tools/suite.h"
 
 namespace {
 // Rows whose subsystem is not built yet.
@@ -36,9 +38,9 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {".",           StatusCommand,        1, 0, 1, "Show engine's current best line when in analyze mode"},
     {"accepted",    AcceptedCommand,       1, 1, 1, "Internal, part of the WinBoard protocol"},
     {"analyze",     AnalyzeCommand,        0, 0, 1, "Enter analyze mode"},
-    {"avoid",       NOT_YET,        0, 0, 0, "Set a move to avoid (up to three)"},
+    {"avoid",       AvoidCommand,        0, 0, 0, "Set a move to avoid (up to three)"},
     {"bench",       BenchCommand,   0, 0, 0, "Run the benchmark and show results"},
-    {"bestmove",    NOT_YET,        0, 1, 0, "Generate a best move suite from a PGN file"},
+    {"bestmove",    BestMoveCommand,        0, 1, 0, "Generate a best move suite from a PGN file"},
     {"black",       BlackCommand,        0, 0, 1, "Sets black to move and computer to play white"},
     {"book",        NOT_YET,        0, 0, 0, "Manage the opening book"},
     {"computer",    ComputerCommand,        1, 0, 0, "Informs the engine that it is playing another computer"},
@@ -56,7 +58,7 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"hard",        HardCommand,        0, 0, 1, "Enable pondering"},
     {"help",        HelpCommand,    1, 0, 0, "Show a list of commands available"},
     {"hint",        NotImplementedCommand,        0, 0, 1, "Ask the engine for a hint"},
-    {"id",          NOT_YET,        1, 0, 0, "Set a problem id name"},
+    {"id",          IdCommand,        1, 0, 0, "Set a problem id name"},
     {"level",       LevelCommand,   0, 0, 1, "Sets game time controls"},
     {"memory",      MemoryCommand,  0, 0, 1, "Set the memory the engine may use, in megabytes"},
     {"name",        NameCommand,        1, 0, 0, "Tell the engine your name"},
@@ -77,11 +79,11 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"rejected",    RejectedCommand, 1, 1, 1, "Internal, part of the WinBoard protocol"},
     {"remove",      RemoveCommand,  0, 0, 1, "Take back a full move"},
     {"result",      ResultCommand,        0, 0, 1, "Inform the engine about a game result"},
-    {"script",      NOT_YET,        0, 0, 0, "Run a script"},
+    {"script",      ScriptCommand,        0, 0, 0, "Run a script"},
     {"sd",          SdCommand,      1, 0, 1, "Set engine maximum search depth"},
     {"set",         SetCommand,       1, 0, 0, "View or change an engine variable"},
     {"setboard",    SetboardCommand,        0, 0, 1, "Load a board position"},
-    {"solution",    NOT_YET,        0, 0, 0, "Set a solution move (up to three)"},
+    {"solution",    SolutionCommand,        0, 0, 0, "Set a solution move (up to three)"},
     {"sn",          SnCommand,      0, 0, 1, "Set the engine max nodes per search limit"},
     {"st",          StCommand,      0, 0, 1, "Set the engine search time"},
     {"test",        TestCommand,    0, 0, 0, "Run an internal debugging command"},

@@ -86,8 +86,14 @@ bool g_fMovePlayedFromLine = false;
 // name a legal move of the other side.
 std::string g_sLinePlayedWhilePondering;
 
+// Lines read before this stamp wait for the end of the running script.
+double g_dDeferBefore = 0;
+// A search was stopped by a line that waits for its end.
+FLAG g_fStoppedForInput = FALSE;
+
 void PrintStopSearching() {
   Trace("COMPLEX INPUT --> stop searching now\n");
+  g_fStoppedForInput = TRUE;
   SetTimerFlag(TIMER_STOP);
 }
 
@@ -213,6 +219,11 @@ void ParseUserInput(FLAG fSearching) {
     Trace("Exhausted input in batch mode, exiting...\n");
     ExitWithoutCleanup(-1);
   }
+  // A line queued before the running script began waits for its end.
+  if (fSearching && g_dDeferBefore > 0) {
+    double dReadTime = 0;
+    if (PeekNextInput(&dReadTime) != nullptr && dReadTime < g_dDeferBefore) return;
+  }
   // Quit stops a search at once; while waiting it comes after the lines
   // queued before it.
   if (g_fExitProgram && (fSearching || IsQuitDue())) {
@@ -246,6 +257,16 @@ void ParseUserInput(FLAG fSearching) {
     g_sLinePlayedWhilePondering = szLine;
   }
 }
+
+void DeferInputReadBefore(double dStamp) { g_dDeferBefore = dStamp; }
+
+FLAG TakeSearchStoppedForInput() {
+  const FLAG fStopped = g_fStoppedForInput;
+  g_fStoppedForInput = FALSE;
+  return fStopped;
+}
+
+void ServeCommandLine(const char* szLine) { ServeLine(szLine, FALSE, 0); }
 
 bool IsServingDuringSearch() { return g_fServingDuringSearch; }
 

@@ -24,6 +24,22 @@
 // after the lines queued before the "quit" line have been served.
 void ParseUserInput(FLAG fSearching);
 
+// Serves szLine as a line that the engine, waiting for a command, has
+// taken from its input (the script runner's lines): moves, commands and
+// position texts as ParseUserInput serves them, without the input queue.
+void ServeCommandLine(const char* szLine);
+
+// While a script runs (dStamp is when it began; 0 when none runs), the
+// lines that were queued before it began wait for its end: the script's
+// searches serve none of them, not even a "quit" (the lines queued before
+// a quit are served first, and the script is one of them).  Lines that
+// come while it runs are served as in any search.
+void DeferInputReadBefore(double dStamp);
+
+// Whether a search was stopped, since the last call, by a line that must
+// wait for the end of the search ("COMPLEX INPUT"); the report is cleared.
+FLAG TakeSearchStoppedForInput();
+
 // Whether the line being served was taken from inside a running search
 // or perft count (ParseUserInput with fSearching set).
 bool IsServingDuringSearch();
@@ -37,7 +53,7 @@ bool IsServingDuringSearch();
 // their results are the point of a run piped into the engine.
 void PollInputDuringSearch();
 
-// Set while bench runs its searches (main thread only).
+// Set while bench, a script or bestmove runs its searches (main thread only).
 extern FLAG g_fToolSearchRunning;
 
 // The perft count's input poll (installed with SetPerftInputPoll): TRUE,

@@ -118,15 +118,7 @@ INPUT_QUEUE_ENTRY* NewEntry(std::string_view sText, double dReadTime) {
 void QueueInputText(const char* szText, bool fFromReader, double dReadTime) {
   std::string_view sRest(szText);
   for (;;) {
-    bool fInQuotes = false;
-    size_t uEnd = 0;
-    for (; uEnd < sRest.size(); uEnd++) {
-      if (sRest[uEnd] == '"') {
-        fInQuotes = !fInQuotes;
-      } else if (sRest[uEnd] == ';' && !fInQuotes) {
-        break;
-      }
-    }
+    const size_t uEnd = FindCommandSeparator(sRest);
     const std::string_view sPiece = sRest.substr(0, uEnd);
     INPUT_QUEUE_ENTRY* pEntry = NewEntry(sPiece, dReadTime);
     const bool fQuit = StartsWithNoCase(SkipBlanks(sPiece), "quit");

@@ -29,7 +29,9 @@
 #include "search/ordering.h"
 #include "search/repetition.h"
 #include "search/tablebase.h"
+#include "search/root.h"
 #include "search/timer.h"
+#include "tools/suite.h"
 
 FLAG MainInitialization(int argc, char* argv[]) {
   // A panic about a move shows the board and the move.
@@ -65,6 +67,8 @@ FLAG MainInitialization(int argc, char* argv[]) {
   SetSearchInputPoll(PollInputDuringSearch);
   SetPerftInputPoll(PollInputDuringPerft);
   SetGameRepetitionLookup(GameListHasOccurred);
+  // The test-suite runner judges the best move after every iteration.
+  SetRootIterationHook(ScriptIterationDone);
   return TRUE;
 }
 

@@ -20,6 +20,7 @@
 #include "search/tables.h"
 #include "search/thinking.h"
 #include "search/timer.h"
+#include "tools/suite.h"
 
 SEARCHER_CONTEXT_PTR g_MainSearcherContext;
 SEARCHER_CONTEXT_PTR g_PonderSearcherContext;
@@ -124,9 +125,9 @@ FLAG MakeTheMove(SEARCHER_THREAD_CONTEXT* ctx, FLAG fSearched) {
   if (!GameListAddMove(mv)) PanicAt(SITE_OWN_MOVE_REFUSED, GetRootPosition(), mv.uMove, 0, 0);
   const ULONG uMover = ctx->sPosition.uToMove;
   ChargeEngineClock(TimerTimeStamp() - g_dMoveClockStart, g_uMoveNum[uMover] - 1);
-  // The test-suite runner's bookkeeping of the move goes with the
-  // statistics once it exists.
   if (g_Options.VerbosePosting && fSearched) PrintSearchStatistics(ctx);
+  // A test problem ends with the move, whatever is printed.
+  ScriptProblemDone(mv);
   EndSearch();
   return TRUE;
 }

@@ -16,6 +16,8 @@
 
 namespace {
 
+ROOT_ITERATION_HOOK g_pIterationHook = nullptr;
+
 // A root move that gives check is searched half a ply deeper.
 constexpr ULONG ROOT_CHECK_EXTENSION = ONE_PLY / 2;
 
@@ -84,6 +86,8 @@ void FinishSearch(const SEARCHER_THREAD_CONTEXT* ctx) {
 }
 
 }  // namespace
+
+void SetRootIterationHook(ROOT_ITERATION_HOOK pHook) { g_pIterationHook = pHook; }
 
 void ClearRootMarks(SEARCHER_THREAD_CONTEXT* ctx) {
   MOVE_STACK* ms = &ctx->sMoveStack;
@@ -238,7 +242,7 @@ void IterativeDeepening(SEARCHER_THREAD_CONTEXT* ctx) {
         iBeta = iScore + ASPIRATION_HALF_WINDOW;
         SetRootScores(uStm, iScore);
         ClearTimerFlag(TIMER_ROOT_FAIL_HIGH | TIMER_ROOT_FAIL_LOW);
-        // The test-suite runner's check of the iteration's move goes here.
+        if (g_pIterationHook) g_pIterationHook(ctx->mvRootBest, iScore, i);
         r = 0;
         break;
       }

@@ -278,6 +278,12 @@ std::string Served(const std::string& sInput) {
   return CommandOutput(run);
 }
 
+size_t CountOccurrences(const std::string& sText, const std::string& sNeedle) {
+  size_t uCount = 0;
+  for (size_t i = sText.find(sNeedle); i != std::string::npos; i = sText.find(sNeedle, i + 1)) uCount++;
+  return uCount;
+}
+
 bool SanitizerClean(const ENGINE_RUN& run) {
   return run.sErr.find("Sanitizer") == std::string::npos &&
          run.sErr.find("runtime error:") == std::string::npos;

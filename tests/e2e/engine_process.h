@@ -90,6 +90,9 @@ std::string WithoutPrompts(const std::string& sText);
 // commands printed; the engine must end by itself with status 0.
 std::string Served(const std::string& sInput);
 
+// How often sNeedle occurs in sText (overlapping occurrences counted).
+size_t CountOccurrences(const std::string& sText, const std::string& sNeedle);
+
 // True when the run's standard error holds no sanitizer report.
 bool SanitizerClean(const ENGINE_RUN& run);
 

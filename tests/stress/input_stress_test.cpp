@@ -317,7 +317,10 @@ class SESSION {
         break;
       }
       case 1: Send(Pick({"hard\n", "easy\n", "name Someone\n", "rating 2100 1900\n", "accepted usermove\n",
-                         "rejected sigint\n", "variant normal\n", "help sd\n", "?\n"}));
+                         "rejected sigint\n", "variant normal\n", "help sd\n", "?\n", "hint\n", "draw\n",
+                         "memory 16\n", "memory abc\n", "memory 99999999\n", "cores 2\n", "cores 0\n",
+                         "cores abc\n", "option Nonsense=1\n", "option Hash=abc\n", "set\n", "set Nonsense 1\n",
+                         "set ResignThreshold abc\n", "egtpath gaviota /no/such/dir\n", "dump board\n"}));
         break;
       case 2: {
         // A bad position, then a good one: the game continues from there.
@@ -406,7 +409,7 @@ class SESSION {
 
   void Step() {
     ReadLines();
-    switch (Between(0, 12)) {
+    switch (Between(0, 13)) {
       case 0: case 1: IdleNoise(); break;
       case 2:
         Send("new\n");
@@ -440,6 +443,18 @@ class SESSION {
         }
         break;
       case 10: Analyze(); break;
+      case 11:
+        if (Chance(50) && !m_fGameOver) {
+          // The engine takes the side not to move: still the interface's turn.
+          Send("playother\n");
+          m_eMode = m_pos.uToMove == WHITE ? MODE::ENGINE_BLACK : MODE::ENGINE_WHITE;
+        } else {
+          // The interface ends the game; the engine waits in force mode.
+          Send(Pick({"result 1-0 {White mates}\n", "result 1/2-1/2 {Draw agreed}\n", "result * {aborted}\n"}));
+          if (m_eMode != MODE::FORCE) m_fGameOver = true;
+          m_eMode = MODE::FORCE;
+        }
+        break;
       default: BadMove(); break;
     }
     if (m_fEnding) return;
