@@ -63,6 +63,11 @@ struct GAME_OPTIONS {
   FLAG NoBook;  // set: the engine plays no book moves (the interface's book switch is off)
   ULONG uNumThreads;
   ULONG uNumHashEntries;
+  // Set when the command line gave --cpus / --hash: the person who started
+  // the engine chose, and the interface's cores and memory defaults do not
+  // override it (its option dialog does).
+  FLAG fThreadsFromCommandLine;
+  FLAG fHashFromCommandLine;
   FLAG BatchMode;
   FLAG VerbosePosting;
   FLAG Xboard;

@@ -50,6 +50,23 @@ constexpr size_t ReadUnsignedDecimal(std::string_view sText, uint64_t* pu64Value
   return i;
 }
 
+// A decimal number that is the whole text, within iMin..iMax: a sign only
+// when iMin is negative ("+" or "-"), then digits and nothing else.
+// Returns whether it is one; *piValue is set only then.
+constexpr bool ReadWholeDecimal(std::string_view sText, int64_t iMin, int64_t iMax, int64_t* piValue) {
+  bool fNegative = false;
+  if (iMin < 0 && !sText.empty() && (sText[0] == '-' || sText[0] == '+')) {
+    fNegative = sText[0] == '-';
+    sText.remove_prefix(1);
+  }
+  uint64_t u64 = 0;
+  if (sText.empty() || ReadUnsignedDecimal(sText, &u64) != sText.size() || u64 > (1ull << 62)) return false;
+  const int64_t iValue = fNegative ? -static_cast<int64_t>(u64) : static_cast<int64_t>(u64);
+  if (iValue < iMin || iValue > iMax) return false;
+  *piValue = iValue;
+  return true;
+}
+
 // Where the first command of a line ends: the first ";" outside double
 // quotes (a double quote toggles the inside state), or the end of sText.
 constexpr size_t FindCommandSeparator(std::string_view sText) {

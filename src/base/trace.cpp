@@ -18,6 +18,26 @@ FILE* g_pLogStream = nullptr;
 std::string g_sLogName;
 std::mutex g_LogLock;
 std::atomic<TRACE_SINK> g_pTraceSink{nullptr};
+std::atomic<TRACE_LINE_PREFIX> g_pLinePrefix{nullptr};
+// Whether this thread's next text starts a line.
+thread_local bool g_fAtLineStart = true;
+
+// The text with each line's prefix put before it; the line state carries
+// over to the next call.
+std::string WithLinePrefixes(const char* szText, TRACE_LINE_PREFIX pPrefix) {
+  std::string s;
+  for (const char* p = szText; *p != '\0';) {
+    if (g_fAtLineStart) {
+      if (const char* szPrefix = pPrefix(p)) s += szPrefix;
+    }
+    const char* pEnd = strchr(p, '\n');
+    const size_t uLength = pEnd ? static_cast<size_t>(pEnd - p) + 1 : strlen(p);
+    s.append(p, uLength);
+    g_fAtLineStart = pEnd != nullptr;
+    p += uLength;
+  }
+  return s;
+}
 
 // Formats into a zero-filled buffer of TRACE_BUFFER_CHARS; longer output is
 // cut at TRACE_BUFFER_CHARS - 1 characters.
@@ -57,6 +77,14 @@ void Trace(const char* szFormat, ...) {
   va_start(args, szFormat);
   FormatInto(szBuffer, szFormat, args);
   va_end(args);
+  if (const TRACE_LINE_PREFIX pPrefix = g_pLinePrefix.load()) {
+    const std::string sText = WithLinePrefixes(szBuffer, pPrefix);
+    WriteLog(sText.c_str(), false);
+    WriteText(stdout, sText.c_str());
+    fflush(stdout);
+    if (const TRACE_SINK pSink = g_pTraceSink.load()) pSink(sText.c_str(), FALSE);
+    return;
+  }
   WriteLog(szBuffer, false);
   WriteText(stdout, szBuffer);
   fflush(stdout);
@@ -127,3 +155,5 @@ void ExitWithoutCleanup(int iStatus) {
 }
 
 void SetTraceSink(TRACE_SINK pSink) { g_pTraceSink.store(pSink); }
+
+void SetTraceLinePrefix(TRACE_LINE_PREFIX pPrefix) { g_pLinePrefix.store(pPrefix); }

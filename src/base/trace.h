@@ -28,6 +28,16 @@ void CloseLogStream();
 void FlushLogStream();
 FLAG IsLogStreamOpen();
 
+// A routine that looks at the start of each line printed to standard
+// output (the whole line when one call prints it) and returns a prefix to
+// print before it, or nullptr.  The protocols install one: xboard's debug
+// feature marks the engine's diagnostic lines with "# " so that the
+// interface never reads them as commands.  The log stream gets the same
+// text.  nullptr (the default) prints every line as it is.  Installed by
+// the main thread; a line's start is tracked per thread.
+typedef const char* (*TRACE_LINE_PREFIX)(const char* szLineStart);
+void SetTraceLinePrefix(TRACE_LINE_PREFIX pPrefix);
+
 // Sink for tests: when set, Trace/TraceError text is appended here as well
 // (after the real streams).  Only unit tests install one, from their main
 // thread; the pointer is atomic because any thread may print meanwhile.

@@ -189,7 +189,7 @@ FLAG ParseCommandLine(int argc, char* argv[]) {
     }
     const char* szArgument = argv[++i];
     if (EqualsNoCase(sOption, "--cpus")) {
-      ParseCpuCount(szArgument, &g_Options.uNumThreads);
+      if (ParseCpuCount(szArgument, &g_Options.uNumThreads)) g_Options.fThreadsFromCommandLine = TRUE;
     } else if (EqualsNoCase(sOption, "--command")) {
       if (strlen(szArgument) > INITIAL_COMMAND_CHARS) {
         Trace("Error (command too long, at most %u characters): --command %s; ignored\n",
@@ -199,7 +199,7 @@ FLAG ParseCommandLine(int argc, char* argv[]) {
         strcat(szInitialCommand, "\r\n");
       }
     } else if (EqualsNoCase(sOption, "--hash")) {
-      ParseHashSize(szArgument, &g_Options.uNumHashEntries);
+      if (ParseHashSize(szArgument, &g_Options.uNumHashEntries)) g_Options.fHashFromCommandLine = TRUE;
     } else if (EqualsNoCase(sOption, "--egtbpath")) {
       SetNameOption(argv[i - 1], g_Options.EGTBPath, szArgument);
     } else if (EqualsNoCase(sOption, "--book")) {

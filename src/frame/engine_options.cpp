@@ -17,20 +17,6 @@ constexpr UINT64 MEGABYTE = 1ull << 20;
 
 std::string Number(INT i) { return std::to_string(i); }
 
-// A signed decimal number that is the whole text, within INT.
-bool ReadWholeInteger(std::string_view sText, INT* piValue) {
-  bool fNegative = false;
-  if (!sText.empty() && (sText[0] == '-' || sText[0] == '+')) {
-    fNegative = sText[0] == '-';
-    sText.remove_prefix(1);
-  }
-  uint64_t u64 = 0;
-  if (sText.empty() || ReadUnsignedDecimal(sText, &u64) != sText.size()) return false;
-  if (u64 > (fNegative ? 0x80000000ull : 0x7FFFFFFFull)) return false;
-  *piValue = fNegative ? static_cast<INT>(-static_cast<int64_t>(u64)) : static_cast<INT>(u64);
-  return true;
-}
-
 // --- reading and applying each option ---
 
 std::string ReadHash() { return Number(static_cast<INT>(g_uHashTableBytes / MEGABYTE)); }
@@ -164,12 +150,15 @@ OPTION_STATUS ApplyEngineOption(std::string_view sName, std::string_view sValue,
         return OPTION_BAD_VALUE;
       }
       break;
-    case OPTION_SPIN:
-      if (!ReadWholeInteger(sValue, &value.iValue) || value.iValue < pOption->iMin || value.iValue > pOption->iMax) {
+    case OPTION_SPIN: {
+      int64_t iValue = 0;
+      if (!ReadWholeDecimal(sValue, pOption->iMin, pOption->iMax, &iValue)) {
         *psMessage = sName_ + " must be a whole number from " + Number(pOption->iMin) + " to " + Number(pOption->iMax);
         return OPTION_BAD_VALUE;
       }
+      value.iValue = static_cast<INT>(iValue);
       break;
+    }
     case OPTION_COMBO: {
       bool fFound = false;
       for (const char* const* p = pOption->rgszChoices; p && *p; p++) {
@@ -309,8 +298,12 @@ FLAG SetMemoryBudget(ULONG uMegabytes, std::string* psReport) {
   }
   const UINT64 u64Budget = static_cast<UINT64>(uMegabytes) * MEGABYTE;
   const UINT64 u64Fixed = FixedCacheBytes(g_Options.uNumThreads);
-  const bool fFits = u64Budget >= u64Fixed + MEGABYTE;
-  const UINT64 u64ForTable = fFits ? u64Budget - u64Fixed : MEGABYTE;
+  // The fixed caches cannot shrink: when they leave the table less than a
+  // quarter of the budget, the table gets that quarter (at least 1 MB) and
+  // the report says the budget is exceeded.
+  const UINT64 u64Quarter = u64Budget / 4 > MEGABYTE ? u64Budget / 4 : MEGABYTE;
+  const bool fFits = u64Budget >= u64Fixed + u64Quarter;
+  const UINT64 u64ForTable = fFits ? u64Budget - u64Fixed : u64Quarter;
   if (!ResizeOrRefuse(HashEntriesForBytes(u64ForTable), u64ForTable, psReport)) return FALSE;
   *psReport = "memory " + Number(static_cast<INT>(uMegabytes)) + " MB: " + TableReport() + ", per-thread caches " +
               Megabytes(u64Fixed) + (fFits ? "" : " (the fixed caches alone exceed the budget)");

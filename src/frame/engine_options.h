@@ -101,8 +101,10 @@ FLAG SetHashMegabytes(ULONG uMegabytes, std::string* psReport);
 // The memory budget of xboard's memory command, in megabytes: the
 // per-thread caches (pawn and evaluation hashes of every searcher context)
 // and the tablebase cache are fixed, and the main hash table gets the
-// largest power of two that fits in what is left (at least 1 MB, when the
-// fixed caches alone fill the budget, and *psReport says so).  0 for a
+// largest power of two that fits in what is left.  The fixed caches cannot
+// shrink: when they leave less than a quarter of the budget, the table
+// gets the largest power of two within that quarter (at least 1 MB) and
+// *psReport says the budget is exceeded.  0 for a
 // budget of 0 or when the table cannot be had (the previous one stays).
 FLAG SetMemoryBudget(ULONG uMegabytes, std::string* psReport);
 

@@ -21,7 +21,33 @@ bool ReadRating(std::string_view sText, ULONG* puRating) {
   return true;
 }
 
+// A thinking line begins with its depth and its score: two numbers.
+bool IsThinkingLine(std::string_view sLine) {
+  sLine = SkipBlanks(sLine);
+  size_t i = 0;
+  while (i < sLine.size() && IsDigit(sLine[i])) i++;
+  if (i == 0 || i >= sLine.size() || !IsBlank(sLine[i])) return false;
+  sLine = SkipBlanks(sLine.substr(i));
+  if (!sLine.empty() && sLine[0] == '-') sLine.remove_prefix(1);
+  return !sLine.empty() && IsDigit(sLine[0]);
+}
+
 }  // namespace
+
+const char* XboardDiagnosticPrefix(const char* szLine) {
+  static constexpr std::string_view rgsProtocol[] = {
+      "move ",  "feature ", "pong ",     "tellics",      "tellothers", "telluser", "tellopponent", "tellall",
+      "askuser", "Error",   "Illegal move", "resign",    "offer draw", "1-0",      "0-1",          "1/2-1/2",
+      "#",
+  };
+  const std::string_view sLine(szLine);
+  if (sLine.empty() || sLine[0] == '\n') return nullptr;
+  if (IsThinkingLine(sLine)) return nullptr;
+  for (std::string_view s : rgsProtocol) {
+    if (sLine.substr(0, s.size()) == s) return nullptr;
+  }
+  return "# ";
+}
 
 void XboardCommand(const char*, ULONG, char*[], POSITION*) {
   g_Options.Xboard = TRUE;
@@ -36,10 +62,12 @@ void NothingCommand(const char*, ULONG, char*[], POSITION*) {}
 
 void AcceptedCommand(const char*, ULONG argc, char* argv[], POSITION*) {
   if (argc >= 2 && EqualsNoCase(argv[1], "time")) SetClockReported(TRUE);
+  if (argc >= 2 && EqualsNoCase(argv[1], "debug")) SetTraceLinePrefix(XboardDiagnosticPrefix);
 }
 
 void RejectedCommand(const char*, ULONG argc, char* argv[], POSITION*) {
   if (argc >= 2 && EqualsNoCase(argv[1], "time")) SetClockReported(FALSE);
+  if (argc >= 2 && EqualsNoCase(argv[1], "debug")) SetTraceLinePrefix(nullptr);
 }
 
 void UserMoveCommand(const char*, ULONG, char* argv[], POSITION*) { Trace("Error (missing move): %s\n", argv[0]); }
@@ -69,6 +97,8 @@ void ComputerCommand(const char*, ULONG, char*[], POSITION*) { Trace("tellics +a
 void RandomCommand(const char*, ULONG, char*[], POSITION*) { Trace("%u\n", static_cast<unsigned>(rand())); }
 
 void VariantCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos) {
+  // The one variant the engine plays, the one it announces.
+  if (argc >= 2 && EqualsNoCase(argv[1], "normal")) return;
   NotImplementedCommand(szInput, argc, argv, pos);
   Trace("tellics abort\n");
 }

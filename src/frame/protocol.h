@@ -8,6 +8,12 @@
 
 #include "chess.h"
 
+// The prefix of a line printed under xboard once the interface has
+// accepted the debug feature: "# " for a diagnostic line, nullptr for the
+// lines the protocol defines (move, feature, pong, the tell commands,
+// errors, illegal moves, results, thinking lines, empty lines).
+const char* XboardDiagnosticPrefix(const char* szLine);
+
 void XboardCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 // protover, whatever the version asked: the feature lines
 // (PrintFeatureLines); the engine works just as well when the interface
@@ -17,7 +23,9 @@ void ProtoverCommand(const char* szInput, ULONG argc, char* argv[], POSITION* po
 void NothingCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 // accepted FEATURE / rejected FEATURE: the interface's answer to the
 // feature line.  Every feature works either way; a rejected "time" means
-// no clock reports will come, and the engine keeps its clock itself.
+// no clock reports will come, and the engine keeps its clock itself; an
+// accepted "debug" marks every diagnostic line with "# " from then on
+// (XboardDiagnosticPrefix), a rejected one stops that.
 void AcceptedCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void RejectedCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 // usermove MOVE is served by the dispatcher as the move; this handler gets
@@ -27,6 +35,8 @@ void NameCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void RatingCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void ComputerCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void RandomCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+// variant normal: nothing to do; any other variant is refused and the
+// game aborted ("tellics abort").
 void VariantCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void EditCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void PostCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);

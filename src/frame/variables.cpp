@@ -158,22 +158,6 @@ void PrintVariable(const VARIABLE& v) {
   }
 }
 
-// A decimal number that is the whole word: a sign only for a signed row,
-// and within 32 bits of the row's kind.
-bool ReadNumber(std::string_view sWord, bool fSigned, int64_t* piValue) {
-  bool fNegative = false;
-  if (fSigned && !sWord.empty() && (sWord[0] == '-' || sWord[0] == '+')) {
-    fNegative = sWord[0] == '-';
-    sWord.remove_prefix(1);
-  }
-  uint64_t u64 = 0;
-  if (sWord.empty() || ReadUnsignedDecimal(sWord, &u64) != sWord.size()) return false;
-  const uint64_t u64Max = !fSigned ? 0xFFFFFFFFull : fNegative ? 0x80000000ull : 0x7FFFFFFFull;
-  if (u64 > u64Max) return false;
-  *piValue = fNegative ? -static_cast<int64_t>(u64) : static_cast<int64_t>(u64);
-  return true;
-}
-
 // The text of a value word: without the double quotes that enclose it
 // whole.  A quote anywhere else is refused (the texts are shown in quotes
 // and written into PGN tags).
@@ -205,7 +189,9 @@ void SetVariable(const VARIABLE& v, const char* szName, const char* szValue) {
     case 'U':
     case 'I': {
       int64_t iValue = 0;
-      if (!ReadNumber(sValue, v.cKind == 'I', &iValue)) {
+      // A sign only for a signed row, and within its 32 bits.
+      const bool fSigned = v.cKind == 'I';
+      if (!ReadWholeDecimal(sValue, fSigned ? INT32_MIN : 0, fSigned ? INT32_MAX : UINT32_MAX, &iValue)) {
         Trace(v.cKind == 'U' ? "Error (invalid value, must be a number from 0 to 4294967295): %s\n"
                              : "Error (invalid value, must be a number from -2147483648 to 2147483647): %s\n",
               szValue);

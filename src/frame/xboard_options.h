@@ -12,8 +12,15 @@
 // "feature done=1" last.
 void PrintFeatureLines();
 
+// memory N and cores N keep a hash size or a thread count the command
+// line gave (--hash, --cpus), and say so.
 void MemoryCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void CoresCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 void EgtpathCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+// exclude MOVE|all, include MOVE|all: the root moves the searches of the
+// game position leave out (search/rootfilter.h); they take effect at the
+// next search (an analysis running is stopped and starts again).
+void ExcludeCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
+void IncludeCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 // option NAME=VALUE, or option NAME for a button; NAME may hold blanks.
 void OptionCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);

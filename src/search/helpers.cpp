@@ -37,10 +37,7 @@ void BookTime(UINT64* pu64Field, UINT64 u64Since, UINT64 u64Now) {
 ULONG HelperThreadLoop(ULONG uIndex) {
   HELPER_THREAD* h = &g_pHelperThreads[uIndex];
   SEARCHER_THREAD_CONTEXT* ctx = h->pContext.get();
-  // 1. The context's pages are written here, by the thread that uses them,
-  // before any search waits for them.
-  PrefaultSearcherContext(nullptr, ctx);
-  ctx->uThreadNumber = uIndex + 1;
+  // 1. The context was set up by InitializeParallelSearch.
 
   // 2. Each stretch of idle or busy time begins at u64Stretch.
   UINT64 u64Stretch = ClockNanoseconds();
@@ -109,6 +106,12 @@ void InitializeParallelSearch() {
   for (ULONG i = 0; i < uHelpers; i++) {
     g_pHelperThreads[i].iSplitPoint.store(HELPER_IDLE);
     g_pHelperThreads[i].pContext = NewSearcherContext();
+    // Set up here, before the thread starts, so that the main thread may
+    // use the helpers' contexts (clearing their evaluation hashes, say)
+    // as soon as this returns; every page is written now, so that no
+    // search waits for the system to commit them.
+    PrefaultSearcherContext(nullptr, g_pHelperThreads[i].pContext.get());
+    g_pHelperThreads[i].pContext->uThreadNumber = i + 1;
   }
   g_uNumHelpers = uHelpers;
   g_u64StatisticsStart = ClockNanoseconds();

@@ -6,9 +6,11 @@
 #include "movegen/san.h"
 #include "position/data.h"
 #include "position/makemove.h"
+#include "position/sig.h"
 #include "search/hash.h"
 #include "search/ordering.h"
 #include "search/pickers.h"
+#include "search/rootfilter.h"
 #include "search/search.h"
 #include "search/tables.h"
 #include "search/thinking.h"
@@ -80,6 +82,23 @@ void StopAtRoot(const char* szLine) {
   SetTimerFlag(TIMER_STOP);
 }
 
+// The root moves the interface left out are taken off the list.  An
+// analysis with every move left out has nothing to search; the engine's
+// own move is searched among all of them then, since it must play one.
+void LeaveOutExcludedRootMoves(SEARCHER_THREAD_CONTEXT* ctx) {
+  const UINT64 u64Sig = PositionSig(&ctx->sPosition);
+  if (!HasRootMoveFilter(u64Sig)) return;
+  MOVE_STACK* ms = &ctx->sMoveStack;
+  const ULONG uRoot = ctx->uPly;
+  ULONG uKept = ms->uBegin[uRoot];
+  for (ULONG k = ms->uBegin[uRoot]; k < ms->uEnd[uRoot]; k++) {
+    if (!IsRootMoveExcluded(u64Sig, ms->mvf[k].mv)) ms->mvf[uKept++] = ms->mvf[k];
+  }
+  // Nothing was written over when every move was left out.
+  if (uKept == ms->uBegin[uRoot] && !IsAnalysing()) return;
+  ms->uEnd[uRoot] = uKept;
+}
+
 void FinishSearch(const SEARCHER_THREAD_CONTEXT* ctx) {
   g_Options.u64LastSearchNodes = ctx->sCounters.u64Nodes;
   g_MoveTimer.dEndTime = TimerTimeStamp();
@@ -110,6 +129,7 @@ FLAG PrepareRootMoves(SEARCHER_THREAD_CONTEXT* ctx) {
   SetRootScores(uStm, StaticEstimate(ctx, -INFINITY_SCORE, INFINITY_SCORE, TRUE));
   pi->fInCheck = fInCheck;
   GenerateMoves(ctx, MOVE{0}, fInCheck ? GENERATE_ESCAPES : GENERATE_ALL_MOVES);
+  LeaveOutExcludedRootMoves(ctx);
   ClearRootMarks(ctx);
   return fInCheck;
 }

@@ -37,7 +37,8 @@ constexpr SCORE ASPIRATION_JUMP = 600;
 // Makes ctx's current ply the root: clears the root results (mvRootBest,
 // iRootScore, uRootDepth, the line), takes the root's static estimate as
 // the root score of both colours until an iteration ends, and generates the
-// root moves (evasions in check) with their searched marks cleared.
+// root moves (evasions in check) with their searched marks cleared,
+// without the moves the interface left out (search/rootfilter.h).
 // Returns whether the side to move is in check.
 FLAG PrepareRootMoves(SEARCHER_THREAD_CONTEXT* ctx);
 

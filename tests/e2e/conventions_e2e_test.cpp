@@ -5,6 +5,7 @@
 // shows its lines at once and goes on after a mate.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -121,6 +122,58 @@ TEST(Conventions, AnalysisShowsEveryLineAndGoesOnAfterAMate) {
   ASSERT_TRUE(EndedWith(run, 0));
   EXPECT_EQ(run.sOut.find("FORCED MATE"), std::string::npos) << run.sOut;
   EXPECT_EQ(Count(run.sOut, "\nmove "), 0u) << run.sOut;
+}
+
+// exclude and include in analysis: the excluded mate is not searched, the
+// analysis finds the next best move; include all brings the mate back;
+// exclude all leaves nothing to search.
+TEST(Conventions, ExcludedRootMovesAreNotSearched) {
+  ENGINE_SESSION engine;
+  engine.Send(std::string(HANDSHAKE) + "post\nnew\nforce\nsetboard 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\n"
+                                       "exclude d1d8\nanalyze\n");
+  ASSERT_TRUE(engine.WaitFor("The root position is: ", 30)) << engine.Out();
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  engine.Send("ping 1\n");
+  ASSERT_TRUE(engine.WaitFor("pong 1\n", 30)) << engine.Out();
+  const std::string sExcluded = engine.Out();
+  engine.Send("include all\n");
+  ASSERT_TRUE(engine.WaitFor(" 100001 ", 30)) << engine.Out();
+  engine.Send("exclude all\nping 2\n");
+  ASSERT_TRUE(engine.WaitFor("pong 2\n", 30)) << engine.Out();
+  engine.Send("exit\nexclude e9e9\nquit\n");
+  const ENGINE_RUN run = engine.Finish();
+  ASSERT_TRUE(EndedWith(run, 0));
+  EXPECT_EQ(sExcluded.find("Rd8#"), std::string::npos) << sExcluded;
+  EXPECT_EQ(sExcluded.find(" 100001 "), std::string::npos) << sExcluded;
+  EXPECT_NE(run.sOut.find("Error (not a legal move here): exclude e9e9\n"), std::string::npos) << run.sOut;
+}
+
+// Once the interface accepts the debug feature, every diagnostic line is
+// marked with "#", and the protocol's own lines are not.
+TEST(Conventions, DiagnosticLinesAreMarkedOnceDebugIsAccepted) {
+  const std::string sOut = Served(std::string(HANDSHAKE) +
+                                  "accepted debug\npost\nnew\nmemory 300\nsd 3\ngo\nping 1\nnonsense\nquit\n");
+  EXPECT_NE(sOut.find("\n# memory 300 MB: main hash table "), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("\n# The root position is: "), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("\nmove "), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("\npong 1\n"), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("\nError (unknown command): nonsense\n"), std::string::npos) << sOut;
+  // Every line after the acceptance is a protocol line, a thinking line
+  // or marked.
+  size_t uStart = sOut.find("# memory");
+  ASSERT_NE(uStart, std::string::npos);
+  for (size_t uEnd; (uEnd = sOut.find('\n', uStart)) != std::string::npos; uStart = uEnd + 1) {
+    const std::string sLine = sOut.substr(uStart, uEnd - uStart);
+    if (sLine.empty() || sLine[0] == '#' || (sLine.find_first_not_of(' ') != std::string::npos &&
+                                             isdigit(static_cast<unsigned char>(sLine[sLine.find_first_not_of(' ')])))) {
+      continue;
+    }
+    bool fProtocol = false;
+    for (const char* sz : {"move ", "pong ", "Error", "tellothers", "tellics"}) {
+      fProtocol = fProtocol || sLine.rfind(sz, 0) == 0;
+    }
+    EXPECT_TRUE(fProtocol) << "unmarked: " << sLine;
+  }
 }
 
 }  // namespace

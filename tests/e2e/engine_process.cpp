@@ -257,17 +257,22 @@ std::string CommandOutput(const ENGINE_RUN& run) {
   uStart = (uStart == std::string::npos) ? 0 : uStart + strlen(BANNER_LAST_LINE);
   std::string sResult = run.sOut.substr(uStart);
   // The input thread's messages may land anywhere, even inside a line that
-  // the main thread prints in several pieces.
-  for (const char* szThreadLine : {"INPUT THREAD: got end-of-file on stdin, exiting.\n",
+  // the main thread prints in several pieces; under xboard's debug feature
+  // they are marked with "# ".
+  for (const char* szThreadLine : {"# INPUT THREAD: got end-of-file on stdin, exiting.\n",
+                                   "# INPUT THREAD: thread terminating.\n",
+                                   "INPUT THREAD: got end-of-file on stdin, exiting.\n",
                                    "INPUT THREAD: thread terminating.\n"}) {
     for (size_t uPos = sResult.find(szThreadLine); uPos != std::string::npos; uPos = sResult.find(szThreadLine)) {
       sResult.erase(uPos, strlen(szThreadLine));
     }
   }
   sResult = WithoutPrompts(sResult);
-  const std::string sLast = "MAIN THREAD: thread terminating.\n";
-  if (sResult.size() >= sLast.size() && sResult.compare(sResult.size() - sLast.size(), sLast.size(), sLast) == 0) {
-    sResult.erase(sResult.size() - sLast.size());
+  for (const std::string sLast : {"# MAIN THREAD: thread terminating.\n", "MAIN THREAD: thread terminating.\n"}) {
+    if (sResult.size() >= sLast.size() && sResult.compare(sResult.size() - sLast.size(), sLast.size(), sLast) == 0) {
+      sResult.erase(sResult.size() - sLast.size());
+      break;
+    }
   }
   return sResult;
 }

@@ -45,6 +45,22 @@ TEST(Options, SettingsBeforeAGameAreUsedInIt) {
   EXPECT_NE(sOut.find("search threads 1 (0 helpers)\n"), std::string::npos) << sOut;
 }
 
+// A size and a thread count from the command line stay when the interface
+// sends its defaults (a match referee sends "cores 1" to every engine);
+// the engine dialog still changes them.
+TEST(Options, TheCommandLineWinsOverTheInterfacesDefaults) {
+  ENGINE_OPTIONS options;
+  options.args = {"--cpus", "3", "--hash", "8m"};
+  options.sInput = "xboard\nprotover 2\nmemory 300\ncores 1\ndump sizes\noption Threads=2\n";
+  const ENGINE_RUN run = RunEngine(options);
+  ASSERT_TRUE(EndedWith(run, 0));
+  const std::string sOut = CommandOutput(run);
+  EXPECT_NE(sOut.find("memory: keeping the main hash table of --hash, 8 MB\n"), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("cores: keeping the search threads of --cpus, 3\n"), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("Current main hash table size . . . . . . 8388608 bytes (~8 Mb)\n"), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("search threads 2 (1 helpers)\n"), std::string::npos) << sOut;
+}
+
 // The resign threshold set from the dialog: in a position lost by a rook
 // the engine resigns (after three searches below the threshold) instead of
 // playing on.

@@ -14,7 +14,7 @@ namespace {
 const char* const FEATURES =
     "feature done=0\n"
     "feature sigint=0 sigterm=0 myname=\"brenvik 1.00\" ping=1 setboard=1 playother=1 usermove=1 colors=0 "
-    "time=1 analyze=1 reuse=1 memory=1 smp=1 egt=\"gaviota\" variants=\"normal\" nps=0\n";
+    "time=1 analyze=1 reuse=1 memory=1 smp=1 egt=\"gaviota\" variants=\"normal\" nps=0 debug=1 exclude=1\n";
 
 // The text after the last occurrence of sMarker.
 std::string After(const std::string& sText, const std::string& sMarker) {

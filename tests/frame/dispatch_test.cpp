@@ -55,7 +55,7 @@ TEST(SplitCommandWords, AtMost32WordsTheRestUnsplit) {
 }
 
 TEST(CommandTable, RowsAndFlags) {
-  ASSERT_EQ(g_Commands.size(), 62u);
+  ASSERT_EQ(g_Commands.size(), 64u);
   EXPECT_STREQ(g_Commands.front().szName, "?");
   EXPECT_STREQ(g_Commands.back().szName, "xboard");
   std::vector<std::string> invisible, onTheFly, protocol;
@@ -73,7 +73,7 @@ TEST(CommandTable, RowsAndFlags) {
                                                 "post", "protover", "quit", "random", "rated",
                                                 "rating", "rejected", "sd", "set", "time", "unrated",
                                                 "usermove", "version", "winboard", "xboard"}));
-  EXPECT_EQ(protocol.size(), 40u);
+  EXPECT_EQ(protocol.size(), 42u);
   EXPECT_EQ(FindCommand("VERSION"), FindCommand("version"));
   EXPECT_EQ(FindCommand("versio"), nullptr);
 }

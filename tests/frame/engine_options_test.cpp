@@ -132,15 +132,19 @@ TEST_F(OptionTable, TheMemoryBudgetLeavesTheFixedCachesTheirShare) {
   const UINT64 u64Fixed = FixedCacheBytes(1);
   EXPECT_GE(u64Fixed, 2 * sizeof(SEARCHER_THREAD_CONTEXT)) << "the thinking and the pondering context";
   EXPECT_EQ(FixedCacheBytes(3) - u64Fixed, 2 * sizeof(SEARCHER_THREAD_CONTEXT)) << "one context a helper";
-  const ULONG uBudget = static_cast<ULONG>(u64Fixed / MB) + 40;  // 39 to 40 MB left
+  const ULONG uBudget = static_cast<ULONG>(u64Fixed / MB) + 100;  // 99 to 100 MB left
   std::string sReport;
   ASSERT_EQ(SetMemoryBudget(uBudget, &sReport), TRUE) << sReport;
-  EXPECT_EQ(g_uHashTableBytes, 32 * MB) << sReport;
-  EXPECT_NE(sReport.find("main hash table 32 MB"), std::string::npos) << sReport;
-  // A budget the fixed caches fill alone: the smallest table, and a word.
-  ASSERT_EQ(SetMemoryBudget(16, &sReport), TRUE);
-  EXPECT_EQ(g_uHashTableBytes, 1 * MB);
+  EXPECT_EQ(g_uHashTableBytes, 64 * MB) << sReport;
+  EXPECT_NE(sReport.find("main hash table 64 MB"), std::string::npos) << sReport;
+  EXPECT_EQ(sReport.find("exceed"), std::string::npos) << sReport;
+  // A budget the fixed caches fill alone: the table gets a quarter of it
+  // (at least 1 MB), and a word.
+  ASSERT_EQ(SetMemoryBudget(40, &sReport), TRUE);
+  EXPECT_EQ(g_uHashTableBytes, 8 * MB);
   EXPECT_NE(sReport.find("exceed the budget"), std::string::npos) << sReport;
+  ASSERT_EQ(SetMemoryBudget(2, &sReport), TRUE);
+  EXPECT_EQ(g_uHashTableBytes, 1 * MB);
   EXPECT_EQ(SetMemoryBudget(0, &sReport), FALSE);
   EXPECT_EQ(g_uHashTableBytes, 1 * MB);
 }
@@ -191,12 +195,12 @@ TEST_F(OptionTable, OptionLinesOfBothProtocols) {
 }
 
 TEST_F(OptionTable, XboardCommandsSayWhatWasChosenOrRefuseTheLine) {
-  const std::string sMemory = ServeLines("memory " + std::to_string(FixedCacheBytes(1) / MB + 20));
-  EXPECT_NE(sMemory.find("main hash table 16 MB (1048576 entries)"), std::string::npos) << sMemory;
-  EXPECT_EQ(g_uHashTableBytes, 16 * MB);
+  const std::string sMemory = ServeLines("memory " + std::to_string(FixedCacheBytes(1) / MB + 100));
+  EXPECT_NE(sMemory.find("main hash table 64 MB (4194304 entries)"), std::string::npos) << sMemory;
+  EXPECT_EQ(g_uHashTableBytes, 64 * MB);
   for (const char* szBad : {"memory", "memory abc", "memory -5", "memory 12m", "memory 99999999999"}) {
     EXPECT_EQ(ServeLines(szBad), std::string("Error (bad value, megabytes expected): ") + szBad + "\n");
-    EXPECT_EQ(g_uHashTableBytes, 16 * MB) << szBad;
+    EXPECT_EQ(g_uHashTableBytes, 64 * MB) << szBad;
   }
   EXPECT_EQ(ServeLines("cores 2"), "search threads 2 (1 helpers)\n");
   EXPECT_EQ(HelperThreadCount(), 1u);

@@ -42,7 +42,7 @@ TEST_F(Protocol, HandshakeAnnouncesEveryFeatureWithDoneLast) {
   EXPECT_EQ(sFeatures.substr(0, sFeatures.find("feature option=")),
             "feature done=0\n"
             "feature sigint=0 sigterm=0 myname=\"brenvik 1.00\" ping=1 setboard=1 playother=1 usermove=1 "
-            "colors=0 time=1 analyze=1 reuse=1 memory=1 smp=1 egt=\"gaviota\" variants=\"normal\" nps=0\n");
+            "colors=0 time=1 analyze=1 reuse=1 memory=1 smp=1 egt=\"gaviota\" variants=\"normal\" nps=0 debug=1 exclude=1\n");
   // Then one line per dialog option, and done=1 last.
   EXPECT_NE(sFeatures.find("\nfeature option=\"Hash -spin "), std::string::npos) << sFeatures;
   EXPECT_NE(sFeatures.find("\nfeature option=\"ResignThreshold -spin 0 -10000 0\"\n"), std::string::npos);
@@ -53,6 +53,39 @@ TEST_F(Protocol, HandshakeAnnouncesEveryFeatureWithDoneLast) {
   g_Options.Xboard = FALSE;
   EXPECT_EQ(ServeLines("WinBoard"), "\n\n");
   EXPECT_EQ(g_Options.Xboard, TRUE);
+}
+
+// Under an accepted debug feature: the protocol's lines as they are,
+// every other line marked.
+TEST_F(Protocol, DiagnosticLinesAreMarkedForTheInterface) {
+  struct CASE {
+    const char* szLine;
+    bool fMarked;
+  };
+  const CASE rgCases[] = {
+      {"move e2e4\n", false}, {"feature done=1\n", false}, {"pong 3\n", false}, {"tellics resign\n", false},
+      {"tellothers d5\n", false}, {"telluser hi\n", false}, {"tellusererror Illegal position\n", false},
+      {"Error (unknown command): x\n", false}, {"Illegal move: e2e5\n", false}, {"resign\n", false},
+      {"1-0 {White mates}\n", false}, {"0-1 {x}\n", false}, {"1/2-1/2 {x}\n", false},
+      {" 7    -35   123 123456       Nf3 d5\n", false}, {"12 100001  6150 1 Qh7#\n", false},
+      {"\n", false}, {"# already\n", false}, {"The root position is: 8/8\n", true},
+      {"COMPLEX INPUT --> stop searching now\n", true}, {"movement\n", true}, {"Hashing percentages\n", true},
+      {"search threads 2 (1 helpers)\n", true}, {"             0 threat, 0 zug\n", true},
+      {" 7- -0.35  00:01.234\n", true}, {"12\n", true},
+  };
+  for (const CASE& c : rgCases) {
+    const char* szPrefix = XboardDiagnosticPrefix(c.szLine);
+    EXPECT_EQ(szPrefix != nullptr, c.fMarked) << c.szLine;
+    if (szPrefix) {
+      EXPECT_STREQ(szPrefix, "# ");
+    }
+  }
+  // Accepted, every line a handler prints goes through it, line by line.
+  ServeLines("accepted debug");
+  EXPECT_EQ(ServeLines("ping 1;help sd;nonsense"),
+            "pong 1\n# sd           : Set engine maximum search depth\nError (unknown command): nonsense\n");
+  ServeLines("rejected debug");
+  EXPECT_EQ(ServeLines("help sd"), "sd           : Set engine maximum search depth\n");
 }
 
 TEST_F(Protocol, NameAndRatingGoToThePlayersRecords) {
@@ -94,6 +127,7 @@ TEST_F(Protocol, InformingCommandsAndFlags) {
       {"draw", ""},
       {"hint", "Error (not implemented): hint\n"},
       {"variant suicide", "Error (not implemented): variant\ntellics abort\n"},
+      {"variant normal", ""},
       {"usermove", "Error (missing move): usermove\n"},
       {".", ""},
   };

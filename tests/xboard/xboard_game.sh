@@ -2,7 +2,11 @@
 # Plays one complete game of the engine against fairymax in Debian's
 # xboard, unattended under Xvfb, and checks what xboard saved: the game
 # ended with a result, the engine made no illegal move, did not lose on
-# time or crash, and answered every ping.
+# time or crash, and answered every ping.  xboard runs with two cores, a
+# memory setting and the tablebase path: the debug file must show that the
+# engine received memory, cores and egtpath and said what it chose, that
+# xboard took the engine's options, and that every mate score in the
+# engine's thinking lines is in xboard's form (100000 + N).
 #
 #   tests/xboard/xboard_game.sh ENGINE [WORK_DIR]
 #
@@ -79,6 +83,11 @@ if ! probe_engine; then
   exit 1
 fi
 
+# The tablebase path xboard hands on, when the tables are installed.
+EGT_DIR=/usr/share/gaviotatb/gtb4
+egt_args=()
+[ -d "$EGT_DIR" ] && egt_args=(-egtFormats "gaviota:$EGT_DIR")
+
 ponder=-xponder
 [ "$PONDER" = 1 ] && ponder=-ponder
 # Each game gets at most this long: two clocks, the increments of a long
@@ -87,6 +96,7 @@ limit=$((GAMES * 240 + 30))
 (cd "$WORK" && timeout "$limit" xvfb-run -a xboard \
   -fcp "$ENGINE" -fd "$WORK" -scp "$HERE/fairymax.sh" -sd "$WORK" \
   -mg "$GAMES" -tc "$TC" -inc "$INC" "$ponder" \
+  -smpCores 2 -defaultHashSize 32 -defaultCacheSizeEGTB 4 "${egt_args[@]}" \
   -noGUI -xexit -saveSettingsOnExit false -autoflag \
   -sgf "$PGN" -debug -nameOfDebugFile "$DEBUG" >"$WORK/xboard.out" 2>"$WORK/xboard.err")
 status=$?
@@ -139,6 +149,28 @@ if [ -s "$DEBUG" ]; then
   done
   pings=$(grep -o '>first : ping [0-9]*' "$DEBUG" | wc -l)
   echo "xboard game: $pings pings sent to the engine"
+
+  # The settings: received, and what the engine chose said on a debug line.
+  grep -q '>first : memory [0-9]' "$DEBUG" || fail "xboard sent no memory command"
+  grep -q '<first : # memory [0-9]* MB: main hash table' "$DEBUG" || fail "the engine did not say what memory gave"
+  grep -q '>first : cores 2' "$DEBUG" || fail "xboard sent no cores command"
+  grep -q '<first : # search threads 2 (1 helpers)' "$DEBUG" || fail "the engine did not take two threads"
+  if [ -d "$EGT_DIR" ]; then
+    grep -q ">first : egtpath gaviota $EGT_DIR" "$DEBUG" || fail "xboard sent no egtpath command"
+    grep -q '<first : # Found [0-9]-men endgame tablebases' "$DEBUG" ||
+      fail "the engine did not say which tablebases the path gave"
+  fi
+  echo "xboard game: $(grep -m1 '<first : # memory' "$DEBUG" | sed 's/.*# //')"
+  # The engine's options are in xboard's list: it took every one.
+  options=$(grep -c '<first : feature option=' "$DEBUG")
+  [ "$options" -ge 9 ] || fail "$options option features sent, 9 expected"
+  grep -q '>first : rejected option' "$DEBUG" && fail "xboard rejected an option: $(grep -m1 '>first : rejected option' "$DEBUG")"
+  grep -q '>first : accepted option' "$DEBUG" || fail "xboard accepted none of the engine's options"
+  # Mate scores in xboard's form: no thinking line carries a raw mate score.
+  raw=$(grep -E '<first : *[0-9]+ +-?32[0-9]{3} ' "$DEBUG" | head -1)
+  [ -n "$raw" ] && fail "a raw mate score in a thinking line: $raw"
+  mates=$(grep -cE '<first : *[0-9]+ +-?1000[0-9]{2} ' "$DEBUG")
+  echo "xboard game: $options options, $mates thinking lines with a mate score"
 fi
 
 if [ $FAILED = 0 ]; then
