@@ -68,7 +68,10 @@ void NewCommand(const char*, ULONG, char*[], POSITION*) {
 
 void ForceCommand(const char*, ULONG, char*[], POSITION*) { SetGameMode(FORCE_MODE); }
 
-void GoCommand(const char*, ULONG, char*[], POSITION*) { SetGameMode(ModePlaying(GetGameColorToMove())); }
+void GoCommand(const char*, ULONG, char*[], POSITION*) {
+  if (g_fBoardRefused) Trace("Error (no position, the last one was refused): go\n");
+  SetGameMode(ModePlaying(GetGameColorToMove()));
+}
 
 void PlayOtherCommand(const char*, ULONG, char*[], POSITION*) {
   SetGameMode(ModePlaying(FlipColor(GetGameColorToMove())));
@@ -131,6 +134,9 @@ void ResultCommand(const char*, ULONG argc, char* argv[], POSITION*) {
 }
 
 ULONG DecideTurn() {
+  // The interface's board is not the engine's: no search of the old
+  // position, whose move or analysis would not fit the interface's game.
+  if (g_fBoardRefused) return TURN_WAIT;
   const ULONG uToMove = GetRootPosition()->uToMove;
   switch (g_Options.eGameMode) {
     case I_PLAY_WHITE: return uToMove == WHITE ? TURN_THINK : TURN_PONDER;

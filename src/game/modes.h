@@ -33,13 +33,14 @@ void AnalyzeCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos
 void ExitCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 // setboard FEN: a new game from that position, in force mode; without an
 // argument the FEN of the game position is printed.  A position refused
-// sets g_fBoardRefused: moves are refused until a position is taken.
+// sets g_fBoardRefused: moves are refused, and the engine neither thinks,
+// ponders nor analyses (go says so), until a position is taken.
 void SetboardCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 // result RESULT [COMMENT]: the interface reports how the game ended.
 void ResultCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);
 
 // What the engine does at a turn of the main loop, from the mode and the
-// side to move of the game.
+// side to move of the game (TURN_WAIT while g_fBoardRefused is set).
 constexpr ULONG TURN_WAIT = 0;     // force mode: serve one command
 constexpr ULONG TURN_THINK = 1;    // the engine is to move
 constexpr ULONG TURN_PONDER = 2;   // the opponent is to move

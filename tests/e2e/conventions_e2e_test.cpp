@@ -81,6 +81,20 @@ TEST(Conventions, ASearchStoppedByTheEndOfTheEnginesPartPlaysNoMove) {
   EXPECT_EQ(Count(run.sOut, "\nmove "), 0u) << run.sOut;
 }
 
+// The interface sends go after the refused position all the same: the
+// engine plays no move of its old position (the interface would call it
+// illegal), and plays again once a position is set.
+TEST(Conventions, NoSearchAfterARefusedSetboardUntilAPositionIsSet) {
+  const std::string sOut = Served(std::string(HANDSHAKE) +
+                                  "new\nforce\nsetboard 8/8/8/4k3/8/8/8/QK6 w - - 0 1\nsd 3\ngo\nping 1\n"
+                                  "setboard 8/8/8/4k3/8/8/8/1Q1K4 w - - 0 1\nsd 3\ngo\nping 2\n");
+  EXPECT_NE(sOut.find("Error (no position, the last one was refused): go\n"), std::string::npos) << sOut;
+  const size_t uPong = sOut.find("pong 1\n");
+  ASSERT_NE(uPong, std::string::npos) << sOut;
+  EXPECT_EQ(sOut.substr(0, uPong).find("\nmove "), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find("\nmove ", uPong), std::string::npos) << "the good position is played:\n" << sOut;
+}
+
 TEST(Conventions, MovesAreRefusedAfterARefusedSetboardUntilAPositionIsSet) {
   const std::string sOut = Served(std::string(HANDSHAKE) +
                                   "new\nforce\nsetboard 8/8/8 w - - 0 1\nusermove e2e4\nusermove Nf3\n"
