@@ -11,6 +11,7 @@
 #   make bench-think  20 searches of 0.3 s in a row in one process against bench's nodes per second (python3)
 #   make perft-full   the whole perft suite at every published depth
 #   make psqt-table / psqt-check   remake or check the quiet-move placement table
+#   make psqt-compare the engine's psqt command against psqtgen on PSQT_PGN
 #   make fuzz-book    run the book reader's libFuzzer target (clang; FUZZ_SECONDS=60)
 #   make test-xboard  one whole game in xboard against fairymax (skips without them)
 #   make match      a refereed match against an opponent (MATCH_* settings below)
@@ -40,7 +41,7 @@ MATCH_ENGINE_ARGS ?=
 MATCH_CONCURRENCY ?= 4
 MATCH_OUT         ?= $(BUILD)/match
 
-.PHONY: suite all release asan tsan run test test-release test-asan test-tsan test-clang test-xboard match bench bench-perft bench-hash bench-eval bench-search bench-smp bench-think perft-full psqt-table psqt-check fuzz-book format clean
+.PHONY: suite all release asan tsan run test test-release test-asan test-tsan test-clang test-xboard match bench bench-perft bench-hash bench-eval bench-search bench-smp bench-think perft-full psqt-table psqt-check psqt-compare fuzz-book format clean
 
 all: release
 
@@ -139,6 +140,13 @@ psqt-table: release
 psqt-check: release
 	@if [ ! -f "$(PSQT_PGN)" ]; then echo "psqt-check: $(PSQT_PGN) not found, skipped"; exit 0; fi; \
 	$(RELEASE)/psqtgen $(PSQT_PGN) | diff -u src/movegen/psqt.cpp - && echo "psqt-check: table matches $(PSQT_PGN)"
+
+# The engine's psqt command against psqtgen's own count of the same games.
+psqt-compare: release
+	@if [ ! -f "$(PSQT_PGN)" ]; then echo "psqt-compare: $(PSQT_PGN) not found, skipped"; exit 0; fi; \
+	$(RELEASE)/brenvik --batch --command "psqt $(abspath $(PSQT_PGN))" | tr '\r' '\n' | sed -n '/^ULONG g_PSQT/,/^};/p' > $(RELEASE)/psqt-engine.txt; \
+	$(RELEASE)/psqtgen --declaration $(PSQT_PGN) > $(RELEASE)/psqt-generator.txt && \
+	diff -u $(RELEASE)/psqt-generator.txt $(RELEASE)/psqt-engine.txt && echo "psqt-compare: the engine's counts of $(PSQT_PGN) match psqtgen's"
 
 # The book reader under libFuzzer with ASan and UBSan, for FUZZ_SECONDS.
 fuzz-book:

@@ -72,21 +72,29 @@ std::string TableText(const DNA_DESCRIPTOR& d) {
 
 // The table and the place within it of value number uIndex of the text.
 std::string WhereIs(ULONG uIndex) {
-  ULONG uFirst = 0;
-  for (ULONG t = 0; t < DNA_TABLE_COUNT; t++) {
-    const DNA_DESCRIPTOR& d = g_DnaDescriptors[t];
-    if (uIndex < uFirst + d.uCount) {
-      return "table " + std::to_string(t) + " (" + d.szName + "), value " + std::to_string(uIndex - uFirst + 1) +
-             " of " + std::to_string(d.uCount);
-    }
-    uFirst += d.uCount;
-  }
-  return "after the last table";
+  ULONG uTable = 0, uOffset = 0;
+  if (!FindDnaValue(uIndex, &uTable, &uOffset)) return "after the last table";
+  const DNA_DESCRIPTOR& d = g_DnaDescriptors[uTable];
+  return "table " + std::to_string(uTable) + " (" + d.szName + "), value " + std::to_string(uOffset + 1) + " of " +
+         std::to_string(d.uCount);
 }
 
 bool IsSeparator(char c) { return c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 }  // namespace
+
+FLAG FindDnaValue(ULONG uIndex, ULONG* puTable, ULONG* puOffset) {
+  ULONG uFirst = 0;
+  for (ULONG t = 0; t < DNA_TABLE_COUNT; t++) {
+    if (uIndex < uFirst + g_DnaDescriptors[t].uCount) {
+      *puTable = t;
+      *puOffset = uIndex - uFirst;
+      return 1;
+    }
+    uFirst += g_DnaDescriptors[t].uCount;
+  }
+  return 0;
+}
 
 std::string DnaToText() {
   std::string s;
@@ -248,19 +256,22 @@ FLAG WriteDnaFile(const char* szFileName) {
   return 1;
 }
 
-void TraceDnaText(const char* szPrefix, const char* szSuffix) {
+namespace {
+
+typedef void (*TRACE_FUNCTION)(const char* szFormat, ...);
+
+void TraceTables(TRACE_FUNCTION pfnTrace, const char* szPrefix, const char* szSuffix) {
   for (ULONG t = 0; t < DNA_TABLE_COUNT; t++) {
-    Trace("%s%s\n", t == 0 ? szPrefix : "", TableText(g_DnaDescriptors[t]).c_str());
+    pfnTrace("%s%s\n", t == 0 ? szPrefix : "", TableText(g_DnaDescriptors[t]).c_str());
   }
-  if (*szSuffix) Trace("%s", szSuffix);
+  if (*szSuffix) pfnTrace("%s", szSuffix);
 }
 
-void TraceDnaTextToLog(const char* szPrefix, const char* szSuffix) {
-  for (ULONG t = 0; t < DNA_TABLE_COUNT; t++) {
-    TraceToLog("%s%s\n", t == 0 ? szPrefix : "", TableText(g_DnaDescriptors[t]).c_str());
-  }
-  if (*szSuffix) TraceToLog("%s", szSuffix);
-}
+}  // namespace
+
+void TraceDnaText(const char* szPrefix, const char* szSuffix) { TraceTables(Trace, szPrefix, szSuffix); }
+
+void TraceDnaTextToLog(const char* szPrefix, const char* szSuffix) { TraceTables(TraceToLog, szPrefix, szSuffix); }
 
 void LogDnaText() { TraceDnaTextToLog("", ""); }
 

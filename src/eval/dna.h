@@ -37,6 +37,10 @@ constexpr INT DNA_VALUE_LIMIT = 10000;
 // The tables in the order of the text.
 extern const std::array<DNA_DESCRIPTOR, DNA_TABLE_COUNT> g_DnaDescriptors;
 
+// The table (descriptor number) and the place within it of value number
+// uIndex of the text; 0 when uIndex is beyond the last value.
+FLAG FindDnaValue(ULONG uIndex, ULONG* puTable, ULONG* puOffset);
+
 // 10 characters per value and one more: what the text of values of at most
 // nine digits and a sign needs.  The text itself is never cut to it.
 constexpr ULONG DnaTextCapacity() { return 10 * DNA_VALUE_COUNT + 1; }

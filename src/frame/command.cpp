@@ -25,6 +25,7 @@
 #include "search/timer.h"
 #include "frame/suite_commands.h"
 #include "tools/suite.h"
+#include "tools/psqt.h"
 
 namespace {
 // Rows whose subsystem is not built yet.
@@ -73,7 +74,7 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"playother",   PlayOtherCommand,        0, 0, 1, "Play the other side"},
     {"post",        PostCommand,        1, 0, 1, "Show thinking"},
     {"protover",    ProtoverCommand,        1, 1, 1, "Internal part of the WinBoard protocol"},
-    {"psqt",        NOT_YET,        0, 1, 0, "Learn a set of PSQT settings from a PGN file"},
+    {"psqt",        PsqtCommand,     0, 1, 0, "Learn a set of PSQT settings from a PGN file"},
     {"quit",        QuitCommand,    1, 0, 0, "Exit the engine"},
     {"random",      RandomCommand,        1, 1, 1, "no-op"},
     {"rated",       NothingCommand,        1, 0, 0, "Inform the engine that this is a rated game"},

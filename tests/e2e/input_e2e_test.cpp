@@ -61,7 +61,7 @@ TEST(Input, LongLineIsRefusedAsAWhole) {
 }
 
 TEST(Input, NotImplementedCommand) {
-  EXPECT_EQ(Served("psqt games.pgn\n"), "Error (not implemented): psqt\n");
+  EXPECT_EQ(Served("hint\n"), "Error (not implemented): hint\n");
 }
 
 TEST(Input, QuitInCapitalsAfterSpacesEndsTheEngine) {

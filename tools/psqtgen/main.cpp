@@ -8,6 +8,12 @@
 // exactly.  The output is the source file src/movegen/psqt.cpp:
 //
 //     psqtgen games.pgn > src/movegen/psqt.cpp
+//
+// With --declaration it prints the plain counts scaled as the engine's
+// psqt command prints them (no cap, pawns and every row as counted), so
+// that the two counts can be compared:
+//
+//     psqtgen --declaration games.pgn
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +29,7 @@
 #include "position/makemove.h"
 #include "position/move.h"
 #include "position/sig.h"
+#include "tools/psqt.h"
 
 namespace {
 
@@ -104,13 +111,15 @@ bool CountGame(const std::string& sMovetext, SEARCHER_THREAD_CONTEXT* ctx, COUNT
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: %s games.pgn > src/movegen/psqt.cpp\n", argv[0]);
+  const bool fDeclaration = argc == 3 && strcmp(argv[1], "--declaration") == 0;
+  if (argc != 2 && !fDeclaration) {
+    fprintf(stderr, "usage: %s [--declaration] games.pgn > src/movegen/psqt.cpp\n", argv[0]);
     return 2;
   }
-  FILE* pFile = fopen(argv[1], "rb");
+  const char* szFile = argv[argc - 1];
+  FILE* pFile = fopen(szFile, "rb");
   if (!pFile) {
-    fprintf(stderr, "psqtgen: can't open \"%s\"\n", argv[1]);
+    fprintf(stderr, "psqtgen: can't open \"%s\"\n", szFile);
     return 1;
   }
   SystemDependentInitialization();
@@ -146,6 +155,16 @@ int main(int argc, char* argv[]) {
   }
   FinishGame();
   fclose(pFile);
+
+  if (fDeclaration) {
+    PSQT_COUNTS table{};
+    for (PIECE p = 2; p <= 13; p++) {
+      for (COOR c = 0; c < 128; c++) table[p - 2][c] = counts[p - 2][c];
+    }
+    fputs(PsqtDeclaration(table).c_str(), stdout);
+    fprintf(stderr, "psqtgen: %u games, %u replayed\n", uGames, uReplayed);
+    return 0;
+  }
 
   unsigned long long uMax = 0;
   for (auto& row : counts) for (unsigned long long u : row) uMax = u > uMax ? u : uMax;
