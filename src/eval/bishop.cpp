@@ -27,7 +27,7 @@ void EvalBishop(POSITION* pos, COOR c, const PAWN_HASH_ENTRY* pPawns) {
   pos->u64BishopPawnMask = u64Mask;
   const SLIDER_MOVES moves =
       TraceSlider(pos, uColor, c, g_iBishopDirs, g_BishopRules, ATTACK_MINOR, ATTACK_XRAY_MINOR, [](COOR) {});
-  iScore += g_iBishopMobility[moves.uTotal] + g_iBishopLongestRay[moves.uLongestRay];
+  iScore += g_iBishopMobility[moves.uTotal] * g_iMobilityWeight[1] / 8 + g_iBishopLongestRay[moves.uLongestRay];
   pos->iScore[uColor] += iScore;
 
   if (IsOutpost(uColor, c, pPawns->u64Pawns[uEnemy] & ~pPawns->u64Weak[uEnemy]) &&

@@ -217,10 +217,12 @@ SCORE Eval(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta) {
     }
   }
 
-  // 3. Material; the kings' values cancel in the difference.
+  // 3. Material; the kings' values cancel in the difference.  The side to
+  // move has the tempo.
   for (ULONG c = BLACK; c <= WHITE; c++) {
     pos->iScore[c] = static_cast<INT>(pos->uPawnMaterial[c] + pos->uNonPawnMaterial[c]);
   }
+  pos->iScore[uStm] += g_iSideToMove[0];
   pCounters->u64PawnProbes++;
 
   // 4. The pawn hash: the pawn analysis runs only for new pawn structures

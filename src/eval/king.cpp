@@ -33,6 +33,8 @@ constexpr INT g_AttackerTypeWeight[32] = {0, 0, 2, 2, 1, 1, 3, 3, 1, 1, 3, 3, 2,
                                           2, 2, 3, 3, 2, 2, 4, 4, 2, 2, 4, 4, 3, 4, 5, 5};
 
 constexpr INT KING_DANGER_LAST = 41;  // g_iKingDanger has 42 entries
+// Counts beyond the table's last entry that still add to the danger.
+constexpr INT KING_DANGER_BEYOND_COUNTS = 8;
 // Above this piece material (1300 besides the king) the square's own
 // exposure counts in full.
 constexpr ULONG HEAVY_ATTACK_MATERIAL = VALUE_KING + 1300;
@@ -168,10 +170,17 @@ void EvalKing(POSITION* pos, COOR k, const PAWN_HASH_ENTRY* pPawns) {
     INT iDanger = static_cast<INT>(pos->uKingZoneAttackers[uColor] / 2);
     if (pos->uNonPawnMaterial[uEnemy] > HEAVY_ATTACK_MATERIAL) iDanger += g_iKingExposure[uColor][k];
     iDanger += DangerFromZone(pos, uColor, k) + DangerFromPawns(uColor, k, pPawns);
-    // Tuned tables may push the count off either end of the danger table.
+    // Tuned tables may push the count off either end of the danger table;
+    // beyond its end a few more counts each add the same again.
     if (iDanger < 0) iDanger = 0;
-    if (iDanger > KING_DANGER_LAST) iDanger = KING_DANGER_LAST;
-    iSafety = g_iKingDanger[iDanger] * g_iMiddlegameScale[pos->uNonPawnMatInPawns[uEnemy]] / 8;
+    INT iTable = 0;
+    if (iDanger > KING_DANGER_LAST) {
+      const INT iBeyond = iDanger - KING_DANGER_LAST;
+      iTable = (iBeyond < KING_DANGER_BEYOND_COUNTS ? iBeyond : KING_DANGER_BEYOND_COUNTS) * g_iKingDangerBeyondTable[0];
+      iDanger = KING_DANGER_LAST;
+    }
+    iTable += g_iKingDanger[iDanger];
+    iSafety = iTable * g_iMiddlegameScale[pos->uNonPawnMatInPawns[uEnemy]] / 8;
 
     // A king that has not castled, with pieces still on: its minor pieces
     // should come out, and each castling right given up costs.

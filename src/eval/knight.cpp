@@ -54,6 +54,6 @@ void EvalKnight(POSITION* pos, COOR c, const PAWN_HASH_ENTRY* pPawns) {
     if (rule >> TRACE_SPECIAL_SHIFT != TRACE_PLAIN) rule = SpecialTraceRule(pos, uColor, t, rule);
     uMoves += ((AttackWord(pos, uEnemy, t) | COUNT_NEVER) & rule) == 0;
   }
-  pos->iScore[uColor] += g_iKnightMobility[uMoves];
+  pos->iScore[uColor] += g_iKnightMobility[uMoves] * g_iMobilityWeight[0] / 8;
   NotePieceMobility(pos, uColor, c, uMoves, uMoves);
 }

@@ -132,3 +132,12 @@ extern INT g_iKingEndgamePsq[128];
 extern INT g_iKingDanger[42];
 // 55: for each castling right an uncastled king has lost.
 extern INT g_iLostCastlingRight;
+
+// Beyond the 56 tables above, added after them in the DNA text:
+// 56: the side to move's bonus (the tempo).
+extern INT g_iSideToMove[1];
+// 57: eighths by which each piece kind's mobility table counts: knight,
+// bishop, rook, queen.
+extern INT g_iMobilityWeight[4];
+// 58: king danger for each count beyond the danger table's last entry.
+extern INT g_iKingDangerBeyondTable[1];

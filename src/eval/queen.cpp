@@ -21,7 +21,7 @@ void EvalQueen(POSITION* pos, COOR c) {
   ULONG uNearKing = 0;
   const SLIDER_MOVES moves = TraceSlider(pos, uColor, c, g_iQueenDirs, g_QueenRules, ATTACK_QUEEN, ATTACK_XRAY_QUEEN,
                                          [&](COOR t) { uNearKing += Distance(t, cEnemyKing) <= 1; });
-  iScore += g_iQueenMobility[moves.uTotal] + static_cast<INT>(uNearKing) * g_iQueenKingZone;
+  iScore += g_iQueenMobility[moves.uTotal] * g_iMobilityWeight[3] / 8 + static_cast<INT>(uNearKing) * g_iQueenKingZone;
   pos->iScore[uColor] += iScore;
   NotePieceMobility(pos, uColor, c, moves.uTotal, moves.uTotal);
 }

@@ -43,7 +43,8 @@ void EvalRook(POSITION* pos, COOR c, const PAWN_HASH_ENTRY* pPawns) {
   // Rook mobility counts for more as the enemy's pieces come off.
   const SLIDER_MOVES moves =
       TraceSlider(pos, uColor, c, g_iRookDirs, g_RookRules, ATTACK_ROOK, ATTACK_XRAY_ROOK, [](COOR) {});
-  iScore += (g_iEndgameScale[pos->uNonPawnMatInPawns[uEnemy]] + 1) * g_iRookMobility[moves.uTotal] / 8 +
+  iScore += (g_iEndgameScale[pos->uNonPawnMatInPawns[uEnemy]] + 1) * g_iRookMobility[moves.uTotal] *
+                g_iMobilityWeight[2] / 64 +
             g_iRookLongestRay[moves.uLongestRay];
 
   // A rook in the corner behind a king that moved toward it instead of

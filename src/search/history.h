@@ -4,7 +4,7 @@
 //
 // Who writes what: every change to either table is made under
 // g_HistoryLock (UpdateDynamicMoveOrdering, HalveHistory,
-// ClearDynamicMoveOrdering).  The pickers and ShouldReduceMove read the
+// ClearDynamicMoveOrdering).  The pickers and LateMoveReduction read the
 // counters without the lock, as they must on every node; the counters are
 // relaxed atomics so these reads are not data races, and a value read in
 // the middle of an update only changes the order of the moves.

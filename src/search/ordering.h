@@ -1,6 +1,6 @@
 // Move ordering after a node: the killers of the searcher's context, the
 // shared history and cutoff statistics (history.h), the per-ply pick limits,
-// and the test that lets a late quiet move be searched one ply shallower.
+// and the reduction of late quiet moves.
 // The pickers that use all this are in pickers.h.
 #pragma once
 
@@ -31,11 +31,13 @@ constexpr bool IsQuietMove(MOVE mv) { return !mv.IsCaptureOrPromotion(); }
 //    moves from the list's first index up to uIndex - 2 are penalised.
 void UpdateDynamicMoveOrdering(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, MOVE mv, SCORE iScore, ULONG uIndex);
 
-// Whether mv, just made from the node at ply ctx->uPly - 1 as its
-// uMovesTaken-th move (this one included), is to be searched one ply
-// shallower: a null-window node of depth two plies or more, more than five
-// moves taken, no extension, a quiet move that is no escape and gives no
-// check, no killer of the node's ply or of two plies up, and a cutoff rate
-// of at most 10% in its statistics.  Reads the statistics without the lock.
-bool ShouldReduceMove(SCORE iAlpha, SCORE iBeta, const SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth,
-                      ULONG uMovesTaken, MOVE mv, INT iExtension);
+// How much shallower (in 1/64 ply, 0 for not at all) mv, just made from the
+// node at ply ctx->uPly - 1 as its uMovesTaken-th move (this one included), is
+// searched: a late quiet move that is no escape, gives no check, is not
+// extended and no killer of the node's ply, from the fourth move on at two
+// plies of depth or more.  The reduction grows with the logarithms of the
+// depth and the move number; a ply less at a principal-variation node, for
+// a killer of two plies up and for a move refuting more than 10% of its
+// tries; the reduced search keeps at least one ply.
+ULONG LateMoveReduction(SCORE iAlpha, SCORE iBeta, const SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth,
+                        ULONG uMovesTaken, MOVE mv, INT iExtension);

@@ -4,6 +4,8 @@
 // which a node does its work.
 #include "search/search.h"
 
+#include "eval/eval.h"
+#include "eval/terms.h"
 #include "eval/threat.h"
 #include "movegen/generate.h"
 #include "position/data.h"
@@ -37,6 +39,19 @@ constexpr INT CHECK_SHAPE_EXTENSION = ONE_PLY / 4;
 // the turn (the null move), one with at most three is verified when it does.
 constexpr ULONG NULL_MOVE_MIN_PIECES = 3;
 constexpr ULONG NULL_MOVE_VERIFY_MAX_PIECES = 3;
+
+// The cutoff on the evaluation near the leaves: up to three plies, with a
+// margin of 90 a ply.
+constexpr ULONG STATIC_CUTOFF_MAX_DEPTH = 3 * ONE_PLY;
+constexpr ULONG STATIC_CUTOFF_MARGIN = 90;
+
+// How many moves a null-window node of depth uDepth searches before it
+// drops its late quiet moves: up to three plies, 3 + 2 d^2 of them.
+constexpr ULONG LateMoveCount(ULONG uDepth) {
+  if (uDepth > 3 * ONE_PLY) return ~0u;
+  const ULONG d = uDepth / ONE_PLY;
+  return 3 + 2 * d * d;
+}
 
 // The hash move as this node makes it: its stored identity, flagged as an
 // escape when the node is in check, as the generator flags evasions.
@@ -200,6 +215,24 @@ SCORE InternalIterativeDeepening(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, SCO
   return iBest;
 }
 
+SCORE SearchMadeMove(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDepth, INT iExtension,
+                     ULONG uReduction, bool fFirst) {
+  const INT iChild = static_cast<INT>(uDepth) - static_cast<INT>(ONE_PLY) + iExtension;
+  const ULONG uChildDepth = iChild > 0 ? static_cast<ULONG>(iChild) : 0;
+  if (fFirst) return -Search(ctx, -iBeta, -iAlpha, uChildDepth);
+  PLY_INFO* pi = &ctx->sPlyInfo[ctx->uPly - 1];
+  SCORE s;
+  if (uReduction != 0 && uReduction < uChildDepth) {
+    pi->iExtension = -static_cast<INT>(uReduction);
+    s = -Search(ctx, -iAlpha - 1, -iAlpha, uChildDepth - uReduction);
+    pi->iExtension = iExtension;
+    if (s <= iAlpha || IsSearchStopping(ctx)) return s;
+  }
+  s = -Search(ctx, -iAlpha - 1, -iAlpha, uChildDepth);
+  if (iAlpha < s && s < iBeta && !IsSearchStopping(ctx)) s = -Search(ctx, -iBeta, -iAlpha, uChildDepth);
+  return s;
+}
+
 SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDepth) {
   const ULONG uPly = ctx->uPly;
   POSITION* pos = &ctx->sPosition;
@@ -225,10 +258,12 @@ SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDep
   const FLAG fInCheck = pi->fInCheck;
 
   // 3. Null-move reduction: three plies when deep, or fairly deep with
-  // pieces on the board; otherwise two.
+  // pieces on the board; otherwise two; and a quarter of the depth beyond
+  // six plies more.
   const bool fPieces = pos->uNonPawnCount[BLACK][0] > 2 || pos->uNonPawnCount[WHITE][0] > 2;
-  const ULONG uReduction = (uDepth > 8 * ONE_PLY || (uDepth > 6 * ONE_PLY && fPieces)) ? 3 * ONE_PLY : 2 * ONE_PLY;
-  const ULONG uNullDepth = uDepth > ONE_PLY + uReduction ? uDepth - ONE_PLY - uReduction : 0;
+  const ULONG uNullReduction = ((uDepth > 8 * ONE_PLY || (uDepth > 6 * ONE_PLY && fPieces)) ? 3 * ONE_PLY : 2 * ONE_PLY) +
+                           (uDepth > 6 * ONE_PLY ? (uDepth - 6 * ONE_PLY) / 4 : 0);
+  const ULONG uNullDepth = uDepth > ONE_PLY + uNullReduction ? uDepth - ONE_PLY - uNullReduction : 0;
 
   // 4, 5. The hash table.
   FLAG fThreat, fAvoidNull;
@@ -258,6 +293,19 @@ SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDep
 
   // 7.
   const SCORE iEstimate = StaticEstimate(ctx, iAlpha, iBeta, FALSE);
+
+  // 7.1. Near the leaves, a null-window node whose evaluation, less a margin
+  // per ply and what the side to move has hanging, still reaches beta fails
+  // high without a search (not in check, no mate about, pieces on, its
+  // king's zone not under attack).
+  if (uDepth <= STATIC_CUTOFF_MAX_DEPTH && iBeta == iAlpha + 1 && !fInCheck && !fThreat && iBeta < NMATE &&
+      iBeta > -NMATE && pos->uNonPawnCount[uStm][0] >= NULL_MOVE_MIN_PIECES &&
+      CountKingZoneAttackers(pos, uStm) <= 1) {
+    const SCORE iMargin = static_cast<SCORE>(STATIC_CUTOFF_MARGIN * uDepth / ONE_PLY);
+    const SCORE iEval = Eval(ctx, iBeta + iMargin - 1, iBeta + iMargin);
+    const SCORE iBound = iEval - iMargin - static_cast<SCORE>(ThreatenedValue(pos, 1));
+    if (iBound >= iBeta) return iBound;
+  }
 
   // 8. Searches started before the moves are generated (null move, hash
   // move, verification) build their lists above a one-entry reservation.
@@ -298,13 +346,18 @@ SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDep
   auto searchMove = [&](MOVE mv, INT iListIndex, FLAG fOnlyReply) -> int {
     // 4, 5. Extension, or the history reduction of a late quiet move.
     uMovesTaken++;
-    INT x = ComputeMoveExtension(ctx, iAlpha, iBeta, iListIndex, iEstimate, uDepth, iNodeExtension, fOnlyReply);
-    if (ShouldReduceMove(iAlpha, iBeta, ctx, uDepth, uMovesTaken, mv, x)) {
-      x = -static_cast<INT>(ONE_PLY);
-      pi->iExtension = x;
-    }
+    const INT x = ComputeMoveExtension(ctx, iAlpha, iBeta, iListIndex, iEstimate, uDepth, iNodeExtension, fOnlyReply);
+    const ULONG uReduction = LateMoveReduction(iAlpha, iBeta, ctx, uDepth, uMovesTaken, mv, x);
 
-    // 6. Futility: near the leaves, far below alpha, a move that cannot
+    // 6. Late quiet moves near the leaves of a null-window node are not
+    // searched once a move that escapes mate is known.
+    if (uMovesTaken > LateMoveCount(uDepth) && iBeta == iAlpha + 1 && !fInCheck && iBest > -NMATE &&
+        iListIndex >= 0 && x <= 0 && IsQuietMove(mv) && !mv.IsChecking() && !mv.IsEscape() &&
+        !IsPawn(mv.pMoved())) {
+      UnmakeMove(ctx, mv);
+      return 0;
+    }
+    // Futility: near the leaves, far below alpha, a move that cannot
     // gain enough is not searched (it stays counted).
     if (iFutility != 0 && iListIndex >= 0 && uMovesTaken > 1) {
       const INT g = ExpectedGain(ms->mvf[iListIndex].iValue);
@@ -314,21 +367,8 @@ SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDep
       }
     }
 
-    // 7-9. Principal-variation search; a reduced move that fails high is
-    // searched again at its full depth.
-    INT iChild = static_cast<INT>(uDepth) - static_cast<INT>(ONE_PLY) + x;
-    const ULONG uChildDepth = iChild > 0 ? static_cast<ULONG>(iChild) : 0;
-    SCORE s;
-    if (iBest == -INFINITY_SCORE) {
-      s = -Search(ctx, -iBeta, -iAlpha, uChildDepth);
-    } else {
-      s = -Search(ctx, -iAlpha - 1, -iAlpha, uChildDepth);
-      if (iAlpha < s && s < iBeta && !IsSearchStopping(ctx)) s = -Search(ctx, -iBeta, -iAlpha, uChildDepth);
-    }
-    if (x < 0 && s >= iBeta && !IsSearchStopping(ctx)) {
-      pi->iExtension = 0;
-      s = -Search(ctx, -iBeta, -iAlpha, uChildDepth + ONE_PLY);
-    }
+    // 7-9.
+    const SCORE s = SearchMadeMove(ctx, iAlpha, iBeta, uDepth, x, uReduction, iBest == -INFINITY_SCORE);
 
     // 10, 11.
     UnmakeMove(ctx, mv);
@@ -413,7 +453,7 @@ SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDep
   // list order.
   const FLAG fOnlyReply = fInCheck && !fHashMoveSearched && ms->uEnd[uPly] - uBegin == 1;
   for (ULONG i = uBegin; i < ms->uEnd[uPly]; i++) {
-    if (i > uBegin && uMovesTaken < g_uPickLimit[uPly]) SelectMoveAfterFirst(ctx, i);
+    if (i > uBegin) SelectMoveAfterFirst(ctx, i);
     // 13.1.
     const MOVE mv = FlagCheckingMove(ctx, i);
     // 13.2. The split point: once two moves have been taken (a cutoff node

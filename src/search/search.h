@@ -54,6 +54,16 @@ constexpr SCORE MatedScore(ULONG uPly) { return static_cast<SCORE>(uPly) - INFIN
 // Below one ply of depth it hands over to the quiescence search.
 SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDepth);
 
+// The search of a move ctx has just made from the node at ply ctx->uPly - 1
+// of depth uDepth: one ply less plus iExtension.  fFirst (the node's first
+// move) searches the whole window; a later move a null window, and the
+// whole window again when it lands inside.  A late move reduced by
+// uReduction (1/64 ply) is searched that much shallower first (its ply's
+// extension marked negative meanwhile) and again at its full depth when it
+// beats alpha.
+SCORE SearchMadeMove(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDepth, INT iExtension,
+                     ULONG uReduction, bool fFirst);
+
 // The quiescence node: captures, promotions, checks in its first plies,
 // every evasion when in check.  QSearch decides which of the other two runs
 // (they are called only by it): QSearchEvasions in check, QSearchUnderThreat

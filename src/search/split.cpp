@@ -265,22 +265,12 @@ void SplitWorker(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* s) {
     if (!MakeMove(ctx, mv)) continue;
 
     // 2.5, 2.6.
-    INT x = ComputeMoveExtension(ctx, a, iBeta, static_cast<INT>(k + uListStart), iEstimate, uDepth, iNodeExtension,
-                                 FALSE);
-    if (ShouldReduceMove(a, iBeta, ctx, uDepth, k + s->uMovesBefore + 1, mv, x)) {
-      x = -static_cast<INT>(ONE_PLY);
-      pi->iExtension = x;
-    }
+    const INT x = ComputeMoveExtension(ctx, a, iBeta, static_cast<INT>(k + uListStart), iEstimate, uDepth,
+                                       iNodeExtension, FALSE);
+    const ULONG uReduction = LateMoveReduction(a, iBeta, ctx, uDepth, k + s->uMovesBefore + 1, mv, x);
 
     // 2.7 - 2.9.
-    const INT iChild = static_cast<INT>(uDepth) - static_cast<INT>(ONE_PLY) + x;
-    const ULONG uChildDepth = iChild > 0 ? static_cast<ULONG>(iChild) : 0;
-    SCORE iScore = -Search(ctx, -a - 1, -a, uChildDepth);
-    if (a < iScore && iScore < iBeta && !IsSearchStopping(ctx)) iScore = -Search(ctx, -iBeta, -a, uChildDepth);
-    if (x < 0 && iScore >= iBeta && !IsSearchStopping(ctx)) {
-      pi->iExtension = 0;
-      iScore = -Search(ctx, -iBeta, -a, uChildDepth + ONE_PLY);
-    }
+    SCORE iScore = SearchMadeMove(ctx, a, iBeta, uDepth, x, uReduction, false);
 
     // 2.10.  A score found while stopping means nothing: it is not published.
     UnmakeMove(ctx, mv);

@@ -57,11 +57,11 @@ TEST(Dna, TheDnafileOptionLoadsTheValues) {
   const ENGINE_RUN run = RunEngine(options);
   ASSERT_TRUE(EndedWith(run, 0));
   const std::string sOut = CommandOutput(run);
-  EXPECT_NE(sOut.find(",-500,-500\n-5\n\n"), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find(",-680,-710\n-5\n\n"), std::string::npos) << sOut;
   // The banner logs the values in use.
   const std::string sLog = ReadFile(dir.path() + "/run.log");
   EXPECT_NE(sLog.find("    Logging Eval DNA.\n-1,90,81,"), std::string::npos) << sLog;
-  EXPECT_NE(sLog.find(",-500,-500\n-5\n    IID R-factor: 2 ply\n"), std::string::npos) << sLog;
+  EXPECT_NE(sLog.find(",-680,-710\n-5\n    IID R-factor: 2 ply\n"), std::string::npos) << sLog;
 }
 
 // A file that cannot be read, or holds a bad text, ends start-up with the

@@ -18,7 +18,8 @@
 
 namespace {
 
-// The frame's terms alone: the piece and king parameters are 0 here.
+// The frame's terms alone: the piece and king parameters and the side to
+// move's tempo are 0 here.
 class EvalFrame : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,7 +45,27 @@ class EvalFrame : public ::testing::Test {
 
   PAWN_TERMS_OFF m_pawnTermsOff;
   PIECE_TERMS_OFF m_pieceTermsOff;
+  PARAMETERS_OFF m_tempoOff{{Table(g_iSideToMove)}};
 };
+
+// The side to move has the tempo, whichever side it is, in the full score
+// and in the lazy one.
+TEST_F(EvalFrame, TheSideToMoveHasTheTempo) {
+  m_tempoOff.Restore(g_iSideToMove);
+  ASSERT_NE(g_iSideToMove[0], 0);
+  for (const char* szFen : {"4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - - 0 1",
+                            "4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 b - - 0 1"}) {
+    SEARCHER_THREAD_CONTEXT* ctx = Load(szFen);
+    EXPECT_EQ(FullEval(ctx, szFen), g_iSideToMove[0]) << szFen;
+  }
+  // A knight ahead, far outside the window: the lazy return keeps it.
+  const char* szAhead = "4k3/pppppppp/8/8/8/8/PPPPPPPP/1N2K3 b - - 0 1";
+  SEARCHER_THREAD_CONTEXT* ctx = Load(szAhead);
+  const SCORE iFull = FullEval(ctx, szAhead);
+  ctx = Load(szAhead);
+  EXPECT_EQ(Eval(ctx, 2000, 2001), iFull);
+  EXPECT_EQ(ctx->sCounters.u64LazyEvals, 1u);
+}
 
 // The material terms of the frame, for the side to move.  Class of the
 // imbalance (by the unsigned intermediate): a minor piece ahead is class 2,

@@ -93,8 +93,9 @@ TEST_F(KingSafety, UsesTheCountOfThisPosition) {
 }
 
 // The danger count indexes the 42-entry table however far the tuned
-// exposure takes it, the last entry scaled by the enemy's material; the
-// lazy estimate keeps its own table's plateau for a huge count.
+// exposure takes it, the last entry and eight more steps beyond it scaled
+// by the enemy's material; the lazy estimate keeps its own table's plateau
+// for a huge count.
 TEST_F(KingSafety, DangerStaysInsideItsTables) {
   PARAMETERS_OFF off({Table(g_iKingExposure)});
   const char* szFen = "rnbqkb2/1r6/8/8/8/8/5PPP/6K1 w - - 0 1";
@@ -103,10 +104,10 @@ TEST_F(KingSafety, DangerStaysInsideItsTables) {
     const char* szFen;
     INT iSafety;
   } cases[] = {
-      {1000, szFen, g_iKingDanger[41]},
+      {1000, szFen, g_iKingDanger[41] + 8 * g_iKingDangerBeyondTable[0]},
       // 14 pawns of material; with four pieces left the king also stands
       // beside its passers f2, g2, h2: 3 * (2 + 1).
-      {1000, "1q2k3/1r6/8/8/8/8/5PPP/6K1 w - - 0 1", g_iKingDanger[41] * 2 / 8 + 9},
+      {1000, "1q2k3/1r6/8/8/8/8/5PPP/6K1 w - - 0 1", (g_iKingDanger[41] + 8 * g_iKingDangerBeyondTable[0]) * 2 / 8 + 9},
       {-1000, szFen, g_iKingDanger[0]},
   };
   for (const CASE& c : cases) {

@@ -52,7 +52,7 @@ TEST_F(PieceTerms, KnightMobilityAndTrappedPieces) {
        "4k3/8/8/8/8/1P6/2P4P/N5KR w - - 0 1", -17, H1, 0},
   };
   for (const CASE& c : cases) {
-    EXPECT_EQ(TermOf(c.szFen, g_iKnightMobility), c.iMobility) << c.szWhat;
+    EXPECT_EQ(TermOf(c.szFen, g_iKnightMobility), c.iMobility * g_iMobilityWeight[0] / 8) << c.szWhat;
     EXPECT_EQ(Evaluated()->cTrapped[WHITE], c.cTrapped) << c.szWhat;
     EXPECT_EQ(Evaluated()->uMinMobility[WHITE], c.uMinMobility) << c.szWhat;
   }
@@ -125,7 +125,7 @@ TEST_F(PieceTerms, BishopXrays) {
       {"an enemy knight stops it", "k7/8/8/8/3n4/8/1B6/7K w - - 0 1", 5, 0},
   };
   for (const CASE& c : cases) {
-    EXPECT_EQ(TermOf(c.szFen, g_iBishopMobility), g_iBishopMobility[c.uMoves]) << c.szWhat;
+    EXPECT_EQ(TermOf(c.szFen, g_iBishopMobility), g_iBishopMobility[c.uMoves] * g_iMobilityWeight[1] / 8) << c.szWhat;
     EXPECT_EQ(Word(WHITE, E5) & (ATTACK_MINOR | ATTACK_XRAY_MINOR), c.bvBeyond) << c.szWhat;
     EXPECT_NE(Word(WHITE, C3) & ATTACK_MINOR, 0u) << c.szWhat;
     EXPECT_NE(Word(WHITE, D4) & ATTACK_MINOR, 0u) << c.szWhat;
@@ -143,7 +143,7 @@ TEST_F(PieceTerms, BishopXrays) {
 TEST_F(PieceTerms, BishopAndPawnsOnItsColour) {
   const char* szFen = "4k3/8/3p4/2p1p3/5p2/3p4/1P1P4/2B1K3 w - - 0 1";
   EXPECT_EQ(TermOf(szFen, g_iBishopOwnWeakPawn, g_iBishopPawnOnColour), -7 - 1 - 3 - 4 - 3);
-  EXPECT_EQ(TermOf(szFen, g_iBishopMobility), g_iBishopMobility[1]);
+  EXPECT_EQ(TermOf(szFen, g_iBishopMobility), g_iBishopMobility[1] * g_iMobilityWeight[1] / 8);
   EXPECT_EQ(Evaluated()->u64BishopPawnMask & (SquareBit(D2) | SquareBit(B2) | SquareBit(D6)),
             SquareBit(B2) | SquareBit(D6));
 }
@@ -153,7 +153,7 @@ TEST_F(PieceTerms, BishopAndPawnsOnItsColour) {
 TEST_F(PieceTerms, QueenXrays) {
   // a1: a2, then the bishop a3 on its file stops it; through the bishop b2
   // to c3 .. h8; b1 .. g1: 13 moves.
-  EXPECT_EQ(TermOf("6k1/8/8/8/8/B7/1B6/Q6K w - - 0 1", g_iQueenMobility), g_iQueenMobility[13]);
+  EXPECT_EQ(TermOf("6k1/8/8/8/8/B7/1B6/Q6K w - - 0 1", g_iQueenMobility), g_iQueenMobility[13] * g_iMobilityWeight[3] / 8);
   for (COOR c : {C3, D4, H8}) {
     EXPECT_EQ(Word(WHITE, c) & (ATTACK_QUEEN | ATTACK_XRAY_QUEEN), ATTACK_XRAY_QUEEN) << c;
   }
@@ -162,7 +162,7 @@ TEST_F(PieceTerms, QueenXrays) {
 
   // d1: through the rook d2 up the file, stopped by the rook c2 on the
   // diagonal; e2 .. h5, c1 .. a1, e1 .. g1: 16 moves.
-  EXPECT_EQ(TermOf("6k1/8/8/8/8/8/2RR4/3Q3K w - - 0 1", g_iQueenMobility), g_iQueenMobility[16]);
+  EXPECT_EQ(TermOf("6k1/8/8/8/8/8/2RR4/3Q3K w - - 0 1", g_iQueenMobility), g_iQueenMobility[16] * g_iMobilityWeight[3] / 8);
   EXPECT_EQ(Word(WHITE, D3) & (ATTACK_QUEEN | ATTACK_XRAY_QUEEN), ATTACK_XRAY_QUEEN);
   EXPECT_EQ(Word(WHITE, B3) & (ATTACK_QUEEN | ATTACK_XRAY_QUEEN), 0u);
 }

@@ -240,57 +240,88 @@ struct REDUCE_CASE {
   bool fReduce;
 };
 
-TEST_F(MoveOrdering, OnlyLateQuietMovesThatRarelyRefuteAreReduced) {
+TEST_F(MoveOrdering, OnlyLateQuietMovesAreReduced) {
+  InitializePickLimits();
   const MOVE mvChecking{QUIET_A.uMove | MOVE_FLAG_CHECKING};
   const MOVE mvEscape{QUIET_A.uMove | MOVE_FLAG_ESCAPE};
   const MOVE mvMateFlag{QUIET_A.uMove | MOVE_FLAG_MATE_KILLER};
   const REDUCE_CASE rgCases[] = {
-      {"sixth quiet move, 1 cutoff in 10", 128, 10, 11, 6, 0, QUIET_A, 1, 10, true},
-      {"fifth move", 128, 10, 11, 5, 0, QUIET_A, 1, 10, false},
-      {"2 cutoffs in 11 (18%)", 128, 10, 11, 6, 0, QUIET_A, 2, 11, false},
-      {"no tries at all", 128, 10, 11, 6, 0, QUIET_A, 0, 0, true},
-      {"fresh statistics (1 in 1)", 128, 10, 11, 6, 0, QUIET_A, 1, 1, false},
-      {"below two plies", 127, 10, 11, 6, 0, QUIET_A, 1, 10, false},
+      {"fourth quiet move, 1 cutoff in 10", 192, 10, 11, 4, 0, QUIET_A, 1, 10, true},
+      {"third move", 192, 10, 11, 3, 0, QUIET_A, 1, 10, false},
+      {"no tries at all", 192, 10, 11, 6, 0, QUIET_A, 0, 0, true},
+      {"below two plies", 127, 10, 11, 30, 0, QUIET_A, 1, 10, false},
       {"deep", 4000, 10, 11, 30, 0, QUIET_A, 1, 10, true},
-      {"open window", 128, 10, 12, 6, 0, QUIET_A, 1, 10, false},
-      {"extended", 128, 10, 11, 6, 16, QUIET_A, 1, 10, false},
-      {"capture", 128, 10, 11, 6, 0, CAPTURE, 1, 10, false},
-      {"promotion", 128, 10, 11, 6, 0, PROMOTION, 1, 10, false},
-      {"checking", 128, 10, 11, 6, 0, mvChecking, 1, 10, false},
-      {"escape", 128, 10, 11, 6, 0, mvEscape, 1, 10, false},
-      {"other flags do not matter", 128, 10, 11, 6, 0, mvMateFlag, 1, 10, true},
+      {"open window, deep and late", 640, 10, 40, 20, 0, QUIET_A, 1, 10, true},
+      {"extended", 640, 10, 11, 20, 16, QUIET_A, 1, 10, false},
+      {"capture", 640, 10, 11, 20, 0, CAPTURE, 1, 10, false},
+      {"promotion", 640, 10, 11, 20, 0, PROMOTION, 1, 10, false},
+      {"checking", 640, 10, 11, 20, 0, mvChecking, 1, 10, false},
+      {"escape", 640, 10, 11, 20, 0, mvEscape, 1, 10, false},
+      {"other flags do not matter", 640, 10, 11, 20, 0, mvMateFlag, 1, 10, true},
   };
   m_pCtx->uPly = 5;  // the move is made: the node is at ply 4
   for (const REDUCE_CASE& c : rgCases) {
     SetStats(c.mv, c.uCutoffs, c.uTries);
-    EXPECT_EQ(ShouldReduceMove(c.iAlpha, c.iBeta, m_pCtx.get(), c.uDepth, c.uMovesTaken, c.mv, c.iExtension),
-              c.fReduce)
-        << c.szName;
+    const ULONG uReduction =
+        LateMoveReduction(c.iAlpha, c.iBeta, m_pCtx.get(), c.uDepth, c.uMovesTaken, c.mv, c.iExtension);
+    EXPECT_EQ(uReduction != 0, c.fReduce) << c.szName;
+    // The reduced search keeps at least one ply.
+    if (uReduction != 0) {
+      EXPECT_GE(c.uDepth - ONE_PLY - uReduction, ONE_PLY) << c.szName;
+    }
   }
 }
 
-TEST_F(MoveOrdering, KillersOfTheNodeAndOfTwoPliesUpAreNotReduced) {
+TEST_F(MoveOrdering, TheReductionGrowsWithDepthAndMoveNumber) {
+  InitializePickLimits();
+  m_pCtx->uPly = 5;
   SetStats(QUIET_A, 1, 10);
-  auto Reduced = [&](ULONG uChildPly) {
-    m_pCtx->uPly = uChildPly;
-    return ShouldReduceMove(0, 1, m_pCtx.get(), 256, 8, QUIET_A, 0);
+  auto R = [&](ULONG uDepthPlies, ULONG uMoves, SCORE iBeta = 11) {
+    return LateMoveReduction(10, iBeta, m_pCtx.get(), uDepthPlies * ONE_PLY, uMoves, QUIET_A, 0);
   };
+  for (ULONG d = 3; d < 40; d++) {
+    for (ULONG m = 4; m < 70; m++) {
+      EXPECT_LE(R(d, m), R(d + 1, m)) << d << " " << m;
+      EXPECT_LE(R(d, m), R(d, m + 1)) << d << " " << m;
+      // A principal-variation node: up to a ply less.
+      EXPECT_LE(R(d, m, 40), R(d, m)) << d << " " << m;
+      EXPECT_GE(R(d, m, 40) + ONE_PLY, R(d, m)) << d << " " << m;
+    }
+  }
+  EXPECT_GE(R(3, 4), ONE_PLY / 2) << "a late move near the leaves";
+  EXPECT_GE(R(12, 30), 3 * ONE_PLY) << "deep and late: several plies";
+  // A move that often refutes is reduced a ply less.
+  const ULONG uRare = R(12, 30);
+  SetStats(QUIET_A, 2, 10);
+  EXPECT_EQ(R(12, 30) + ONE_PLY, uRare);
+}
+
+TEST_F(MoveOrdering, KillersAreNotReducedOrReducedLess) {
+  InitializePickLimits();
+  SetStats(QUIET_A, 1, 10);
+  auto Reduction = [&](ULONG uChildPly) {
+    m_pCtx->uPly = uChildPly;
+    return LateMoveReduction(0, 1, m_pCtx.get(), 640, 20, QUIET_A, 0);
+  };
+  m_pCtx->uPly = 6;
+  const ULONG uPlain = Reduction(6);
+  ASSERT_GT(uPlain, ONE_PLY);
   const MOVE mvAFlagged{QUIET_A.uMove | MOVE_FLAG_MATE_KILLER};
   for (ULONG uSlot = 0; uSlot < 2; uSlot++) {
     SCOPED_TRACE(uSlot);
     m_pCtx->mvKiller[4][uSlot] = mvAFlagged;  // killer of the node (ply 4)
-    EXPECT_FALSE(Reduced(5));
-    EXPECT_FALSE(Reduced(7)) << "killer of two plies up";
-    EXPECT_TRUE(Reduced(6)) << "one ply up does not count";
-    EXPECT_TRUE(Reduced(8)) << "nor four plies up";
+    EXPECT_EQ(Reduction(5), 0u);
+    EXPECT_EQ(Reduction(7), uPlain - ONE_PLY) << "killer of two plies up";
+    EXPECT_EQ(Reduction(6), uPlain) << "one ply up does not count";
+    EXPECT_EQ(Reduction(8), uPlain) << "nor four plies up";
     m_pCtx->mvKiller[4][uSlot] = MOVE{0};
   }
   // A node at ply 1 has no ply two up; a node at ply 0 looks at its own
   // killers only.
   m_pCtx->mvKiller[1][0] = QUIET_B;
   m_pCtx->mvKiller[0][0] = QUIET_A;
-  EXPECT_TRUE(Reduced(2)) << "node at ply 1";
-  EXPECT_FALSE(Reduced(1)) << "node at ply 0";
+  EXPECT_EQ(Reduction(2), uPlain) << "node at ply 1";
+  EXPECT_EQ(Reduction(1), 0u) << "node at ply 0";
 }
 
 TEST(PickLimits, FilledForEveryPly) {

@@ -90,7 +90,7 @@ std::vector<PARAMETER_TABLE> PieceAndKingParameterTables() {
           Table(g_iRookConnectedOnRank),   Table(g_iRookMobility),         Table(g_iRookLongestRay),
           Table(g_iQueenMobility),         Table(g_iQueenEarlyDevelopment), Table(g_iQueenKingDist),
           Table(g_iQueenKingZone),         Table(g_iKingExposure),         Table(g_iKingEndgamePsq),
-          Table(g_iKingDanger),            Table(g_iLostCastlingRight)};
+          Table(g_iKingDanger),            Table(g_iLostCastlingRight),    Table(g_iKingDangerBeyondTable)};
 }
 
 PARAMETERS_OFF::PARAMETERS_OFF(std::vector<PARAMETER_TABLE> tables) : m_tables(std::move(tables)) {
