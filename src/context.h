@@ -112,6 +112,7 @@ struct COUNTERS {
   ULONG uExtQsearchCheck;
   ULONG uTablebaseProbes;
   ULONG uTablebaseHits;
+  ULONG uMaxPly;  // the deepest ply this thread has entered a node at
 };
 
 // One pawn structure's analysis, read by every evaluation with these pawns.

@@ -3,11 +3,15 @@
 #include "base/options.h"
 #include "base/platform.h"
 #include "base/trace.h"
+#include "frame/cmdline.h"
 #include "frame/input.h"
 #include "frame/mainloop.h"
 #include "frame/startup.h"
+#include "frame/uci.h"
 
 int main(int argc, char* argv[]) {
+  // Under UCI from the start, standard output carries UCI's lines only.
+  if (CommandLineAsksForUci(argc, argv)) SetTraceTextMode(TRACE_TEXT_LOG_ONLY);
   Trace("Setting up, please wait...\n");
   if (!SystemDependentInitialization()) {
     Trace("main: Operating system dependent init code failed, aborting.\n");
@@ -23,7 +27,11 @@ int main(int argc, char* argv[]) {
   } else {
     InitInputSystemWithThread();
   }
-  MainLoop();
+  if (g_fUciFromStart) {
+    UciLoop();
+  } else {
+    MainLoop();
+  }
   Trace("MAIN THREAD: thread terminating.\n");
   if (!MainCleanup()) {
     Trace("main: Main program cleanup code failed, aborting.\n");

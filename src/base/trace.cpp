@@ -18,6 +18,7 @@ FILE* g_pLogStream = nullptr;
 std::string g_sLogName;
 std::mutex g_LogLock;
 std::atomic<TRACE_SINK> g_pTraceSink{nullptr};
+std::atomic<TRACE_TEXT_MODE> g_eTextMode{TRACE_TEXT_SHOWN};
 std::atomic<TRACE_LINE_PREFIX> g_pLinePrefix{nullptr};
 // Whether this thread's next text starts a line.
 thread_local bool g_fAtLineStart = true;
@@ -69,7 +70,36 @@ void WriteLog(const char* szText, bool fFlush) {
   if (!fWritten || ferror(g_pLogStream)) StopLoggingLocked(errno != 0 ? errno : EIO);
 }
 
+void ShowText(const char* szText) {
+  WriteText(stdout, szText);
+  fflush(stdout);
+  if (const TRACE_SINK pSink = g_pTraceSink.load()) pSink(szText, FALSE);
+}
+
+// Free text as "info string" lines, one write each so that lines of other
+// threads do not break into them; empty lines are dropped.
+void ShowAsInfoStrings(const char* szText) {
+  constexpr char PREFIX[] = "info string ";
+  char szLine[sizeof(PREFIX) + TRACE_BUFFER_CHARS];
+  const char* p = szText;
+  while (*p != '\0') {
+    const char* pEnd = strchr(p, '\n');
+    const size_t uLength = pEnd ? static_cast<size_t>(pEnd - p) : strlen(p);
+    size_t uShown = uLength;
+    while (uShown > 0 && (p[uShown - 1] == '\r' || p[uShown - 1] == ' ')) uShown--;
+    if (uShown > 0) {
+      snprintf(szLine, sizeof(szLine), "%s%.*s\n", PREFIX, static_cast<int>(uShown), p);
+      ShowText(szLine);
+    }
+    p += uLength;
+    if (*p == '\n') p++;
+  }
+}
+
 }  // namespace
+
+void SetTraceTextMode(TRACE_TEXT_MODE eMode) { g_eTextMode.store(eMode); }
+TRACE_TEXT_MODE GetTraceTextMode() { return g_eTextMode.load(); }
 
 void Trace(const char* szFormat, ...) {
   char szBuffer[TRACE_BUFFER_CHARS];
@@ -77,18 +107,33 @@ void Trace(const char* szFormat, ...) {
   va_start(args, szFormat);
   FormatInto(szBuffer, szFormat, args);
   va_end(args);
+  std::string sPrefixed;
+  const char* szText = szBuffer;
   if (const TRACE_LINE_PREFIX pPrefix = g_pLinePrefix.load()) {
-    const std::string sText = WithLinePrefixes(szBuffer, pPrefix);
-    WriteLog(sText.c_str(), false);
-    WriteText(stdout, sText.c_str());
-    fflush(stdout);
-    if (const TRACE_SINK pSink = g_pTraceSink.load()) pSink(sText.c_str(), FALSE);
-    return;
+    sPrefixed = WithLinePrefixes(szBuffer, pPrefix);
+    szText = sPrefixed.c_str();
   }
+  WriteLog(szText, false);
+  switch (g_eTextMode.load()) {
+    case TRACE_TEXT_SHOWN:
+      ShowText(szText);
+      break;
+    case TRACE_TEXT_INFO_STRING:
+      ShowAsInfoStrings(szText);
+      break;
+    default:
+      break;
+  }
+}
+
+void TraceProtocol(const char* szFormat, ...) {
+  char szBuffer[TRACE_BUFFER_CHARS];
+  va_list args;
+  va_start(args, szFormat);
+  FormatInto(szBuffer, szFormat, args);
+  va_end(args);
   WriteLog(szBuffer, false);
-  WriteText(stdout, szBuffer);
-  fflush(stdout);
-  if (const TRACE_SINK pSink = g_pTraceSink.load()) pSink(szBuffer, FALSE);
+  ShowText(szBuffer);
 }
 
 void TraceError(const char* szFormat, ...) {

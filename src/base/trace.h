@@ -15,8 +15,22 @@
 constexpr size_t TRACE_BUFFER_CHARS = 8192;
 
 void Trace(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
+// A line of a protocol that allows no other text on standard output (UCI):
+// written to standard output (and the log) whatever the free-text mode.
+void TraceProtocol(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
 void TraceError(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
 void TraceToLog(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
+
+// What Trace does with its text.  TRACE_TEXT_SHOWN: standard output (the
+// console and xboard).  Under UCI standard output carries only the
+// protocol's lines: TRACE_TEXT_LOG_ONLY sends the free text to the log
+// alone, TRACE_TEXT_INFO_STRING (the interface asked for "debug on") also
+// to standard output, each non-empty line as "info string <line>".
+// TraceProtocol and TraceError are not affected.  Any thread may print
+// while the main thread changes the mode.
+enum TRACE_TEXT_MODE { TRACE_TEXT_SHOWN, TRACE_TEXT_LOG_ONLY, TRACE_TEXT_INFO_STRING };
+void SetTraceTextMode(TRACE_TEXT_MODE eMode);
+TRACE_TEXT_MODE GetTraceTextMode();
 
 // The log stream: closed unless --logfile names a file.  Opened and closed
 // only by the main thread during start-up and cleanup; a lock keeps a

@@ -13,6 +13,7 @@
 #include "eval/dna.h"
 
 char szInitialCommand[INITIAL_COMMAND_CHARS + 3];
+FLAG g_fUciFromStart = FALSE;
 
 namespace {
 
@@ -146,6 +147,7 @@ void PrintUsage(const char* szProgram) {
       "    --egtbpath : supplies the egtb path or '-' for none\n"
       "    --logfile  : indicate desired output logfile name or '-' for none\n"
       "    --dnafile  : indicate desired eval profile input (requres arg)\n"
+      "    --uci      : speak the UCI protocol from the start (else the first command decides)\n"
       "\n"
       "Example: %s --hash 256m --cpus 2\n"
       "         %s --logfile test.out --batch --command \"test\" --dnafile test.in\n",
@@ -163,9 +165,21 @@ bool TakesArgument(std::string_view sOption) {
 
 }  // namespace
 
+FLAG CommandLineAsksForUci(int argc, char* argv[]) {
+  for (int i = 1; i < argc; i++) {
+    if (TakesArgument(argv[i])) {
+      i++;
+    } else if (EqualsNoCase(argv[i], "--uci")) {
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
 FLAG ParseCommandLine(int argc, char* argv[]) {
   SetDefaultOptions();
   szInitialCommand[0] = '\0';
+  g_fUciFromStart = FALSE;
   const char* szProgram = (argc > 0 && argv[0]) ? argv[0] : "brenvik";
   bool fOpenLog = false;
 
@@ -177,6 +191,10 @@ FLAG ParseCommandLine(int argc, char* argv[]) {
     }
     if (EqualsNoCase(sOption, "--batch")) {
       g_Options.BatchMode = TRUE;
+      continue;
+    }
+    if (EqualsNoCase(sOption, "--uci")) {
+      g_fUciFromStart = TRUE;
       continue;
     }
     if (!TakesArgument(sOption)) {

@@ -44,6 +44,14 @@ FLAG ParseHashSize(const char* szArgument, ULONG* puEntries);
 // line saying so and what count stays, and *puThreads is unchanged.
 FLAG ParseCpuCount(const char* szArgument, ULONG* puThreads);
 
+// Whether the command line holds --uci (any case): the engine speaks UCI
+// from the start, and prints nothing else on standard output, not even
+// before the options are read.
+FLAG CommandLineAsksForUci(int argc, char* argv[]);
+
+// Set by --uci: start-up turns the engine to UCI before the main loop.
+extern FLAG g_fUciFromStart;
+
 // A name option's text ("--book", "--logfile", "--egtbpath"): "-" empties
 // the name; a text that does not fit (more than 255 characters) is refused
 // with one line and the name is unchanged.  Returns 1 when the name was set.

@@ -16,6 +16,7 @@
 #include "game/clock.h"
 #include "frame/ping.h"
 #include "frame/protocol.h"
+#include "frame/uci.h"
 #include "frame/variables.h"
 #include "frame/xboard_options.h"
 #include "game/gamelist.h"
@@ -91,6 +92,7 @@ const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     {"st",          StCommand,      0, 0, 1, "Set the engine search time"},
     {"test",        TestCommand,    0, 0, 0, "Run an internal debugging command"},
     {"time",        TimeCommand,    1, 0, 1, "Tell the engine how its clock stands"},
+    {"uci",         UciCommand,     0, 1, 1, "Internal: switch to the UCI protocol"},
     {"undo",        UndoCommand,    0, 0, 1, "Take back a halfmove"},
     {"unrated",     NothingCommand,        1, 0, 0, "Tell the engine that the game is unrated"},
     {"usermove",    UserMoveCommand, 1, 1, 1, "Internal part of the WinBoard protocol"},

@@ -27,7 +27,7 @@ struct COMMAND {
   const char* szHelp;
 };
 
-constexpr size_t NUM_COMMANDS = 64;
+constexpr size_t NUM_COMMANDS = 65;
 extern const std::array<COMMAND, NUM_COMMANDS> g_Commands;  // constant
 
 // The first row whose name equals sWord without regard to case, or nullptr.

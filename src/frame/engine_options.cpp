@@ -7,8 +7,10 @@
 #include "book/book.h"
 #include "context.h"
 #include "frame/dna_command.h"
+#include "frame/uci.h"
 #include "search/hash.h"
 #include "search/helpers.h"
+#include "search/rootlines.h"
 #include "search/tablebase.h"
 
 namespace {
@@ -79,6 +81,24 @@ FLAG ApplyDnaFile(const OPTION_VALUE& value, std::string* psReport) {
   return TRUE;
 }
 
+std::string ReadMultiPv() { return Number(static_cast<INT>(g_uRootLines)); }
+FLAG ApplyMultiPv(const OPTION_VALUE& value, std::string*) {
+  g_uRootLines = static_cast<ULONG>(value.iValue);
+  return TRUE;
+}
+
+std::string ReadAnalyseMode() { return g_fUciAnalyseMode ? "1" : "0"; }
+FLAG ApplyAnalyseMode(const OPTION_VALUE& value, std::string*) {
+  g_fUciAnalyseMode = value.iValue ? TRUE : FALSE;
+  return TRUE;
+}
+
+std::string ReadMoveOverhead() { return Number(static_cast<INT>(g_uUciMoveOverheadMs)); }
+FLAG ApplyMoveOverhead(const OPTION_VALUE& value, std::string*) {
+  g_uUciMoveOverheadMs = static_cast<ULONG>(value.iValue);
+  return TRUE;
+}
+
 std::string ReadNothing() { return ""; }
 FLAG ApplyClearHash(const OPTION_VALUE&, std::string* psReport) {
   ClearHashTable();
@@ -101,6 +121,9 @@ const ENGINE_OPTION g_EngineOptions[] = {
     {"ResignThreshold",  OPTION_SPIN,   OPTION_TEXT_PLAIN, -10000,  0,    nullptr, OPTION_FOR_BOTH, FALSE, ReadResign,        ApplyResign},
     {"GaviotaTbPath",    OPTION_STRING, OPTION_TEXT_PATH,  0,       0,    nullptr, OPTION_FOR_BOTH, FALSE, ReadTablebasePath, ApplyTablebasePath},
     {"DnaFile",          OPTION_STRING, OPTION_TEXT_FILE,  0,       0,    nullptr, OPTION_FOR_BOTH, TRUE,  ReadDnaFile,       ApplyDnaFile},
+    {"MultiPV",          OPTION_SPIN,   OPTION_TEXT_PLAIN, 1, MAX_ROOT_LINES, nullptr, OPTION_FOR_BOTH, FALSE, ReadMultiPv, ApplyMultiPv},
+    {"UCI_AnalyseMode",  OPTION_CHECK,  OPTION_TEXT_PLAIN, 0,       1,    nullptr, OPTION_FOR_UCI,  FALSE, ReadAnalyseMode,   ApplyAnalyseMode},
+    {"Move Overhead",    OPTION_SPIN,   OPTION_TEXT_PLAIN, 0, MAX_MOVE_OVERHEAD_MS, nullptr, OPTION_FOR_UCI, FALSE, ReadMoveOverhead, ApplyMoveOverhead},
     {"Clear Hash",       OPTION_BUTTON, OPTION_TEXT_PLAIN, 0,       0,    nullptr, OPTION_FOR_BOTH, TRUE,  ReadNothing,       ApplyClearHash},
 };
 // clang-format on

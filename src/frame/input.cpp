@@ -39,6 +39,8 @@ std::atomic<int> g_iInputSemaphore{-1};
 // to leave, having queued a "quit") its read loop, so that it can be joined.
 std::atomic<ULONG> g_uReaderThreadId{0};
 std::atomic<FLAG> g_fReaderLeaving{FALSE};
+// UCI's rules: long lines, no splitting at semicolons.
+std::atomic<FLAG> g_fUciInputRules{FALSE};
 
 void WaitForQueueSignal() {
   int iSemaphore = g_iInputSemaphore.load();
@@ -118,7 +120,8 @@ INPUT_QUEUE_ENTRY* NewEntry(std::string_view sText, double dReadTime) {
 void QueueInputText(const char* szText, bool fFromReader, double dReadTime) {
   std::string_view sRest(szText);
   for (;;) {
-    const size_t uEnd = FindCommandSeparator(sRest);
+    // Under UCI a semicolon is part of the text.
+    const size_t uEnd = g_fUciInputRules.load() ? sRest.size() : FindCommandSeparator(sRest);
     const std::string_view sPiece = sRest.substr(0, uEnd);
     INPUT_QUEUE_ENTRY* pEntry = NewEntry(sPiece, dReadTime);
     const bool fQuit = StartsWithNoCase(SkipBlanks(sPiece), "quit");
@@ -188,21 +191,32 @@ void InitInputSystemInBatchMode() {
   _InitInputSystemCommonCode();
 }
 
-INPUT_LINE_STATUS ReadInputLine(FILE* pStream, char (&szLine)[INPUT_PIECE_CHARS + 1]) {
-  size_t uLength = 0;
+INPUT_LINE_STATUS ReadInputLine(FILE* pStream, size_t uMaxChars, std::string* psLine) {
+  psLine->clear();
   bool fTooLong = false;
+  bool fAny = false;
   int ch;
   while ((ch = getc(pStream)) != EOF && ch != '\n') {
-    if (uLength < INPUT_PIECE_CHARS) {
-      szLine[uLength++] = static_cast<char>(ch);
+    fAny = true;
+    if (psLine->size() < uMaxChars) {
+      psLine->push_back(static_cast<char>(ch));
     } else if (ch != '\r') {
       fTooLong = true;
     }
   }
-  szLine[uLength] = '\0';
-  if (ch == EOF && uLength == 0 && !fTooLong) return INPUT_LINE_END;
+  if (ch == EOF && !fAny) return INPUT_LINE_END;
   return fTooLong ? INPUT_LINE_TOO_LONG : INPUT_LINE_READ;
 }
+
+INPUT_LINE_STATUS ReadInputLine(FILE* pStream, char (&szLine)[INPUT_PIECE_CHARS + 1]) {
+  std::string sLine;
+  const INPUT_LINE_STATUS eStatus = ReadInputLine(pStream, INPUT_PIECE_CHARS, &sLine);
+  memcpy(szLine, sLine.data(), sLine.size());
+  szLine[sLine.size()] = '\0';
+  return eStatus;
+}
+
+void UseUciInputRules() { g_fUciInputRules = TRUE; }
 
 bool IsCommentLine(std::string_view sLine) {
   sLine = SkipBlanks(sLine);
@@ -210,9 +224,17 @@ bool IsCommentLine(std::string_view sLine) {
 }
 
 ULONG InputThreadEntry(ULONG /*uUnused*/) {
-  char szLine[INPUT_PIECE_CHARS + 1];
+  std::string sLine;
   while (!g_fExitProgram) {
-    const INPUT_LINE_STATUS eStatus = ReadInputLine(stdin, szLine);
+    INPUT_LINE_STATUS eStatus = ReadInputLine(stdin, UCI_INPUT_LINE_CHARS, &sLine);
+    // The rules in force once the line has ended decide: the interface
+    // sends its first long line only after the engine has turned to UCI.
+    // A carriage return at the end is the line's end, not one of its characters.
+    const size_t uChars = !sLine.empty() && sLine.back() == '\r' ? sLine.size() - 1 : sLine.size();
+    if (eStatus == INPUT_LINE_READ && !g_fUciInputRules.load() && uChars > INPUT_PIECE_CHARS) {
+      eStatus = INPUT_LINE_TOO_LONG;
+    }
+    const char* szLine = sLine.c_str();
     if (eStatus == INPUT_LINE_END) {
       g_fReaderLeaving = TRUE;
       Trace("INPUT THREAD: got end-of-file on stdin, exiting.\n");
@@ -301,4 +323,5 @@ void _ResetInputSystem() {
   g_fInputEnded = FALSE;
   g_fExitProgram = FALSE;
   g_fReaderLeaving = FALSE;
+  g_fUciInputRules = FALSE;
 }

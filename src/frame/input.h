@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "base/platform.h"
@@ -47,6 +48,17 @@ constexpr ULONG INPUT_PIECE_CHARS = 255;
 // still the line's end.  INPUT_LINE_END at the end of the stream.
 enum INPUT_LINE_STATUS { INPUT_LINE_READ, INPUT_LINE_TOO_LONG, INPUT_LINE_END };
 INPUT_LINE_STATUS ReadInputLine(FILE* pStream, char (&szLine)[INPUT_PIECE_CHARS + 1]);
+
+// The same with the line in *psLine and at most uMaxChars characters kept.
+INPUT_LINE_STATUS ReadInputLine(FILE* pStream, size_t uMaxChars, std::string* psLine);
+
+// UCI's input: a line may hold a whole game ("position startpos moves
+// ..."), up to UCI_INPUT_LINE_CHARS characters, and a semicolon is part of
+// the text (a list of tablebase folders), not a line break.  Set once, by
+// the main thread when the engine turns to UCI: the input thread applies
+// it to each line it has read to its end.
+constexpr size_t UCI_INPUT_LINE_CHARS = 1u << 20;
+void UseUciInputRules();
 
 // A line beginning (after white space) with "#" or "//": it prints nothing
 // and changes nothing, whatever its length.

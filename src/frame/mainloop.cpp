@@ -7,6 +7,7 @@
 #include "frame/ping.h"
 #include "frame/prompt.h"
 #include "frame/think.h"
+#include "frame/uci.h"
 #include "game/modes.h"
 
 void ProcessGameResult(const GAME_RESULT& outcome) {
@@ -50,6 +51,11 @@ void ServeOneCommand() {
 
 void MainLoop() {
   for (;;) {
+    // "uci" has turned the engine to the other protocol.
+    if (IsUciMode()) {
+      UciLoop();
+      return;
+    }
     if (IsQuitDue()) {
       ParseUserInput(FALSE);  // the quit handler
       return;

@@ -184,6 +184,22 @@ void ClearHashTable() {
   memset(static_cast<void*>(g_pHashTable), 0, static_cast<size_t>(g_uHashTableBytes));
 }
 
+ULONG HashFullPermille() {
+  if (g_pHashTable == nullptr) return 0;
+  const ULONG uSample = g_uHashTableEntries < 1000 ? g_uHashTableEntries : 1000;
+  const ULONG uDate = g_uHashDate.load(std::memory_order_relaxed);
+  ULONG uUsed = 0;
+  // Helpers may be storing meanwhile: each bucket is read under its lock.
+  for (ULONG uStart = 0; uStart < uSample; uStart += HASH_BUCKET_ENTRIES) {
+    BUCKET_LOCK lock(uStart);
+    for (ULONG i = uStart; i < uStart + HASH_BUCKET_ENTRIES && i < uSample; i++) {
+      const HASH_ENTRY& e = g_pHashTable[i];
+      if (HashEntryBound(e) != 0 && IsCurrent(e, uDate)) uUsed++;
+    }
+  }
+  return uUsed * 1000 / uSample;
+}
+
 void AdvanceHashDate() {
   g_uHashDate.store(static_cast<uint8_t>(g_uHashDate.load(std::memory_order_relaxed) + 16),
                     std::memory_order_relaxed);

@@ -110,6 +110,11 @@ FLAG ResizeHashTable(ULONG uEntries);
 // Only while no search runs.
 void ClearHashTable();
 
+// How full the table is with entries of the running search, in thousandths:
+// the share of the first 1000 entries that hold this date's stores.  0
+// without a table.
+ULONG HashFullPermille();
+
 // Moves the date on by 16 (wrapping in the byte): at the start of every
 // thinking or pondering search, so that entries of earlier searches become
 // replaceable in slot 0.  Only while no search runs.

@@ -10,6 +10,7 @@
 #include "search/hash.h"
 #include "search/ordering.h"
 #include "search/pickers.h"
+#include "search/rootlines.h"
 #include "search/rootfilter.h"
 #include "search/search.h"
 #include "search/tables.h"
@@ -82,6 +83,17 @@ void StopAtRoot(const char* szLine) {
   SetTimerFlag(TIMER_STOP);
 }
 
+FLAG g_fRootQuiet = FALSE;
+
+// Tells the reporter of another protocol which root move comes next, once
+// the search is a second old.
+void ReportRootMove(MOVE mv, ULONG uNumber) {
+  const ROOT_MOVE_REPORTER pReporter = GetRootMoveReporter();
+  if (pReporter == nullptr) return;
+  const double dSeconds = TimerTimeStamp() - g_MoveTimer.dStartTime;
+  if (dSeconds >= 1.0) pReporter(mv, uNumber, dSeconds);
+}
+
 // The root moves the interface left out are taken off the list.  An
 // analysis with every move left out has nothing to search; the engine's
 // own move is searched among all of them then, since it must play one.
@@ -106,6 +118,7 @@ void FinishSearch(const SEARCHER_THREAD_CONTEXT* ctx) {
 
 }  // namespace
 
+void SetRootSearchQuiet(FLAG fQuiet) { g_fRootQuiet = fQuiet; }
 void SetRootIterationHook(ROOT_ITERATION_HOOK pHook) { g_pIterationHook = pHook; }
 
 void ClearRootMarks(SEARCHER_THREAD_CONTEXT* ctx) {
@@ -159,6 +172,7 @@ SCORE RootSearch(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG 
     const MOVE mv = pEntry->mv;
     if (!MakeMove(ctx, mv)) continue;
     mvLast = mv;
+    ReportRootMove(mv, uLegal + 1);
 
     const UINT64 u64NodesBefore = pCounters->u64Nodes;
     const ULONG uExtension = mv.IsChecking() ? ROOT_CHECK_EXTENSION : 0;
@@ -166,7 +180,7 @@ SCORE RootSearch(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG 
     const ULONG uChildDepth = uDepth - ONE_PLY + uExtension;
     ctx->fVerifyNullMove = TRUE;
     ctx->uQsearchDepth = 0;
-    SCORE iScore;
+    SCORE iScore = INVALID_SCORE;
     if (uLegal == 0) {
       iScore = -Search(ctx, -iBeta, -iAlpha, uChildDepth);
     } else {
@@ -194,7 +208,7 @@ SCORE RootSearch(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG 
         }
         pEntry->iValue = ROOT_BEST;
         UpdatePrincipalVariation(ctx, mv);
-        PrintThinkingLine(ctx, iAlpha, iBeta, iScore, mv);
+        if (!g_fRootQuiet) PrintThinkingLine(ctx, iAlpha, iBeta, iScore, mv);
         if (iScore >= iBeta) {
           UpdateDynamicMoveOrdering(ctx, uDepth, mv, iScore, k + 1);
           pCounters->u64BetaCutoffs++;
@@ -207,7 +221,7 @@ SCORE RootSearch(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG 
     }
     ClearTimerFlag(TIMER_FIRST_ROOT_MOVE);
   }
-  if (iAlpha == iAlphaAtStart) PrintThinkingLine(ctx, iAlpha, iBeta, iBest, mvLast);
+  if (iAlpha == iAlphaAtStart && !g_fRootQuiet) PrintThinkingLine(ctx, iAlpha, iBeta, iBest, mvLast);
   return iBest;
 }
 
@@ -216,11 +230,14 @@ void IterativeDeepening(SEARCHER_THREAD_CONTEXT* ctx) {
   const ULONG uStm = ctx->sPosition.uToMove;
   PrepareRootMoves(ctx);
 
+  // The legal moves are counted as far as the search needs to know: is
+  // there one, or only one, and are there as many as the lines asked for.
+  const ULONG uEnough = g_uRootLines > 2 ? g_uRootLines : 2;
   ULONG uLegal = 0;
   MOVE mvOnly{0};
   VisitLegalMoves(ctx, [&](const MOVE_STACK_MOVE_VALUE_FLAGS& entry) {
     mvOnly = entry.mv;
-    return ++uLegal < 2;
+    return ++uLegal < uEnough;
   });
   if (uLegal == 0) {
     // Mate or stalemate: nothing to play.  The caller has judged the game.
@@ -247,11 +264,19 @@ void IterativeDeepening(SEARCHER_THREAD_CONTEXT* ctx) {
   // finished iterations in a row it has been best.
   MOVE mvSettled{0};
   ULONG uStable = 0;
+  const ULONG uLines = RootLinesWanted(uLegal);
   for (ULONG i = 1; i <= IterationLimit(); i++) {
     ClearRootMarks(ctx);
     SetIterationTables(i);
-    SCORE iScore;
-    for (;;) {
+    SCORE iScore = INVALID_SCORE;
+    if (uLines > 1) {
+      iScore = SearchRootLines(ctx, i, uLines);
+      if (!IsTimerFlagSet(TIMER_STOP)) {
+        SetRootScores(uStm, iScore);
+        if (g_pIterationHook) g_pIterationHook(ctx->mvRootBest, iScore, i);
+      }
+    }
+    while (uLines == 1) {
       if (iBeta > INFINITY_SCORE) iBeta = INFINITY_SCORE;
       if (iAlpha < -INFINITY_SCORE) iAlpha = -INFINITY_SCORE;
       if (iAlpha >= iBeta) iAlpha = iBeta - 1;

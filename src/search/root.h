@@ -42,6 +42,11 @@ constexpr SCORE ASPIRATION_JUMP = 600;
 // Returns whether the side to move is in check.
 FLAG PrepareRootMoves(SEARCHER_THREAD_CONTEXT* ctx);
 
+// Set while a multi-line iteration runs its passes (search/rootlines.h):
+// RootSearch then prints no thinking lines, the lines are shown once the
+// iteration has found them all.
+void SetRootSearchQuiet(FLAG fQuiet);
+
 // Clears the searched mark of every root move.
 void ClearRootMarks(SEARCHER_THREAD_CONTEXT* ctx);
 
@@ -49,7 +54,9 @@ void ClearRootMarks(SEARCHER_THREAD_CONTEXT* ctx);
 // InitializeSearcherContext, and for a ponder search the predicted move
 // made), under the running move timer: iterations of 1, 2, ... plies up to
 // SearchDepthLimit (read at every iteration, and kept within
-// 1..MAX_ITERATION_DEPTH) until TIMER_STOP is set, which the timer, a
+// 1..MAX_ITERATION_DEPTH), each finding g_uRootLines lines
+// (search/rootlines.h; more than one turns the aspiration windows off),
+// until TIMER_STOP is set, which the timer, a
 // command, a forced mate or the depth limit does.  With a single legal
 // move it searches nothing: "ONLY MOVE" stops a thinking search at once,
 // "ONLY PONDER" ends a ponder search without the stop.

@@ -11,6 +11,7 @@
 #include "movegen/san.h"
 #include "position/data.h"
 #include "position/makemove.h"
+#include "position/move.h"
 #include "search/hash.h"
 #include "search/hashmove.h"
 #include "search/helpers.h"
@@ -24,6 +25,7 @@ namespace {
 struct PV_WRITER {
   PV_TEXT text;
   size_t uLength = 0;
+  bool fCoordinate = false;  // coordinate notation, no markers
 
   bool Fits(size_t uChars) const { return uLength + uChars <= PV_TEXT_MAX_CHARS; }
   void Append(std::string_view s) {
@@ -51,8 +53,9 @@ MOVE MakeAndAppend(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv, bool fStored, PV_WRITE
     made = mv;
   }
   if (made.IsNull()) return made;
-  const SAN_TEXT san = MoveToSanWithCheckMark(made, &before);
-  const std::string_view sSan(san.sz);
+  const SAN_TEXT san = pWriter->fCoordinate ? SAN_TEXT{} : MoveToSanWithCheckMark(made, &before);
+  const MOVE_TEXT coordinate = pWriter->fCoordinate ? MoveToCoordinate(made) : MOVE_TEXT{};
+  const std::string_view sSan(pWriter->fCoordinate ? coordinate.sz : san.sz);
   if (!pWriter->Fits(sSan.size() + 1)) {
     UnmakeMove(ctx, made);
     return MOVE{0};
@@ -74,7 +77,15 @@ void AppendPVFromHash(SEARCHER_THREAD_CONTEXT* ctx, PV_WRITER* pWriter) {
   }
 }
 
+ROOT_LINE_REPORTER g_pRootLineReporter = nullptr;
+ROOT_MOVE_REPORTER g_pRootMoveReporter = nullptr;
+
 }  // namespace
+
+void SetRootLineReporter(ROOT_LINE_REPORTER pReporter) { g_pRootLineReporter = pReporter; }
+ROOT_LINE_REPORTER GetRootLineReporter() { return g_pRootLineReporter; }
+void SetRootMoveReporter(ROOT_MOVE_REPORTER pReporter) { g_pRootMoveReporter = pReporter; }
+ROOT_MOVE_REPORTER GetRootMoveReporter() { return g_pRootMoveReporter; }
 
 SCORE XboardScore(SCORE iScore) {
   if (iScore > NMATE && iScore <= INFINITY_SCORE) return XBOARD_MATE_SCORE + (INFINITY_SCORE - iScore + 1) / 2;
@@ -136,6 +147,13 @@ void PrintThinkingLine(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, 
   } else {
     CopyText(ctx->szLastPV, sizeof(ctx->szLastPV), PVToString(ctx).sz);
   }
+  if (g_pRootLineReporter) {
+    const ULONG uRoot = ctx->uPly;
+    const MOVE rgmvRefutation[2] = {mv, MOVE{0}};
+    const MOVE* pLine = uKind == THINKING_FAIL_HIGH ? rgmvRefutation : &ctx->sPlyInfo[uRoot].PV[uRoot];
+    g_pRootLineReporter(ctx, ROOT_LINE_REPORT{uKind, g_uIterationDepth, 1, iScore, dSeconds, pLine});
+    return;
+  }
   if (!(g_Options.ThinkingNow || IsAnalysing()) || !g_Options.PostLines) return;
   // The first moments of a search stay quiet: its early lines change too
   // fast to be read.  An analysis shows every line at once: a position
@@ -146,28 +164,50 @@ void PrintThinkingLine(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, 
                   .sz);
 }
 
-PV_TEXT PVToString(const SEARCHER_THREAD_CONTEXT* ctx) {
+void PrintRootLine(SEARCHER_THREAD_CONTEXT* ctx, const ROOT_LINE_REPORT& report) {
+  const PV_TEXT line = LineToText(ctx, report.pLine, FALSE);
+  if (report.uLine == 1) CopyText(ctx->szLastPV, sizeof(ctx->szLastPV), line.sz);
+  if (g_pRootLineReporter) {
+    g_pRootLineReporter(ctx, report);
+    return;
+  }
+  if (!(g_Options.ThinkingNow || IsAnalysing()) || !g_Options.PostLines) return;
+  Trace("%s", FormatThinkingLine(g_Options.Xboard, report.uKind, report.uDepth, report.iScore, report.dSeconds,
+                                 ctx->sCounters.u64Nodes, line.sz)
+                  .sz);
+}
+
+PV_TEXT LineToText(const SEARCHER_THREAD_CONTEXT* ctx, const MOVE* pLine, FLAG fCoordinate) {
   PV_WRITER writer;
-  const ULONG uStart = ctx->uPly;
-  const MOVE* pPV = ctx->sPlyInfo[uStart].PV;
-  SEARCHER_THREAD_CONTEXT* pLine = LineScratchContext(&ctx->sPosition);
-  for (ULONG i = uStart; i < MAX_PLY_PER_SEARCH; i++) {
-    const MOVE mv = pPV[i];
+  writer.fCoordinate = fCoordinate != FALSE;
+  SEARCHER_THREAD_CONTEXT* pScratch = LineScratchContext(&ctx->sPosition);
+  // A line ends at the last ply, if not before.
+  for (ULONG i = 0; ctx->uPly + i < MAX_PLY_PER_SEARCH; i++) {
+    const MOVE mv = pLine[i];
     if (mv.IsNull()) break;
     if (mv == HASHMOVE) {
-      if (writer.Fits(5)) writer.Append("<TT> ");
-      AppendPVFromHash(pLine, &writer);
+      if (!writer.fCoordinate && writer.Fits(5)) writer.Append("<TT> ");
+      AppendPVFromHash(pScratch, &writer);
       break;
     }
     if (mv == RECOGNMOVE || mv == DRAWMOVE) {
       const std::string_view sMarker = mv == RECOGNMOVE ? "<REC>" : "<=>";
-      if (writer.Fits(sMarker.size())) writer.Append(sMarker);
+      if (!writer.fCoordinate && writer.Fits(sMarker.size())) writer.Append(sMarker);
       break;
     }
-    if (MakeAndAppend(pLine, mv, false, &writer).IsNull()) break;
+    if (MakeAndAppend(pScratch, mv, false, &writer).IsNull()) break;
     if (writer.uLength >= PV_TEXT_LAST_MOVE_START) break;
   }
+  // Coordinate lines are read word by word: no blank at the end.
+  if (writer.fCoordinate && writer.uLength > 0 && writer.text.sz[writer.uLength - 1] == ' ') {
+    writer.text.sz[--writer.uLength] = '\0';
+  }
   return writer.text;
+}
+
+PV_TEXT PVToString(const SEARCHER_THREAD_CONTEXT* ctx) {
+  const ULONG uStart = ctx->uPly;
+  return LineToText(ctx, &ctx->sPlyInfo[uStart].PV[uStart], FALSE);
 }
 
 void PrintSearchStatistics(const SEARCHER_THREAD_CONTEXT* ctx) {

@@ -53,6 +53,42 @@ THINKING_TEXT FormatThinkingLine(FLAG fXboard, ULONG uKind, ULONG uDepth, SCORE 
 // than 0.35 s (0.15 s with VerbosePosting); an analysis prints every line.  ctx is at the root ply.
 void PrintThinkingLine(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, SCORE iScore, MOVE mv);
 
+// The lines of the root as another protocol shows them (UCI's "info"
+// lines): with a reporter installed, PrintThinkingLine and the root's
+// multi-line output hand every line to it instead of printing the
+// layouts above, whether the engine thinks, ponders or analyses.  The
+// frame installs it (main thread, between searches); nullptr restores the
+// layouts.
+struct ROOT_LINE_REPORT {
+  ULONG uKind;        // THINKING_NEW_BEST, THINKING_FAIL_LOW or THINKING_FAIL_HIGH
+  ULONG uDepth;       // the iteration
+  ULONG uLine;        // 1 for the best line, 2.. for the next ones of a multi-line search
+  SCORE iScore;
+  double dSeconds;    // since the search started
+  const MOVE* pLine;  // the line from the root move on, ended by 0 or a marker
+};
+typedef void (*ROOT_LINE_REPORTER)(SEARCHER_THREAD_CONTEXT* ctx, const ROOT_LINE_REPORT& report);
+void SetRootLineReporter(ROOT_LINE_REPORTER pReporter);
+ROOT_LINE_REPORTER GetRootLineReporter();
+// The root move the search takes up next, its number in this pass (from
+// 1), and the time since the search started; called for every root move
+// searched once the search is a second old.
+typedef void (*ROOT_MOVE_REPORTER)(MOVE mv, ULONG uNumber, double dSeconds);
+void SetRootMoveReporter(ROOT_MOVE_REPORTER pReporter);
+ROOT_MOVE_REPORTER GetRootMoveReporter();
+
+// Shows one line of a multi-line iteration: through the reporter when one
+// is installed, otherwise in the layouts above (new-best form, the line in
+// SAN) when the engine is thinking or analysing with PostLines set.  The
+// first line also becomes szLastPV.
+void PrintRootLine(SEARCHER_THREAD_CONTEXT* ctx, const ROOT_LINE_REPORT& report);
+
+// The line pLine (from ctx's current position on) as text, in SAN as
+// PVToString writes it, or with fCoordinate in coordinate notation
+// ("e2e4 e7e5 e1g1", no markers).  After a HASHMOVE marker the moves the
+// hash table holds follow.  Played on the line scratch context.
+PV_TEXT LineToText(const SEARCHER_THREAD_CONTEXT* ctx, const MOVE* pLine, FLAG fCoordinate);
+
 // The principal variation of ctx's current ply as text: the moves of
 // sPlyInfo[ply].PV in SAN with their check and mate marks, each followed
 // by a blank, up to the first empty entry or marker; after "<TT> " the

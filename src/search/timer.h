@@ -128,11 +128,12 @@ void SetPonderTimer();
 // "--> stop searching now" line, printed once per search.
 FLAG CheckSearchLimits(SEARCHER_THREAD_CONTEXT* ctx);
 
-// Counts a node of ctx and checks the limits when the low 32 bits of the
+// Counts a node of ctx (and the deepest ply reached) and checks the limits when the low 32 bits of the
 // thread's count ANDed with uNodeCheckMask are 0.  Returns whether the
 // search must stop, or ctx's split point is being abandoned.
 inline FLAG CountNodeAndCheckLimits(SEARCHER_THREAD_CONTEXT* ctx) {
   const UINT64 u64Nodes = ++ctx->sCounters.u64Nodes;
+  ctx->sCounters.uMaxPly = ctx->uPly > ctx->sCounters.uMaxPly ? ctx->uPly : ctx->sCounters.uMaxPly;
   if ((static_cast<ULONG>(u64Nodes) & g_MoveTimer.uNodeCheckMask.load(std::memory_order_relaxed)) == 0) {
     return CheckSearchLimits(ctx);
   }

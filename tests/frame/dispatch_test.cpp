@@ -55,7 +55,7 @@ TEST(SplitCommandWords, AtMost32WordsTheRestUnsplit) {
 }
 
 TEST(CommandTable, RowsAndFlags) {
-  ASSERT_EQ(g_Commands.size(), 64u);
+  ASSERT_EQ(g_Commands.size(), 65u);
   EXPECT_STREQ(g_Commands.front().szName, "?");
   EXPECT_STREQ(g_Commands.back().szName, "xboard");
   std::vector<std::string> invisible, onTheFly, protocol;
@@ -66,14 +66,14 @@ TEST(CommandTable, RowsAndFlags) {
     if (c.fWinboardProtocol) protocol.push_back(c.szName);
   }
   EXPECT_EQ(invisible, (std::vector<std::string>{"accepted", "bestmove", "edit", "ping", "protover",
-                                                 "psqt", "random", "rejected", "usermove", "winboard",
-                                                 "xboard"}));
+                                                 "psqt", "random", "rejected", "uci", "usermove",
+                                                 "winboard", "xboard"}));
   EXPECT_EQ(onTheFly, (std::vector<std::string>{"?", ".", "accepted", "computer", "dump", "draw",
                                                 "help", "id", "name", "nopost", "otim", "ping",
                                                 "post", "protover", "quit", "random", "rated",
                                                 "rating", "rejected", "sd", "set", "time", "unrated",
                                                 "usermove", "version", "winboard", "xboard"}));
-  EXPECT_EQ(protocol.size(), 42u);
+  EXPECT_EQ(protocol.size(), 43u);
   EXPECT_EQ(FindCommand("VERSION"), FindCommand("version"));
   EXPECT_EQ(FindCommand("versio"), nullptr);
 }

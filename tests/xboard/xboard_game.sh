@@ -12,8 +12,10 @@
 #
 # Settings from the environment: XBOARD_GAMES (1; colours alternate),
 # XBOARD_TC (xboard's -tc, "0:10"), XBOARD_INC (-inc, 0.1), XBOARD_PONDER
-# (1 lets both engines ponder).  Exits 77 (skipped) when xboard, xvfb-run
-# or fairymax is missing; 0 when every game passed; 1 otherwise (an engine
+# (1 lets both engines ponder), XBOARD_UCI (1: the engine speaks UCI,
+# started with --uci behind Debian's polyglot adapter, which xboard runs
+# for it).  Exits 77 (skipped) when xboard, xvfb-run or fairymax (or, for
+# UCI, polyglot) is missing; 0 when every game passed; 1 otherwise (an engine
 # that does not answer "go" with a move fails at once).  WORK_DIR keeps
 # the PGN, the debug file and xboard's messages (default: a temporary
 # folder, removed unless a check failed).
@@ -26,9 +28,12 @@ GAMES=${XBOARD_GAMES:-1}
 TC=${XBOARD_TC:-0:10}
 INC=${XBOARD_INC:-0.1}
 PONDER=${XBOARD_PONDER:-1}
+UCI=${XBOARD_UCI:-0}
 export PATH="/usr/games:$PATH"
 
-for tool in xboard xvfb-run fairymax; do
+tools="xboard xvfb-run fairymax"
+[ "$UCI" = 1 ] && tools="$tools polyglot"
+for tool in $tools; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "xboard game: $tool not found, skipped"
     exit $SKIP
@@ -90,11 +95,14 @@ egt_args=()
 
 ponder=-xponder
 [ "$PONDER" = 1 ] && ponder=-ponder
+# Under UCI xboard talks to polyglot, which starts the engine.
+first=("-fcp" "$ENGINE")
+[ "$UCI" = 1 ] && first=("-fcp" "$ENGINE --uci" "-fUCI")
 # Each game gets at most this long: two clocks, the increments of a long
 # game, and the start of both engines.
 limit=$((GAMES * 240 + 30))
 (cd "$WORK" && timeout "$limit" xvfb-run -a xboard \
-  -fcp "$ENGINE" -fd "$WORK" -scp "$HERE/fairymax.sh" -sd "$WORK" \
+  "${first[@]}" -fd "$WORK" -scp "$HERE/fairymax.sh" -sd "$WORK" \
   -mg "$GAMES" -tc "$TC" -inc "$INC" "$ponder" \
   -smpCores 2 -defaultHashSize 32 -defaultCacheSizeEGTB 4 "${egt_args[@]}" \
   -noGUI -xexit -saveSettingsOnExit false -autoflag \
@@ -147,20 +155,29 @@ if [ -s "$DEBUG" ]; then
   for n in $(head -n "$last_result" "$DEBUG" | grep -o '>first : ping [0-9]*' | awk '{ print $4 }'); do
     grep -q "<first : pong $n\$" "$DEBUG" || fail "ping $n was not answered"
   done
+  # Under UCI the adapter names the engine as the engine's "id name" said.
+  if [ "$UCI" = 1 ]; then
+    grep -q 'StartChildProcess.*polyglot.*--uci' "$DEBUG" || fail "xboard did not start the engine through polyglot"
+    grep -q '<first : feature myname="brenvik' "$DEBUG" || fail "polyglot did not learn the engine's UCI name"
+  fi
   pings=$(grep -o '>first : ping [0-9]*' "$DEBUG" | wc -l)
   echo "xboard game: $pings pings sent to the engine"
 
   # The settings: received, and what the engine chose said on a debug line.
-  grep -q '>first : memory [0-9]' "$DEBUG" || fail "xboard sent no memory command"
-  grep -q '<first : # memory [0-9]* MB: main hash table' "$DEBUG" || fail "the engine did not say what memory gave"
-  grep -q '>first : cores 2' "$DEBUG" || fail "xboard sent no cores command"
-  grep -q '<first : # search threads 2 (1 helpers)' "$DEBUG" || fail "the engine did not take two threads"
-  if [ -d "$EGT_DIR" ]; then
-    grep -q ">first : egtpath gaviota $EGT_DIR" "$DEBUG" || fail "xboard sent no egtpath command"
-    grep -q '<first : # Found [0-9]-men endgame tablebases' "$DEBUG" ||
-      fail "the engine did not say which tablebases the path gave"
+  # Under UCI polyglot receives them and speaks to the engine in UCI's
+  # terms, where no debug line reaches xboard.
+  if [ "$UCI" != 1 ]; then
+    grep -q '>first : memory [0-9]' "$DEBUG" || fail "xboard sent no memory command"
+    grep -q '<first : # memory [0-9]* MB: main hash table' "$DEBUG" || fail "the engine did not say what memory gave"
+    grep -q '>first : cores 2' "$DEBUG" || fail "xboard sent no cores command"
+    grep -q '<first : # search threads 2 (1 helpers)' "$DEBUG" || fail "the engine did not take two threads"
+    if [ -d "$EGT_DIR" ]; then
+      grep -q ">first : egtpath gaviota $EGT_DIR" "$DEBUG" || fail "xboard sent no egtpath command"
+      grep -q '<first : # Found [0-9]-men endgame tablebases' "$DEBUG" ||
+        fail "the engine did not say which tablebases the path gave"
+    fi
+    echo "xboard game: $(grep -m1 '<first : # memory' "$DEBUG" | sed 's/.*# //')"
   fi
-  echo "xboard game: $(grep -m1 '<first : # memory' "$DEBUG" | sed 's/.*# //')"
   # The engine's options are in xboard's list: it took every one.
   options=$(grep -c '<first : feature option=' "$DEBUG")
   [ "$options" -ge 9 ] || fail "$options option features sent, 9 expected"
