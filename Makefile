@@ -9,6 +9,7 @@
 #   make bench-search nodes per second of fixed-depth searches on the six benchmark positions, Release build
 #   make bench-pgn    PGN games read and replayed per second on one core (PGN_BENCH=file, default ../shared/data/games.pgn)
 #   make bench-smp    time to depth and nodes per second of the parallel search at 1, 2, 4, 8 threads
+#   make bench-think  20 searches of 0.3 s in a row in one process against bench's nodes per second (python3)
 #   make perft-full   the whole perft suite at every published depth
 #   make psqt-table / psqt-check   remake or check the quiet-move placement table
 #   make psqt-compare the engine's psqt command against psqtgen on PSQT_PGN
@@ -44,7 +45,7 @@ MATCH_OUT         ?= $(BUILD)/match
 # The PGN collection bench-pgn reads.
 PGN_BENCH ?= ../shared/data/games.pgn
 
-.PHONY: suite all release asan tsan run test test-release test-asan test-tsan test-clang test-xboard match bench bench-perft bench-hash bench-eval bench-search bench-pgn bench-smp perft-full psqt-table psqt-check psqt-compare fuzz-book format clean
+.PHONY: suite all release asan tsan run test test-release test-asan test-tsan test-clang test-xboard match bench bench-perft bench-hash bench-eval bench-search bench-pgn bench-smp bench-think perft-full psqt-table psqt-check psqt-compare fuzz-book format clean
 
 all: release
 
@@ -127,6 +128,11 @@ bench-pgn: release
 SMP_ARGS ?=
 bench-smp: release
 	$(RELEASE)/smpbench $(SMP_ARGS)
+
+THINK_ARGS ?= 20 0.3
+bench-think: release
+	@if command -v python3 >/dev/null 2>&1; then python3 tools/thinkbench/thinkbench.py $(RELEASE)/brenvik $(THINK_ARGS); \
+	else echo "bench-think: python3 not found, skipped"; fi
 
 perft-full: release
 	BRENVIK_PERFT_SUITE=$(abspath $(PERFT_SUITE)) BRENVIK_PERFT_MAX_NODES=0 $(RELEASE)/brenvik_unit_tests --gtest_filter='*PerftSuite*'

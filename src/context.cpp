@@ -37,6 +37,27 @@ void InitializeSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx
   SetRayKeys(ctx);
 }
 
+void PrefaultSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx) {
+  memset(static_cast<void*>(ctx), 0, sizeof(*ctx));
+  ReInitializeSearcherContext(pos, ctx);
+  SetRayKeys(ctx);
+}
+
+void ResetSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx) {
+  static_assert(offsetof(SEARCHER_THREAD_CONTEXT, rgEvalHash) ==
+                    offsetof(SEARCHER_THREAD_CONTEXT, rgPawnHash) + sizeof(ctx->rgPawnHash),
+                "the caches lie together, between the search state and the last line");
+  memset(static_cast<void*>(ctx), 0, offsetof(SEARCHER_THREAD_CONTEXT, rgPawnHash));
+  memset(ctx->szLastPV, 0, sizeof(ctx->szLastPV));
+  ReInitializeSearcherContext(pos, ctx);
+  SetRayKeys(ctx);
+}
+
+void ClearSearcherCaches(SEARCHER_THREAD_CONTEXT* ctx) {
+  memset(static_cast<void*>(ctx->rgPawnHash), 0, sizeof(ctx->rgPawnHash));
+  memset(static_cast<void*>(ctx->rgEvalHash), 0, sizeof(ctx->rgEvalHash));
+}
+
 void InitializeLightweightSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx) {
   memset(static_cast<void*>(ctx), 0, offsetof(SEARCHER_THREAD_CONTEXT, mvKiller));
   ReInitializeSearcherContext(pos, ctx);

@@ -194,8 +194,29 @@ SEARCHER_CONTEXT_PTR TryNewSearcherContext();
 // Zeroes the whole context, then as ReInitializeSearcherContext, then sets
 // the ray keys.  pos may be nullptr.  The context's whole pages are handed
 // back to the system rather than written (SystemZeroMemory), so initialising
-// it costs no more than the few pages it then writes.
+// it costs no more than the few pages it then writes: for contexts made for
+// one job (tools, tests).  A context that searches again and again is
+// pre-faulted once and reset with ResetSearcherContext instead.
 void InitializeSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx);
+
+// Writes every page of a new context (all zero), so that no search pays
+// for the system committing them while the clock runs; then as
+// InitializeSearcherContext.  Once, when a long-lived context is made (on
+// the thread that will use it).
+void PrefaultSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx);
+
+// The start of every search on a long-lived context: zeroes everything a
+// search reads before writing (ply records, move stack, killers, counters,
+// split stack, root results, the last line), then as
+// ReInitializeSearcherContext with the ray keys.  The pawn and evaluation
+// hashes are kept: their entries depend on the position alone, and what
+// one search evaluated serves the next.
+void ResetSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx);
+
+// Empties the pawn and evaluation hashes (writing them, the pages stay
+// committed): for searches that must not depend on earlier ones, such as
+// the benchmark's.
+void ClearSearcherCaches(SEARCHER_THREAD_CONTEXT* ctx);
 // Copies pos (when given) as the position and the root position, uPly = 0,
 // iPositionalMargin = 133, zero counters.
 void ReInitializeSearcherContext(const POSITION* pos, SEARCHER_THREAD_CONTEXT* ctx);

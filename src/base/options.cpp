@@ -6,8 +6,8 @@ GAME_OPTIONS g_Options{};
 
 void SetDefaultOptions() {
   g_Options = GAME_OPTIONS{};
-  g_Options.ComputerTimeRemainingSec = 600;
-  g_Options.OpponentTimeRemainingSec = 600;
+  g_Options.ComputerTimeRemainingMs = 600000;
+  g_Options.OpponentTimeRemainingMs = 600000;
   g_Options.SearchDepthLimit = 63;
   g_Options.ThinkOnOpponentsTime = TRUE;
   g_Options.PostLines = TRUE;
@@ -16,7 +16,7 @@ void SetDefaultOptions() {
   CopyText(g_Options.EGTBPath, sizeof(g_Options.EGTBPath), DEFAULT_EGTB_PATH);
   CopyText(g_Options.BookFileName, sizeof(g_Options.BookFileName), "book.bin");
   g_Options.uNumThreads = 1;
-  g_Options.uNumHashEntries = 65536;
+  g_Options.uNumHashEntries = DEFAULT_HASH_ENTRIES;
   g_Options.VerbosePosting = TRUE;
   g_Options.StatusLine = TRUE;
   g_Options.eClock = CLOCK_NONE;

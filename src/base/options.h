@@ -33,10 +33,13 @@ constexpr ULONG SMALL_STRING_LEN_PLUS_NULL = 256;
 // compressed with scheme 4, the library's default); EGTBPath starts here.
 inline constexpr char DEFAULT_EGTB_PATH[] = "/usr/share/gaviotatb/gtb4";
 constexpr ULONG MAX_THREADS = 64;
+// The main hash table's default: 64 MB of 16-byte entries.
+constexpr ULONG DEFAULT_HASH_ENTRIES = 1u << 22;
 
 struct GAME_OPTIONS {
-  ULONG ComputerTimeRemainingSec;
-  ULONG OpponentTimeRemainingSec;
+  // Both clocks in milliseconds (the interface sends centiseconds).
+  UINT64 ComputerTimeRemainingMs;
+  UINT64 OpponentTimeRemainingMs;
   ULONG SearchDepthLimit;
   UINT64 u64NodeLimit;
   FLAG ThinkOnOpponentsTime;
@@ -47,10 +50,9 @@ struct GAME_OPTIONS {
   SHARED_VALUE<FLAG> fPonderMoveWasPlayed;
   MOVE MoveToPonder;
   FLAG PostLines;
-  ULONG SearchTimeLimit;
-  // Milliseconds beyond the whole seconds of SearchTimeLimit (0..999): the
-  // fraction of an increment or time per move such as "level 0 1 0.5".
-  ULONG uSearchTimeFractionMs;
+  // Milliseconds: the time per move (CLOCK_FIXED) or the increment per
+  // move (CLOCK_INCREMENT), such as the 500 of "level 0 1 0.5".
+  UINT64 SearchTimeLimitMs;
   ULONG MovesPerTimePeriod;
   FLAG AnnounceOpening;
   SHARED_VALUE<INT> LastEval;  // the latest full evaluation of any thread; last writer wins

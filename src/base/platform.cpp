@@ -294,7 +294,9 @@ TIME_TEXT TimeToText(double dSeconds) {
   if (!(dSeconds >= 0)) dSeconds = 0;
   if (dSeconds > 4.0e9) dSeconds = 4.0e9;
   ULONG uSeconds = static_cast<ULONG>(dSeconds);
-  ULONG uMillis = static_cast<ULONG>((dSeconds - uSeconds) * 1000.0);
+  // A time made from whole milliseconds (7.101 is 7.10099... in binary)
+  // shows its own milliseconds.
+  ULONG uMillis = static_cast<ULONG>((dSeconds - uSeconds) * 1000.0 + 1e-6);
   if (uMillis > 999) uMillis = 999;
   ULONG uHours = uSeconds / 3600;
   ULONG uMinutes = (uSeconds % 3600) / 60;

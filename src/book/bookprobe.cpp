@@ -75,7 +75,7 @@ struct BOOK_CANDIDATE {
 // The scratch of one probe, on the heap: a searcher context to test the
 // moves in and the records of the run.
 struct BOOK_PROBE {
-  SEARCHER_CONTEXT_PTR pContext;
+  SEARCHER_THREAD_CONTEXT* pContext;
   BOOK_CANDIDATE rgCandidate[MAX_BOOK_RUN];
   ULONG uCount;
   bool fPolyglot;
@@ -176,7 +176,7 @@ struct BOOK_WEIGHTS {
 // Matches every record with the legal moves, skips what may not be played
 // and weighs the rest; stops at a record to play at once when choosing.
 BOOK_WEIGHTS WeighRun(const POSITION* pos, UINT64 u64Key, ULONG uFlags, BOOK_PROBE* pProbe) {
-  SEARCHER_THREAD_CONTEXT* ctx = pProbe->pContext.get();
+  SEARCHER_THREAD_CONTEXT* ctx = pProbe->pContext;
   InitializeLightweightSearcherContext(pos, ctx);
   GenerateMoves(ctx, MOVE{0}, GENERATE_FOR_PERFT);
   BOOK_WEIGHTS weights;
@@ -252,9 +252,23 @@ void SetBookRandomSource(BOOK_RANDOM_SOURCE pSource) {
 
 void SeedBookRandom(ULONG uSeed) { BookGenerator().seed(uSeed); }
 
+namespace {
+
+// The probes' context of the calling thread, made on its first probe and
+// kept until the thread ends: the book is asked before every search, and a
+// context is far too large to make for each probe.  Only its first plies
+// are ever written.  nullptr when the memory is not there.
+SEARCHER_THREAD_CONTEXT* BookContext() {
+  thread_local SEARCHER_CONTEXT_PTR pContext;
+  if (!pContext) pContext = TryNewSearcherContext();
+  return pContext.get();
+}
+
+}  // namespace
+
 MOVE BookMove(const POSITION* pos, ULONG uFlags) {
   std::unique_ptr<BOOK_PROBE> pProbe(new (std::nothrow) BOOK_PROBE);
-  if (pProbe) pProbe->pContext = TryNewSearcherContext();
+  if (pProbe) pProbe->pContext = BookContext();
   if (!pProbe || !pProbe->pContext) {
     Trace("Out of memory.\n");
     return MOVE{0};

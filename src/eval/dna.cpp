@@ -275,7 +275,5 @@ void TraceDnaTextToLog(const char* szPrefix, const char* szSuffix) { TraceTables
 
 void LogDnaText() { TraceDnaTextToLog("", ""); }
 
-void ClearEvaluationHashes(SEARCHER_THREAD_CONTEXT* ctx) {
-  SystemZeroMemory(ctx->rgPawnHash, sizeof(ctx->rgPawnHash));
-  SystemZeroMemory(ctx->rgEvalHash, sizeof(ctx->rgEvalHash));
-}
+// Written, not handed back to the system: the contexts stay pre-faulted.
+void ClearEvaluationHashes(SEARCHER_THREAD_CONTEXT* ctx) { ClearSearcherCaches(ctx); }

@@ -21,31 +21,28 @@ namespace {
 struct SAVED_SETTINGS {
   ULONG uSearchDepthLimit;
   ULONG eClock;
-  ULONG uSearchTimeLimit;
-  ULONG uSearchTimeFractionMs;
+  UINT64 u64SearchTimeLimitMs;
   ULONG uMovesPerTimePeriod;
-  ULONG uComputerTime;
-  ULONG uOpponentTime;
+  UINT64 u64ComputerTimeMs;
+  UINT64 u64OpponentTimeMs;
   UINT64 u64NodeLimit;
   std::string sBookFileName;
 };
 
 SAVED_SETTINGS SaveSettings() {
-  return SAVED_SETTINGS{g_Options.SearchDepthLimit,     g_Options.eClock,
-                        g_Options.SearchTimeLimit,      g_Options.uSearchTimeFractionMs,
-                        g_Options.MovesPerTimePeriod,   g_Options.ComputerTimeRemainingSec,
-                        g_Options.OpponentTimeRemainingSec, g_Options.u64NodeLimit,
-                        g_Options.BookFileName};
+  return SAVED_SETTINGS{g_Options.SearchDepthLimit,        g_Options.eClock,
+                        g_Options.SearchTimeLimitMs,       g_Options.MovesPerTimePeriod,
+                        g_Options.ComputerTimeRemainingMs, g_Options.OpponentTimeRemainingMs,
+                        g_Options.u64NodeLimit,            g_Options.BookFileName};
 }
 
 void RestoreSettings(const SAVED_SETTINGS& saved) {
   g_Options.SearchDepthLimit = saved.uSearchDepthLimit;
   g_Options.eClock = saved.eClock;
-  g_Options.SearchTimeLimit = saved.uSearchTimeLimit;
-  g_Options.uSearchTimeFractionMs = saved.uSearchTimeFractionMs;
+  g_Options.SearchTimeLimitMs = saved.u64SearchTimeLimitMs;
   g_Options.MovesPerTimePeriod = saved.uMovesPerTimePeriod;
-  g_Options.ComputerTimeRemainingSec = saved.uComputerTime;
-  g_Options.OpponentTimeRemainingSec = saved.uOpponentTime;
+  g_Options.ComputerTimeRemainingMs = saved.u64ComputerTimeMs;
+  g_Options.OpponentTimeRemainingMs = saved.u64OpponentTimeMs;
   g_Options.u64NodeLimit = saved.u64NodeLimit;
   CopyText(g_Options.BookFileName, sizeof(g_Options.BookFileName), saved.sBookFileName);
 }
@@ -64,12 +61,14 @@ UINT64 RunBenchmark(ULONG uDepthReduction) {
   for (const BENCH_POSITION& bench : g_BenchPositions) {
     if (g_fExitProgram) break;
     // A new game of the position clears the hash table and the history;
-    // the search's context (killers, evaluation and pawn hashes) starts
-    // cleared with every search, and the threat table is cleared here, so
-    // nothing searched before changes the count.
+    // the search's context (killers and counters) starts cleared with every
+    // search, and the threat table and the context's evaluation and pawn
+    // hashes (which searches keep) are cleared here, so nothing searched
+    // before changes the count.
     GameListSetPosition(bench.szFen);
     GameListNewGame(FALSE);
     ClearThreatTable();
+    ClearSearcherCaches(g_MainSearcherContext.get());
     g_Options.SearchDepthLimit = bench.uDepth > uDepthReduction ? bench.uDepth - uDepthReduction : 1;
     g_Options.u64LastSearchNodes = 0;
     const POSITION copy = *GetRootPosition();

@@ -82,8 +82,15 @@ bool KeepsPlaying(const POSITION* pos, GAME_RESULT* pOutcome) {
 }  // namespace
 
 void InitializeThinkContexts() {
-  if (!g_MainSearcherContext) g_MainSearcherContext = NewSearcherContext();
-  if (!g_PonderSearcherContext) g_PonderSearcherContext = NewSearcherContext();
+  // Made and written once, so that no search waits for their pages.
+  if (!g_MainSearcherContext) {
+    g_MainSearcherContext = NewSearcherContext();
+    PrefaultSearcherContext(nullptr, g_MainSearcherContext.get());
+  }
+  if (!g_PonderSearcherContext) {
+    g_PonderSearcherContext = NewSearcherContext();
+    PrefaultSearcherContext(nullptr, g_PonderSearcherContext.get());
+  }
 }
 
 void CleanupThinkContexts() {
@@ -127,7 +134,7 @@ FLAG MakeTheMove(SEARCHER_THREAD_CONTEXT* ctx, FLAG fSearched) {
 
 GAME_RESULT Think(const POSITION* pos) {
   SEARCHER_THREAD_CONTEXT* ctx = g_MainSearcherContext.get();
-  InitializeSearcherContext(pos, ctx);
+  ResetSearcherContext(pos, ctx);
   g_MoveTimer.bvFlags = 0;
   g_Options.PonderingNow = FALSE;
   g_Options.ThinkingNow = TRUE;
@@ -175,7 +182,7 @@ GAME_RESULT Think(const POSITION* pos) {
 GAME_RESULT Ponder(const POSITION* pos, FLAG* pfReplied) {
   if (pfReplied) *pfReplied = FALSE;
   SEARCHER_THREAD_CONTEXT* ctx = g_PonderSearcherContext.get();
-  InitializeSearcherContext(pos, ctx);
+  ResetSearcherContext(pos, ctx);
   g_Options.PonderingNow = TRUE;
   g_Options.ThinkingNow = FALSE;
   g_Options.fPonderMoveWasPlayed = FALSE;
@@ -183,7 +190,7 @@ GAME_RESULT Ponder(const POSITION* pos, FLAG* pfReplied) {
   // The thinking search after the opponent's move counts from when that
   // move was read, not from a line served before this search.
   SetMoveTimerStartStamp(0);
-  if (g_Options.eGameMode == FORCE_MODE || g_Options.ComputerTimeRemainingSec < 10) {
+  if (g_Options.eGameMode == FORCE_MODE) {
     EndSearch();
     return InProgress();
   }
@@ -220,13 +227,15 @@ void ConvertPonderSearch(double dReadTime) {
   g_Options.ThinkingNow = TRUE;
   const double dNow = TimerTimeStamp();
   g_dMoveClockStart = dReadTime > 0 && dReadTime <= dNow ? dReadTime : dNow;
-  // The engine's move comes after the predicted one.
+  // The engine's move comes after the predicted one, and its limits count
+  // from when that move was read.
+  SetMoveTimerStartStamp(g_dMoveClockStart);
   SetMoveTimer(TRUE, g_uMoveNum[FlipColor(GetGameColorToMove())]);
 }
 
 void Analyze(const POSITION* pos) {
   SEARCHER_THREAD_CONTEXT* ctx = g_MainSearcherContext.get();
-  InitializeSearcherContext(pos, ctx);
+  ResetSearcherContext(pos, ctx);
   EndSearch();
   g_Options.fPonderMoveWasPlayed = FALSE;
   // A thinking search that follows starts from the line that causes it.

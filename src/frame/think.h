@@ -6,9 +6,10 @@
 // and the book, and run on the main thread.
 //
 // Who writes what: everything here belongs to the main thread.  The two
-// contexts are made once at start-up and kept until shutdown; a search
-// works in one of them from InitializeSearcherContext to its move, and the
-// other is idle meanwhile.
+// contexts are made and written once at start-up and kept until shutdown;
+// a search works in one of them from ResetSearcherContext (which keeps the
+// context's evaluation and pawn hashes) to its move, and the other is idle
+// meanwhile.
 #pragma once
 
 #include "chess.h"
@@ -55,7 +56,8 @@ GAME_RESULT Think(const POSITION* pos);
 // plays the predicted move and the engine's reply into the game and
 // returns the outcome after it.  Otherwise nothing is played and the
 // outcome is in progress (even when the predicted move would end the
-// game).  Does nothing in force mode or with less than 10 s on the clock.
+// game).  Does nothing in force mode; the engine's clock, however short,
+// does not matter (the time is the opponent's).
 // PonderingNow is set while it runs and clear afterwards.  *pfReplied,
 // when given, tells whether the engine's reply was played.
 GAME_RESULT Ponder(const POSITION* pos, FLAG* pfReplied = nullptr);

@@ -135,10 +135,7 @@ void ParseGo(std::string_view sText, UCI_GO* pGo) {
   }
 }
 
-void SetSearchTimeMs(UINT64 u64Ms) {
-  g_Options.SearchTimeLimit = ClampToUlong(u64Ms / 1000);
-  g_Options.uSearchTimeFractionMs = static_cast<ULONG>(u64Ms % 1000);
-}
+void SetSearchTimeMs(UINT64 u64Ms) { g_Options.SearchTimeLimitMs = std::min(u64Ms, MAX_CLOCK_MS); }
 
 // The time plan of the engine's move under go's clock: the interface's
 // clock (less the move overhead) becomes the time control the move timer
@@ -152,8 +149,8 @@ void SetUciMoveTimer(const UCI_GO& go, FLAG fAlreadySearching) {
     SetSearchTimeMs(go.u64MoveTimeMs > g_uUciMoveOverheadMs ? go.u64MoveTimeMs - g_uUciMoveOverheadMs : 1);
   } else if (go.fTime[uStm]) {
     const UINT64 u64Ms = go.u64TimeMs[uStm] > g_uUciMoveOverheadMs ? go.u64TimeMs[uStm] - g_uUciMoveOverheadMs : 0;
-    g_Options.ComputerTimeRemainingSec = ClampToUlong(u64Ms / 1000);
-    g_Options.OpponentTimeRemainingSec = ClampToUlong(go.u64TimeMs[uStm ^ 1] / 1000);
+    g_Options.ComputerTimeRemainingMs = std::min(u64Ms, MAX_CLOCK_MS);
+    g_Options.OpponentTimeRemainingMs = std::min(go.u64TimeMs[uStm ^ 1], MAX_CLOCK_MS);
     if (go.uMovesToGo != 0) {
       g_Options.eClock = CLOCK_NORMAL;
       g_Options.MovesPerTimePeriod = go.uMovesToGo;

@@ -1,5 +1,6 @@
 #include "frame/variables.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "base/trace.h"
 #include "book/book.h"
 #include "frame/input.h"
+#include "game/clock.h"
 #include "game/gamelist.h"
 #include "position/move.h"
 #include "search/tablebase.h"
@@ -53,6 +55,12 @@ GAME_PLAYER& Player(ULONG uColor) { return g_GameData.sHeader.sPlayer[uColor]; }
   {NAME, '*', nullptr, nullptr, nullptr, [] { return &(PLACE); }, nullptr, nullptr, nullptr}
 #define MOVE_ROW(NAME, PLACE) \
   {NAME, 'm', nullptr, nullptr, nullptr, nullptr, [] { return static_cast<MOVE>(PLACE); }, nullptr, nullptr}
+// A time kept in milliseconds, shown and set in whole seconds (set: at most
+// the longest clock).
+#define SECONDS_ROW(NAME, PLACE) \
+  {NAME, 'U', [] { return static_cast<int64_t>((PLACE) / 1000); }, \
+   [](int64_t i) { PLACE = std::min(static_cast<UINT64>(i) * 1000, MAX_CLOCK_MS); }, nullptr, nullptr, nullptr, \
+   nullptr, nullptr}
 #define DOUBLE_ROW(NAME, PLACE) \
   {NAME, 'd', nullptr, nullptr, nullptr, nullptr, nullptr, [] { return static_cast<double>(PLACE); }, nullptr}
 
@@ -69,7 +77,7 @@ const VARIABLE g_Variables[] = {
     FLAG_ROW("BlackIsComputer", Player(BLACK).fIsComputer),
     TEXT_ROW("BookFileName", g_Options.BookFileName, nullptr),
     READ_ONLY_UNSIGNED_ROW("BookProbeFailures", g_uBookProbeFailures),
-    UNSIGNED_ROW("ComputerTimeRemainingSec", g_Options.ComputerTimeRemainingSec),
+    SECONDS_ROW("ComputerTimeRemainingSec", g_Options.ComputerTimeRemainingMs),
     TEXT_ROW("EGTBPath", g_Options.EGTBPath, InitializeTablebases),
     FLAG_ROW("FastScript", g_Options.FastScript),
     OWNED_TEXT_ROW("GameDescription", g_GameData.sHeader.szGameDescription),
@@ -80,13 +88,13 @@ const VARIABLE g_Variables[] = {
     TEXT_ROW("LogfileName", g_Options.LogfileName, nullptr),
     MOVE_ROW("MoveToPonder", g_Options.MoveToPonder),
     UNSIGNED_ROW("MovesPerTimePeriod", g_Options.MovesPerTimePeriod),
-    UNSIGNED_ROW("OpponentTimeRemainingSec", g_Options.OpponentTimeRemainingSec),
+    SECONDS_ROW("OpponentTimeRemainingSec", g_Options.OpponentTimeRemainingMs),
     READ_ONLY_UNSIGNED_ROW("PendingInputEvents", PendingInputEvents.load()),
     READ_ONLY_FLAG_ROW("PonderingNow", g_Options.PonderingNow.Load()),
     FLAG_ROW("PostLines", g_Options.PostLines),
     SIGNED_ROW("ResignThreshold", g_Options.ResignThreshold),
     UNSIGNED_ROW("SearchDepthLimit", g_Options.SearchDepthLimit),
-    UNSIGNED_ROW("SearchTimeLimit", g_Options.SearchTimeLimit),
+    SECONDS_ROW("SearchTimeLimit", g_Options.SearchTimeLimitMs),
     DOUBLE_ROW("SearchStartedTime", g_MoveTimer.dStartTime.load()),
     DOUBLE_ROW("SearchSoftTimeLimit", g_MoveTimer.dSoftTimeLimit.load()),
     DOUBLE_ROW("SearchHardTimeLimit", g_MoveTimer.dHardTimeLimit.load()),
@@ -113,6 +121,7 @@ const VARIABLE g_Variables[] = {
 #undef OWNED_TEXT_ROW
 #undef MOVE_ROW
 #undef DOUBLE_ROW
+#undef SECONDS_ROW
 
 bool IsReadOnly(const VARIABLE& v) { return v.cKind >= 'a' && v.cKind <= 'z'; }
 

@@ -1,6 +1,8 @@
 #include "game/clock.h"
 
+#include <algorithm>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -15,15 +17,8 @@ namespace {
 struct OWN_CLOCK {
   FLAG fReported = TRUE;
   UINT64 u64BaseMs = 0;  // the last level's base time
-  double dSecondsLeft = 0;
 };
 OWN_CLOCK g_OwnClock;
-
-void SetEngineClockSeconds(double dSeconds) {
-  g_OwnClock.dSecondsLeft = dSeconds > 0 ? dSeconds : 0;
-  g_Options.ComputerTimeRemainingSec =
-      g_OwnClock.dSecondsLeft >= 4294967295.0 ? UINT32_MAX : static_cast<ULONG>(g_OwnClock.dSecondsLeft);
-}
 
 UINT64 SaturatingMul(UINT64 a, UINT64 b) {
   UINT64 u64Product;
@@ -87,44 +82,43 @@ bool ReadBaseTime(std::string_view sText, UINT64* pu64Ms) {
   return true;
 }
 
-// A number of seconds with its fraction: "12", "0.5", "2.25".
-struct SECONDS_TEXT {
-  char sz[24];
-};
-
-SECONDS_TEXT SecondsText(ULONG uWhole, ULONG uFractionMs) {
-  SECONDS_TEXT text;
-  if (uFractionMs == 0) {
-    snprintf(text.sz, sizeof(text.sz), "%u", uWhole);
-  } else {
-    int iLength = snprintf(text.sz, sizeof(text.sz), "%u.%03u", uWhole, uFractionMs % 1000);
-    while (iLength > 0 && text.sz[iLength - 1] == '0') text.sz[--iLength] = '\0';
-  }
-  return text;
+// Stores the engine's clock, never below 0 nor above the longest clock.
+void SetEngineClockMs(int64_t i64Ms) {
+  g_Options.ComputerTimeRemainingMs =
+      i64Ms <= 0 ? 0 : std::min(static_cast<UINT64>(i64Ms), MAX_CLOCK_MS);
 }
-
-// Stores a time per move or increment given in milliseconds.
-void SetSearchTime(UINT64 u64Ms) {
-  g_Options.SearchTimeLimit = ClampToUlong(u64Ms / 1000);
-  g_Options.uSearchTimeFractionMs = u64Ms / 1000 > UINT32_MAX ? 0 : static_cast<ULONG>(u64Ms % 1000);
-}
-
-SECONDS_TEXT SearchTimeText() { return SecondsText(g_Options.SearchTimeLimit, g_Options.uSearchTimeFractionMs); }
 
 // time and otim: centiseconds; a negative clock counts as 0.
-void SetClock(ULONG argc, char* argv[], ULONG* puClockSec, FLAG fOpponent) {
+void SetClock(ULONG argc, char* argv[], UINT64* pu64ClockMs, FLAG fOpponent) {
   if (argc < 2) {
     PrintClockReport(fOpponent);
     return;
   }
   bool fNegative = false;
   UINT64 u64Centis = 0;
-  if (!ReadWholeNumber(argv[1], &fNegative, &u64Centis)) {
+  if (!ReadWholeNumber(argv[1], &fNegative, &u64Centis) || (!fNegative && u64Centis > MAX_CLOCK_MS / 10)) {
     Trace("Error (illegal time): %s\n", argv[1]);
     return;
   }
-  *puClockSec = fNegative ? 0 : ClampToUlong(u64Centis / 100);
-  if (!fOpponent) g_OwnClock.dSecondsLeft = fNegative ? 0 : static_cast<double>(u64Centis) / 100;
+  *pu64ClockMs = fNegative ? 0 : u64Centis * 10;
+}
+
+// A number of seconds with its fraction: "12", "0.5", "2.25".
+struct SECONDS_TEXT {
+  char sz[32];
+};
+
+SECONDS_TEXT SecondsText(UINT64 u64Ms) {
+  SECONDS_TEXT text;
+  const unsigned long long uWhole = u64Ms / 1000;
+  const unsigned uFraction = static_cast<unsigned>(u64Ms % 1000);
+  if (uFraction == 0) {
+    snprintf(text.sz, sizeof(text.sz), "%llu", uWhole);
+  } else {
+    int iLength = snprintf(text.sz, sizeof(text.sz), "%llu.%03u", uWhole, uFraction);
+    while (iLength > 0 && text.sz[iLength - 1] == '0') text.sz[--iLength] = '\0';
+  }
+  return text;
 }
 
 }  // namespace
@@ -134,26 +128,25 @@ void SetClockReported(FLAG fReported) { g_OwnClock.fReported = fReported; }
 void ChargeEngineClock(double dSeconds, ULONG uMovesMade) {
   if (g_OwnClock.fReported) return;
   if (g_Options.eClock != CLOCK_NORMAL && g_Options.eClock != CLOCK_INCREMENT) return;
-  double dLeft = g_OwnClock.dSecondsLeft - (dSeconds > 0 ? dSeconds : 0);
-  if (g_Options.eClock == CLOCK_INCREMENT) {
-    dLeft += g_Options.SearchTimeLimit + g_Options.uSearchTimeFractionMs / 1000.0;
-  }
+  const int64_t i64Spent = dSeconds > 0 ? static_cast<int64_t>(dSeconds * 1000 + 0.5) : 0;
+  int64_t i64Left = static_cast<int64_t>(g_Options.ComputerTimeRemainingMs) - i64Spent;
+  if (g_Options.eClock == CLOCK_INCREMENT) i64Left += static_cast<int64_t>(g_Options.SearchTimeLimitMs);
   const ULONG uPeriod = g_Options.MovesPerTimePeriod;
   if (uPeriod != 0 && uMovesMade != 0 && uMovesMade % uPeriod == 0) {
-    dLeft += static_cast<double>(g_OwnClock.u64BaseMs) / 1000;
+    i64Left += static_cast<int64_t>(g_OwnClock.u64BaseMs);
   }
-  SetEngineClockSeconds(dLeft);
+  SetEngineClockMs(i64Left);
 }
 
 void ResetEngineClock() {
-  if (!g_OwnClock.fReported) SetEngineClockSeconds(static_cast<double>(g_OwnClock.u64BaseMs) / 1000);
+  if (!g_OwnClock.fReported) SetEngineClockMs(static_cast<int64_t>(g_OwnClock.u64BaseMs));
 }
 
 void PrintClockReport(FLAG fOpponent) {
   if (fOpponent) {
-    Trace("My opponent's clock stands at %u sec remaining.\n", g_Options.OpponentTimeRemainingSec);
+    Trace("My opponent's clock stands at %s sec remaining.\n", SecondsText(g_Options.OpponentTimeRemainingMs).sz);
   } else {
-    Trace("My clock stands at %u sec remaining.\n", g_Options.ComputerTimeRemainingSec);
+    Trace("My clock stands at %s sec remaining.\n", SecondsText(g_Options.ComputerTimeRemainingMs).sz);
   }
   switch (g_Options.eClock) {
     case CLOCK_NORMAL:
@@ -164,10 +157,10 @@ void PrintClockReport(FLAG fOpponent) {
       }
       break;
     case CLOCK_FIXED:
-      Trace("The move timer is fixed, %s sec / move.\n", SearchTimeText().sz);
+      Trace("The move timer is fixed, %s sec / move.\n", SecondsText(g_Options.SearchTimeLimitMs).sz);
       break;
     case CLOCK_INCREMENT:
-      Trace("The move timer is increment, additional %s sec / move.\n", SearchTimeText().sz);
+      Trace("The move timer is increment, additional %s sec / move.\n", SecondsText(g_Options.SearchTimeLimitMs).sz);
       break;
     default:
       Trace("The clock and move timer are disabled.\n");
@@ -186,25 +179,27 @@ void LevelCommand(const char* /*szInput*/, ULONG argc, char* argv[], POSITION* /
     Trace("Error (illegal time control): %s\n", argv[1]);
     return;
   }
-  if (!ReadBaseTime(argv[2], &u64BaseMs)) {
+  // Neither the base time nor the increment may pass the longest clock.
+  if (!ReadBaseTime(argv[2], &u64BaseMs) || u64BaseMs > MAX_CLOCK_MS) {
     Trace("Error (illegal time control): %s\n", argv[2]);
     return;
   }
-  if (!ReadThousandths(argv[3], &u64IncrementMs)) {
+  if (!ReadThousandths(argv[3], &u64IncrementMs) || u64IncrementMs > MAX_CLOCK_MS) {
     Trace("Error (illegal time control): %s\n", argv[3]);
     return;
   }
 
   g_Options.MovesPerTimePeriod = ClampToUlong(u64Moves);
-  SetSearchTime(u64IncrementMs);
+  g_Options.SearchTimeLimitMs = u64IncrementMs;
   g_Options.eClock = u64IncrementMs != 0 ? CLOCK_INCREMENT : CLOCK_NORMAL;
   g_OwnClock.u64BaseMs = u64BaseMs;
-  SetEngineClockSeconds(static_cast<double>(u64BaseMs) / 1000);
+  SetEngineClockMs(static_cast<int64_t>(u64BaseMs));
 
   // The effective time, base minutes plus two thirds of the increment,
   // classifies the game.
-  const ULONG uEffective = ClampToUlong(SaturatingAdd(u64BaseMs / 60000, SaturatingMul(u64IncrementMs, 2) / 3000));
-  Trace("etime = %u (clock %u and inc %s)\n", uEffective, g_Options.ComputerTimeRemainingSec, SearchTimeText().sz);
+  const ULONG uEffective = ClampToUlong(u64BaseMs / 60000 + u64IncrementMs * 2 / 3000);
+  Trace("etime = %u (clock %s and inc %s)\n", uEffective, SecondsText(g_Options.ComputerTimeRemainingMs).sz,
+        SecondsText(u64IncrementMs).sz);
   if (uEffective <= 6) {
     Trace("bullet game\n");
   } else if (uEffective <= 14) {
@@ -215,11 +210,11 @@ void LevelCommand(const char* /*szInput*/, ULONG argc, char* argv[], POSITION* /
 }
 
 void TimeCommand(const char* /*szInput*/, ULONG argc, char* argv[], POSITION* /*pos*/) {
-  SetClock(argc, argv, &g_Options.ComputerTimeRemainingSec, FALSE);
+  SetClock(argc, argv, &g_Options.ComputerTimeRemainingMs, FALSE);
 }
 
 void OtimCommand(const char* /*szInput*/, ULONG argc, char* argv[], POSITION* /*pos*/) {
-  SetClock(argc, argv, &g_Options.OpponentTimeRemainingSec, TRUE);
+  SetClock(argc, argv, &g_Options.OpponentTimeRemainingMs, TRUE);
 }
 
 void StCommand(const char* /*szInput*/, ULONG argc, char* argv[], POSITION* /*pos*/) {
@@ -228,11 +223,11 @@ void StCommand(const char* /*szInput*/, ULONG argc, char* argv[], POSITION* /*po
     return;
   }
   UINT64 u64Ms = 0;
-  if (!ReadThousandths(argv[1], &u64Ms)) {
+  if (!ReadThousandths(argv[1], &u64Ms) || u64Ms > MAX_CLOCK_MS) {
     Trace("Error (illegal time): %s\n", argv[1]);
     return;
   }
-  SetSearchTime(u64Ms);
+  g_Options.SearchTimeLimitMs = u64Ms;
   g_Options.eClock = CLOCK_FIXED;
 }
 

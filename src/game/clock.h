@@ -5,13 +5,20 @@
 // before every move (time); only when it has rejected that feature does
 // the engine keep its clock itself (SetClockReported).
 //
+// The clocks, the increment and the time per move are kept in
+// milliseconds; the interface's centiseconds are kept exactly.
+//
 // Every number is checked before anything changes: a bad argument prints
-// one error line and leaves every setting as it was.  Numbers too large
-// for their field saturate; a negative clock (an interface's clock can run
-// below zero) counts as 0.
+// one error line and leaves every setting as it was.  A clock, base time,
+// increment or time per move longer than a week is refused the same way
+// (no game is played at that pace; such a number is a mistake).  A
+// negative clock (an interface's clock can run below zero) counts as 0.
 #pragma once
 
 #include "chess.h"
+
+// The longest clock, base time, increment or time per move: a week.
+constexpr UINT64 MAX_CLOCK_MS = UINT64{7} * 24 * 60 * 60 * 1000;
 
 // level MPS BASE INC: MPS moves per period (0 = the whole game), BASE
 // minutes as "5", "0:30" (minutes:seconds) or "2.5", INC seconds of

@@ -108,8 +108,9 @@ void InitializeParallelSearch() {
     g_pHelperThreads[i].pContext = NewSearcherContext();
     // Set up here, before the thread starts, so that the main thread may
     // use the helpers' contexts (clearing their evaluation hashes, say)
-    // as soon as this returns.
-    InitializeSearcherContext(nullptr, g_pHelperThreads[i].pContext.get());
+    // as soon as this returns; every page is written now, so that no
+    // search waits for the system to commit them.
+    PrefaultSearcherContext(nullptr, g_pHelperThreads[i].pContext.get());
     g_pHelperThreads[i].pContext->uThreadNumber = i + 1;
   }
   g_uNumHelpers = uHelpers;

@@ -260,6 +260,10 @@ void IterativeDeepening(SEARCHER_THREAD_CONTEXT* ctx) {
   SCORE iBeta = INFINITY_SCORE;
   ULONG r = 0;  // how far the window has been widened
   ULONG uFailLows = 0;
+  // The best move of the last finished iteration, and for how many
+  // finished iterations in a row it has been best.
+  MOVE mvSettled{0};
+  ULONG uStable = 0;
   const ULONG uLines = RootLinesWanted(uLegal);
   for (ULONG i = 1; i <= IterationLimit(); i++) {
     ClearRootMarks(ctx);
@@ -322,6 +326,13 @@ void IterativeDeepening(SEARCHER_THREAD_CONTEXT* ctx) {
     }
     if (i >= IterationLimit()) StopAtRoot("DEPTH LIMIT --> stop searching now\n");
     if (IsTimerFlagSet(TIMER_STOP)) break;
+    if (ctx->mvRootBest.SameAs(mvSettled)) {
+      uStable++;
+    } else {
+      mvSettled = ctx->mvRootBest;
+      uStable = 1;
+    }
+    if (StopBetweenIterations(uStable)) break;
   }
 
   if (ctx->mvRootBest.IsNull()) ChooseUnsearchedMove(ctx);

@@ -35,24 +35,22 @@ constexpr ULONG TIMER_STOP = 0x400;
 
 // Nodes between two limit checks of one thread, less one.
 constexpr ULONG NODE_CHECK_MASK_NORMAL = 0x7FFF;
-constexpr ULONG NODE_CHECK_MASK_SHORT_TIME = 0x3FF;  // less than 10 s to spend
-constexpr ULONG NODE_CHECK_MASK_NODE_LIMIT = 0xFFF;  // the node limit is overshot by at most this
-constexpr ULONG NODE_CHECK_MASK_SUITE = 0x1FFFF;     // a test-suite problem is being searched
-constexpr ULONG NODE_CHECK_MASK_PONDER = 0x1FF;      // notice the opponent's move quickly
+constexpr ULONG NODE_CHECK_MASK_MEDIUM_TIME = 0xFFF;  // a hard budget below MEDIUM_TIME_MS
+constexpr ULONG NODE_CHECK_MASK_SHORT_TIME = 0x3FF;   // a hard budget below SHORT_TIME_MS
+constexpr ULONG NODE_CHECK_MASK_NODE_LIMIT = 0xFFF;   // the node limit is overshot by at most this
+constexpr ULONG NODE_CHECK_MASK_SUITE = 0x1FFFF;      // a test-suite problem is being searched
+constexpr ULONG NODE_CHECK_MASK_PONDER = 0x1FF;       // notice the opponent's move quickly
+constexpr UINT64 SHORT_TIME_MS = 1000;
+constexpr UINT64 MEDIUM_TIME_MS = 10000;
 
-// A move under a clock never plans to use more than this share of it, so
-// at least 1/8 of the clock (and the fraction of a second the whole-second
-// clock drops) is left for the last check interval, unwinding the search
-// and the trip of the move to the interface.
-constexpr double CLOCK_MAX_SHARE = 0.875;
-// Nor does it plan to leave less than this on the clock (half the clock
-// when it holds less than twice this): on a busy machine the process may
-// wait that long for a processor between its last look at the clock and
-// the move reaching the interface.
-constexpr double CLOCK_RESERVE_SEC = 0.5;
-// A fixed time per move ends this much before the time is up, for the same
-// reasons; a time per move of less than twice this ends at half of it.
-constexpr double FIXED_TIME_MARGIN_SEC = 0.1;
+// Between iterations, the search under a clock (not a fixed time per move)
+// ends once this share of the soft budget has passed: the best move has
+// been the same for STABLE_ITERATIONS iterations or more, for fewer, or it
+// changed in the last iteration (or the first has just ended).
+constexpr ULONG STABLE_ITERATIONS = 4;
+constexpr double ITERATION_SHARE_STABLE = 0.3;
+constexpr double ITERATION_SHARE_NORMAL = 0.55;
+constexpr double ITERATION_SHARE_UNSETTLED = 0.75;
 
 // The limits are absolute time stamps in seconds (SystemTimeStamp); -1 is
 // no time limit.  The main thread writes the record when a search starts,
@@ -63,6 +61,13 @@ constexpr double FIXED_TIME_MARGIN_SEC = 0.1;
 struct MOVE_TIMER {
   std::atomic<double> dStartTime;
   double dEndTime;  // when iterative deepening ended; main thread only
+  // When the engine's clock started to run for this move: the start, or
+  // the moment the predicted move of a ponder search arrived; the limits
+  // count from it.  Main thread only.
+  double dClockStart;
+  // Whether iterative deepening may end between iterations by the time
+  // plan (StopBetweenIterations): a move under a clock.  Main thread only.
+  FLAG fStopBetweenIterations;
   std::atomic<double> dSoftTimeLimit;
   std::atomic<double> dHardTimeLimit;
   std::atomic<ULONG> uNodeCheckMask;
@@ -81,20 +86,29 @@ extern FLAG g_fSuiteProblemActive;
 
 // Sets the limits of a thinking search for the engine's move number
 // uMoveNumber (the game list's number of the side to move's next move,
-// starting at 1).  With fAlreadySearching 0 the search starts now, or at
+// starting at 1) from the time plan (search/timeplan.h).  With
+// fAlreadySearching 0 the search and the engine's clock start now, or at
 // the stamp given to SetMoveTimerStartStamp since the last search, and its
 // flags are cleared.  With 1 (a ponder search turned into a thinking
-// search) the start time and the flags are kept, so the time spent
-// pondering counts against the move.  With PostLines set it prints the
-// limits.
+// search) the search's start time and flags are kept, the clock starts at
+// the stamp given (when the predicted move was read) or now, and the limits
+// count from there: the soft budget less the time pondering spent beyond
+// it, the whole hard budget.  With PostLines set it prints the limits.
 void SetMoveTimer(FLAG fAlreadySearching, ULONG uMoveNumber);
 
 // The time from which the next thinking search counts: when the engine
 // read the line that started it (the dispatcher passes the stamp of every
 // line it serves; 0 = when SetMoveTimer is called).  The next
-// SetMoveTimer(0, ...) takes it, so each stamp starts one search at most; a
+// SetMoveTimer takes it, so each stamp starts one search at most; a
 // re-search of the same move passes the first search's dStartTime again.
 void SetMoveTimerStartStamp(double dStamp);
+
+// Called by iterative deepening after every finished iteration with the
+// number of finished iterations in a row (this one included) whose best
+// move was the one now best: under a clock, stops the search (TIMER_STOP,
+// with its line) when the time spent leaves no room for another iteration
+// within the soft budget (IterationShare).  Returns whether it stopped.
+FLAG StopBetweenIterations(ULONG uStableIterations);
 
 // A search without a time limit (fixed depth, benchmarks, tests): starts
 // now, both limits -1, the flags cleared, the node limit and input checked

@@ -123,7 +123,7 @@ void RunBestMoveSuite(const char* szPgnFile, const char* szSuiteFile, FLAG (*pMu
   // A time per move set with st is the time of each search; a depth set
   // with sd stays the depth limit.
   const double dSeconds = g_Options.eClock == CLOCK_FIXED
-                              ? g_Options.SearchTimeLimit + g_Options.uSearchTimeFractionMs / 1000.0
+                              ? static_cast<double>(g_Options.SearchTimeLimitMs) / 1000
                               : BESTMOVE_SECONDS;
   const FLAG fPostLines = g_Options.PostLines;
   const ULONG eMode = g_Options.eGameMode;

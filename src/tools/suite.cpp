@@ -34,7 +34,7 @@ void ClearProblem() {
   UpdateProblemActive();
 }
 
-double SearchTimeLimitSeconds() { return g_Options.SearchTimeLimit + g_Options.uSearchTimeFractionMs / 1000.0; }
+double SearchTimeLimitSeconds() { return static_cast<double>(g_Options.SearchTimeLimitMs) / 1000; }
 
 // The bucket of a solution time: the first eighth of the time limit that
 // ends after it; the last one for later times and without a time limit.
@@ -110,7 +110,7 @@ FLAG ScriptCheckSolution(MOVE mv, SCORE iScore, ULONG uDepth) {
 
   if (g_Options.FastScript && s->uSolvedStreak > 4 && iScore >= 0 && !IsTimerFlagSet(TIMER_STOP)) {
     bool fStop = false;
-    if (g_Options.SearchTimeLimit != 0 || g_Options.uSearchTimeFractionMs != 0) {
+    if (g_Options.SearchTimeLimitMs != 0) {
       fStop = dElapsed >= SearchTimeLimitSeconds() / 3;
     } else if (g_Options.SearchDepthLimit != 0) {
       fStop = uDepth >= g_Options.SearchDepthLimit / 3;

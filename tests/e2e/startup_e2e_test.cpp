@@ -52,7 +52,7 @@ TEST(StartUp, PlainStartPrintsTheBannerAndWritesNoFile) {
       << sTablebases;
   EXPECT_NE(run.sOut.find("     A    B    C    D    E    F    G    H\n\n\n" + BANNER_FIRST), std::string::npos) << run.sOut;
   EXPECT_NE(run.sOut.find("    Multiprocessor enabled; 1 searcher thread\n"), std::string::npos);
-  EXPECT_NE(run.sOut.find("    Hash sizes: 1 Mb (main), 11 Mb / thread (pawn), 48 Mb / thread (eval)\n"),
+  EXPECT_NE(run.sOut.find("    Hash sizes: 64 Mb (main), 11 Mb / thread (pawn), 48 Mb / thread (eval)\n"),
             std::string::npos);
   EXPECT_NE(run.sOut.find("INPUT THREAD: got end-of-file on stdin, exiting.\n"), std::string::npos);
   EXPECT_NE(run.sOut.find("INPUT THREAD: thread terminating.\n"), std::string::npos);
@@ -157,7 +157,7 @@ TEST(StartUp, TheHashOptionSizesTheMainTable) {
     std::string sNotice;  // printed at start-up, or ""
     std::string sSizeLine;
   } rgCases[] = {
-      {{}, "", "1048576 bytes (~1 Mb)"},
+      {{}, "", "67108864 bytes (~64 Mb)"},
       {{"--hash", "16m"}, "", "16777216 bytes (~16 Mb)"},
       {{"--hash", "16"}, "", "256 bytes (~0 Mb)"},
       {{"--hash", "none"}, "", "0 bytes (~0 Mb)"},

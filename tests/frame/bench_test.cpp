@@ -33,13 +33,13 @@
 namespace {
 
 constexpr ULONG BENCH_TEST_DEPTH_REDUCTION = 6;
-constexpr UINT64 BENCH_TEST_NODES = 102450;
+constexpr UINT64 BENCH_TEST_NODES = 102467;
 
 class BenchTest : public DISPATCHER_TEST {
  protected:
   void SetUp() override {
     DISPATCHER_TEST::SetUp();
-    ResetSearchTables(65536);  // the engine's default size
+    ResetSearchTables(DEFAULT_HASH_ENTRIES);  // the engine's default size
     InitializeThinkContexts();
     SetSearchInputPoll(PollInputDuringSearch);
     SetGameRepetitionLookup(GameListHasOccurred);
@@ -73,9 +73,9 @@ TEST_F(BenchTest, TheNodeCountIsTheSameWhateverCameBefore) {
   EXPECT_EQ(g_Options.SearchDepthLimit, before.SearchDepthLimit);
   EXPECT_EQ(g_Options.u64NodeLimit, before.u64NodeLimit);
   EXPECT_EQ(g_Options.eClock, before.eClock);
-  EXPECT_EQ(g_Options.SearchTimeLimit, before.SearchTimeLimit);
-  EXPECT_EQ(g_Options.ComputerTimeRemainingSec, before.ComputerTimeRemainingSec);
-  EXPECT_EQ(g_Options.OpponentTimeRemainingSec, before.OpponentTimeRemainingSec);
+  EXPECT_EQ(g_Options.SearchTimeLimitMs, before.SearchTimeLimitMs);
+  EXPECT_EQ(g_Options.ComputerTimeRemainingMs, before.ComputerTimeRemainingMs);
+  EXPECT_EQ(g_Options.OpponentTimeRemainingMs, before.OpponentTimeRemainingMs);
   EXPECT_STREQ(g_Options.BookFileName, before.BookFileName);
   EXPECT_EQ(g_Options.eGameMode, before.eGameMode);
   // It leaves a new game from the standard position.

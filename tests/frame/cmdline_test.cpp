@@ -27,8 +27,8 @@ void Parse(std::vector<std::string> words) {
 TEST(Options, DefaultsWithoutArguments) {
   TRACE_CAPTURE capture;
   Parse({});
-  EXPECT_EQ(g_Options.ComputerTimeRemainingSec, 600u);
-  EXPECT_EQ(g_Options.OpponentTimeRemainingSec, 600u);
+  EXPECT_EQ(g_Options.ComputerTimeRemainingMs, 600000u);
+  EXPECT_EQ(g_Options.OpponentTimeRemainingMs, 600000u);
   EXPECT_EQ(g_Options.SearchDepthLimit, 63u);
   EXPECT_EQ(g_Options.u64NodeLimit, 0u);
   EXPECT_EQ(g_Options.ThinkOnOpponentsTime, TRUE);
@@ -36,14 +36,14 @@ TEST(Options, DefaultsWithoutArguments) {
   EXPECT_EQ(g_Options.ThinkingNow, FALSE);
   EXPECT_EQ(g_Options.MoveToPonder.uMove, 0u);
   EXPECT_EQ(g_Options.PostLines, TRUE);
-  EXPECT_EQ(g_Options.SearchTimeLimit, 0u);
+  EXPECT_EQ(g_Options.SearchTimeLimitMs, 0u);
   EXPECT_EQ(g_Options.MovesPerTimePeriod, 0u);
   EXPECT_EQ(g_Options.AnnounceOpening, TRUE);
   EXPECT_STREQ(g_Options.LogfileName, "brenvik.log");
   EXPECT_STREQ(g_Options.EGTBPath, "/usr/share/gaviotatb/gtb4") << "where Debian's gaviotatb installs its tables";
   EXPECT_STREQ(g_Options.BookFileName, "book.bin");
   EXPECT_EQ(g_Options.uNumThreads, 1u);
-  EXPECT_EQ(g_Options.uNumHashEntries, 65536u);
+  EXPECT_EQ(g_Options.uNumHashEntries, DEFAULT_HASH_ENTRIES);
   EXPECT_EQ(g_Options.BatchMode, FALSE);
   EXPECT_EQ(g_Options.VerbosePosting, TRUE);
   EXPECT_EQ(g_Options.Xboard, FALSE);

@@ -26,10 +26,10 @@ class SearchPoll : public DISPATCHER_TEST {
     SetMoveTimerStartStamp(0);
     SetSearchInputPoll(PollInputDuringSearch);
     g_Options.ThinkingNow = TRUE;
-    // 40 moves in 5 minutes: soft limit 7.125 s, hard limit 22.125 s.
+    // 40 moves in 5 minutes: soft limit 7.101 s, hard limit 28.405 s.
     g_Options.eClock = CLOCK_NORMAL;
     g_Options.MovesPerTimePeriod = 40;
-    g_Options.ComputerTimeRemainingSec = 300;
+    g_Options.ComputerTimeRemainingMs = 300000;
     SetMoveTimer(FALSE, 1);
     ctx = NewSearcherContext();
     InitializeSearcherContext(GetRootPosition(), ctx.get());
@@ -59,8 +59,8 @@ TEST_F(SearchPoll, ClockLinesAreServedAndTheSearchGoesOn) {
   TRACE_CAPTURE capture;
   for (int i = 0; i < 3; i++) EXPECT_EQ(CheckSearchLimits(ctx.get()), FALSE);
   EXPECT_EQ(capture.Out(), "");
-  EXPECT_EQ(g_Options.ComputerTimeRemainingSec, 5u);
-  EXPECT_EQ(g_Options.OpponentTimeRemainingSec, 4u);
+  EXPECT_EQ(g_Options.ComputerTimeRemainingMs, 5000u);
+  EXPECT_EQ(g_Options.OpponentTimeRemainingMs, 4000u);
   EXPECT_EQ(g_Options.SearchDepthLimit, 9u);
   EXPECT_EQ(PeekNextInput(), nullptr);
 }
@@ -86,7 +86,7 @@ TEST_F(SearchPoll, ASearchCountsFromWhenItsLineWasRead) {
   ParseUserInput(FALSE);
   SetMoveTimer(FALSE, 1);
   EXPECT_EQ(g_MoveTimer.dStartTime, START - 1.5);
-  EXPECT_NEAR(g_MoveTimer.dHardTimeLimit, START - 1.5 + 22.125, 1e-9);
+  EXPECT_NEAR(g_MoveTimer.dHardTimeLimit, START - 1.5 + 28.405, 1e-9);
 
   PushNewInput("undo");  // a line the engine queued itself: its time counts from now
   clock.Set(START + 5);
@@ -95,7 +95,10 @@ TEST_F(SearchPoll, ASearchCountsFromWhenItsLineWasRead) {
   EXPECT_EQ(g_MoveTimer.dStartTime, START + 5);
 }
 
-TEST_F(SearchPoll, PredictedMoveRecomputesTheLimitsFromThePonderStart) {
+// The ponder search goes on as the thinking search, and its limits count
+// from the moment the predicted move arrived: the 4 s pondered are the
+// time pondering saved.
+TEST_F(SearchPoll, PredictedMoveRecomputesTheLimitsFromItsArrival) {
   g_Options.PostLines = TRUE;
   g_Options.ThinkingNow = FALSE;
   g_Options.PonderingNow = TRUE;
@@ -108,10 +111,12 @@ TEST_F(SearchPoll, PredictedMoveRecomputesTheLimitsFromThePonderStart) {
   EXPECT_EQ(CheckSearchLimits(ctx.get()), FALSE);
   EXPECT_EQ(capture.Out(),
             "PREDICTED MOVE PLAYED --> converting to search\n"
-            "SetMoveTimer: Soft time limit 00:07.125 seconds.\n"
-            "SetMoveTimer: Hard time limit 00:22.125 seconds.\n"
+            "SetMoveTimer: Soft time limit 00:07.101 seconds.\n"
+            "SetMoveTimer: Hard time limit 00:28.405 seconds.\n"
             "SetMoveTimer: Already searched 00:04.000 seconds.\n");
   EXPECT_EQ(g_MoveTimer.dStartTime, START);
+  EXPECT_NEAR(g_MoveTimer.dSoftTimeLimit, START + 4 + 7.101, 1e-9);
+  EXPECT_NEAR(g_MoveTimer.dHardTimeLimit, START + 4 + 28.405, 1e-9);
   EXPECT_TRUE(IsTimerFlagSet(TIMER_ROOT_FAIL_HIGH));
   EXPECT_EQ(g_MoveTimer.uNodeCheckMask.load(), NODE_CHECK_MASK_NORMAL);
 }
@@ -147,7 +152,7 @@ TEST_F(SearchPoll, EndOfInputStopsEverySearchButTheTools) {
     PushNewInput("otim 100");
     _MarkInputEnded();
     EXPECT_EQ(CheckSearchLimits(ctx.get()), FALSE) << "the last line is still served first";
-    EXPECT_EQ(g_Options.OpponentTimeRemainingSec, 1u);
+    EXPECT_EQ(g_Options.OpponentTimeRemainingMs, 1000u);
     EXPECT_EQ(CheckSearchLimits(ctx.get()), c.fStops) << c.eMode;
     EXPECT_EQ(capture.Out(), c.fStops ? "END OF INPUT --> stop searching now\n" : "") << c.eMode;
     g_fToolSearchRunning = FALSE;

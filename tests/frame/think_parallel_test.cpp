@@ -115,7 +115,7 @@ TEST_P(ParallelThink, EveryStopOfAShortSearchLeavesALegalGameAndThePoolAtRest) {
       // The engine plays the other side and expects the first legal move;
       // the opponent plays the second.
       g_Options.eGameMode = before.uToMove == WHITE ? I_PLAY_BLACK : I_PLAY_WHITE;
-      g_Options.ComputerTimeRemainingSec = 600;
+      g_Options.ComputerTimeRemainingMs = 600000;
       HashStoreExact(legal[0], &before, 0, 4 * ONE_PLY, FALSE, 0);
       typist = TypeLater(MoveToCoordinate(legal[1]).sz, delay);
       const POSITION copy = before;

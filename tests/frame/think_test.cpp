@@ -165,18 +165,18 @@ TEST_F(ThinkTest, EveryStopPlaysALegalSearchedMoveOrNoneWhenTheGameEnds) {
 }
 
 TEST_F(ThinkTest, ATimedMoveStopsWithinItsTime) {
-  // st 1 leaves a margin: both limits are 0.9 s, and the stop comes at the
-  // first check after them, 10 ms of this clock for every 1024 nodes.
+  // st 1 leaves a margin of 50 ms: both limits are 0.95 s, and the stop
+  // comes at the first check after them, 10 ms of this clock for every
+  // 1024 nodes.
   g_dSteppingNow = 1000;
   SetTimerClock(SteppingClock);
   NewGameFrom(MIDDLEGAME);
   ServeLines("st 1");
   ThinkOnGame();
   ExpectSearchedMovePlayed();
-  const size_t uStop = sOut.find("TIMER (");
-  ASSERT_NE(uStop, std::string::npos) << sOut;
-  const double dStopped = atof(sOut.c_str() + uStop + 7);
-  EXPECT_GE(dStopped, 0.9);
+  EXPECT_NE(sOut.find("TIMER ("), std::string::npos) << sOut;
+  const double dStopped = g_MoveTimer.dEndTime - g_MoveTimer.dStartTime;
+  EXPECT_GE(dStopped, 0.95);
   EXPECT_LT(dStopped, 1.0);
 }
 
@@ -304,6 +304,8 @@ class PonderTest : public ThinkTest {
 
 TEST_F(PonderTest, ThePredictedMoveTurnsThePonderSearchIntoTheEnginesMove) {
   const MOVE mvE4 = Prepare(E2E4(), "e4");
+  // However short the engine's clock: the opponent's time is free.
+  g_Options.ComputerTimeRemainingMs = 900;
   const GAME_RESULT outcome = PonderOnGame();
   EXPECT_EQ(outcome.eResult, RESULT_IN_PROGRESS);
   EXPECT_NE(sOut.find("PREDICTED MOVE PLAYED --> converting to search\n"), std::string::npos) << sOut;
@@ -331,25 +333,22 @@ TEST_F(PonderTest, AnotherMoveEndsThePonderSearchWithoutAReply) {
   EXPECT_FALSE(g_Options.PonderingNow);
 }
 
-TEST_F(PonderTest, NoPonderingWithoutAFittingStoredMoveInForceModeOrShortOfTime) {
+TEST_F(PonderTest, NoPonderingWithoutAFittingStoredMoveOrInForceMode) {
   struct CASE {
     MOVE mvStored;
     ULONG eMode;
-    ULONG uClock;
   } cases[] = {
-      {MOVE{0}, I_PLAY_BLACK, 600},
-      {MOVE_WHITE_OO, I_PLAY_BLACK, 600},                          // castling through pieces
-      {MakeMoveValue(E2, E5, WHITE_PAWN), I_PLAY_BLACK, 600},      // no pawn moves so
-      {MakeMoveValue(D1, D3, WHITE_QUEEN), I_PLAY_BLACK, 600},     // through its own pawn
-      {E2E4(), FORCE_MODE, 600},
-      {E2E4(), I_PLAY_BLACK, 9},
+      {MOVE{0}, I_PLAY_BLACK},
+      {MOVE_WHITE_OO, I_PLAY_BLACK},                          // castling through pieces
+      {MakeMoveValue(E2, E5, WHITE_PAWN), I_PLAY_BLACK},      // no pawn moves so
+      {MakeMoveValue(D1, D3, WHITE_QUEEN), I_PLAY_BLACK},     // through its own pawn
+      {E2E4(), FORCE_MODE},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(MoveToCoordinate(c.mvStored).sz);
     ResetSearchTables();
     Prepare(c.mvStored, "");
     g_Options.eGameMode = c.eMode;
-    g_Options.ComputerTimeRemainingSec = c.uClock;
     g_Options.MoveToPonder = MOVE{0};
     g_Options.u64LastSearchNodes = 0;
     EXPECT_EQ(PonderOnGame().eResult, RESULT_IN_PROGRESS);

@@ -15,28 +15,33 @@
 
 namespace {
 
-// The settings the clock commands own.
+// The settings the clock commands own, the times in milliseconds.
 struct CLOCK_SETTINGS {
-  ULONG eClock, uMovesPerPeriod, uClockSec, uOpponentClockSec, uTimeSec, uTimeFractionMs, uDepth;
+  ULONG eClock, uMovesPerPeriod;
+  UINT64 u64ClockMs, u64OpponentClockMs, u64TimeMs;
+  ULONG uDepth;
   UINT64 u64Nodes;
   bool operator==(const CLOCK_SETTINGS&) const = default;
 };
 
 void PrintTo(const CLOCK_SETTINGS& s, std::ostream* pOut) {
-  *pOut << "{clock kind " << s.eClock << ", " << s.uMovesPerPeriod << " moves, " << s.uClockSec << " s / "
-        << s.uOpponentClockSec << " s, time " << s.uTimeSec << " s + " << s.uTimeFractionMs << " ms, depth "
-        << s.uDepth << ", nodes " << s.u64Nodes << "}";
+  *pOut << "{clock kind " << s.eClock << ", " << s.uMovesPerPeriod << " moves, " << s.u64ClockMs << " ms / "
+        << s.u64OpponentClockMs << " ms, time " << s.u64TimeMs << " ms, depth " << s.uDepth << ", nodes "
+        << s.u64Nodes << "}";
 }
 
 CLOCK_SETTINGS Settings() {
-  return {g_Options.eClock, g_Options.MovesPerTimePeriod,
-          g_Options.ComputerTimeRemainingSec, g_Options.OpponentTimeRemainingSec,
-          g_Options.SearchTimeLimit, g_Options.uSearchTimeFractionMs,
-          g_Options.SearchDepthLimit, g_Options.u64NodeLimit};
+  return {g_Options.eClock,
+          g_Options.MovesPerTimePeriod,
+          g_Options.ComputerTimeRemainingMs,
+          g_Options.OpponentTimeRemainingMs,
+          g_Options.SearchTimeLimitMs,
+          g_Options.SearchDepthLimit,
+          g_Options.u64NodeLimit};
 }
 
 // The defaults: both clocks 600 s, no time control, depth 63, no node limit.
-constexpr CLOCK_SETTINGS DEFAULTS{CLOCK_NONE, 0, 600, 600, 0, 0, 63, 0};
+constexpr CLOCK_SETTINGS DEFAULTS{CLOCK_NONE, 0, 600000, 600000, 0, 63, 0};
 
 class ClockCommands : public ::testing::Test {
  protected:
@@ -64,48 +69,55 @@ TEST_F(ClockCommands, ArgumentsAndWhatTheySet) {
     CLOCK_SETTINGS after;  // changed from DEFAULTS
   };
   const Case cases[] = {
-      {"level 40 5 0", "etime = 5 (clock 300 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 40, 300, 600, 0, 0, 63, 0}},
-      {"level 0 2 12", "etime = 10 (clock 120 and inc 12)\nblitz game\n", {CLOCK_INCREMENT, 0, 120, 600, 12, 0, 63, 0}},
-      {"level 0 15 0", "etime = 15 (clock 900 and inc 0)\nstandard game\n", {CLOCK_NORMAL, 0, 900, 600, 0, 0, 63, 0}},
-      {"level 0 14 1", "etime = 14 (clock 840 and inc 1)\nblitz game\n", {CLOCK_INCREMENT, 0, 840, 600, 1, 0, 63, 0}},
-      {"level 0 6 1", "etime = 6 (clock 360 and inc 1)\nbullet game\n", {CLOCK_INCREMENT, 0, 360, 600, 1, 0, 63, 0}},
-      {"level 0 6 2", "etime = 7 (clock 360 and inc 2)\nblitz game\n", {CLOCK_INCREMENT, 0, 360, 600, 2, 0, 63, 0}},
+      {"level 40 5 0", "etime = 5 (clock 300 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 40, 300000, 600000, 0, 63, 0}},
+      {"level 0 2 12", "etime = 10 (clock 120 and inc 12)\nblitz game\n",
+       {CLOCK_INCREMENT, 0, 120000, 600000, 12000, 63, 0}},
+      {"level 0 15 0", "etime = 15 (clock 900 and inc 0)\nstandard game\n", {CLOCK_NORMAL, 0, 900000, 600000, 0, 63, 0}},
+      {"level 0 14 1", "etime = 14 (clock 840 and inc 1)\nblitz game\n", {CLOCK_INCREMENT, 0, 840000, 600000, 1000, 63, 0}},
+      {"level 0 6 1", "etime = 6 (clock 360 and inc 1)\nbullet game\n", {CLOCK_INCREMENT, 0, 360000, 600000, 1000, 63, 0}},
+      {"level 0 6 2", "etime = 7 (clock 360 and inc 2)\nblitz game\n", {CLOCK_INCREMENT, 0, 360000, 600000, 2000, 63, 0}},
       // The minutes:seconds base of controls under a minute or with seconds.
-      {"level 40 0:30 0", "etime = 0 (clock 30 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 40, 30, 600, 0, 0, 63, 0}},
-      {"level 0 2:30 1", "etime = 2 (clock 150 and inc 1)\nbullet game\n", {CLOCK_INCREMENT, 0, 150, 600, 1, 0, 63, 0}},
+      {"level 40 0:30 0", "etime = 0 (clock 30 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 40, 30000, 600000, 0, 63, 0}},
+      {"level 0 2:30 1", "etime = 2 (clock 150 and inc 1)\nbullet game\n",
+       {CLOCK_INCREMENT, 0, 150000, 600000, 1000, 63, 0}},
       {"level 0 0:10 0.1", "etime = 0 (clock 10 and inc 0.1)\nbullet game\n",
-       {CLOCK_INCREMENT, 0, 10, 600, 0, 100, 63, 0}},
-      {"level 0 1:05 0", "etime = 1 (clock 65 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 0, 65, 600, 0, 0, 63, 0}},
+       {CLOCK_INCREMENT, 0, 10000, 600000, 100, 63, 0}},
+      {"level 0 1:05 0", "etime = 1 (clock 65 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 0, 65000, 600000, 0, 63, 0}},
+      {"level 0 0:07.5 0", "etime = 0 (clock 7.5 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 0, 7500, 600000, 0, 63, 0}},
       // Fractions of an increment and of a minute.
-      {"level 0 1 0.5", "etime = 1 (clock 60 and inc 0.5)\nbullet game\n", {CLOCK_INCREMENT, 0, 60, 600, 0, 500, 63, 0}},
+      {"level 0 1 0.5", "etime = 1 (clock 60 and inc 0.5)\nbullet game\n",
+       {CLOCK_INCREMENT, 0, 60000, 600000, 500, 63, 0}},
       {"level 0 3 2.25", "etime = 4 (clock 180 and inc 2.25)\nbullet game\n",
-       {CLOCK_INCREMENT, 0, 180, 600, 2, 250, 63, 0}},
-      {"level 0 2.5 0", "etime = 2 (clock 150 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 0, 150, 600, 0, 0, 63, 0}},
-      {"level 0 5 0.0001", "etime = 5 (clock 300 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 0, 300, 600, 0, 0, 63, 0}},
-      // Extra words are ignored; huge numbers saturate.
-      {"LEVEL 40 5 0 extra", "etime = 5 (clock 300 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 40, 300, 600, 0, 0, 63, 0}},
-      {"level 99999999999 99999999999999999999999 99999999999",
-       "etime = 4294967295 (clock 4294967295 and inc 4294967295)\nstandard game\n",
-       {CLOCK_INCREMENT, UINT32_MAX, UINT32_MAX, 600, UINT32_MAX, 0, 63, 0}},
-      // The clocks, in centiseconds; a clock below zero counts as empty.
-      {"time 12345", "", {CLOCK_NONE, 0, 123, 600, 0, 0, 63, 0}},
-      {"time 99", "", {CLOCK_NONE, 0, 0, 600, 0, 0, 63, 0}},
-      {"time +500", "", {CLOCK_NONE, 0, 5, 600, 0, 0, 63, 0}},
-      {"time -50", "", {CLOCK_NONE, 0, 0, 600, 0, 0, 63, 0}},
-      {"time 99999999999999999999999", "", {CLOCK_NONE, 0, UINT32_MAX, 600, 0, 0, 63, 0}},
-      {"otim 6000", "", {CLOCK_NONE, 0, 600, 60, 0, 0, 63, 0}},
-      {"otim -1", "", {CLOCK_NONE, 0, 600, 0, 0, 0, 63, 0}},
+       {CLOCK_INCREMENT, 0, 180000, 600000, 2250, 63, 0}},
+      {"level 0 2.5 0", "etime = 2 (clock 150 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 0, 150000, 600000, 0, 63, 0}},
+      {"level 0 5 0.0001", "etime = 5 (clock 300 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 0, 300000, 600000, 0, 63, 0}},
+      // Extra words are ignored; a huge number of moves saturates; a week
+      // is the longest clock and increment.
+      {"LEVEL 40 5 0 extra", "etime = 5 (clock 300 and inc 0)\nbullet game\n", {CLOCK_NORMAL, 40, 300000, 600000, 0, 63, 0}},
+      {"level 99999999999 10080 604800", "etime = 413280 (clock 604800 and inc 604800)\nstandard game\n",
+       {CLOCK_INCREMENT, UINT32_MAX, 604800000, 600000, 604800000, 63, 0}},
+      // The clocks, in centiseconds, kept exactly; a clock below zero counts
+      // as empty.
+      {"time 12345", "", {CLOCK_NONE, 0, 123450, 600000, 0, 63, 0}},
+      {"time 99", "", {CLOCK_NONE, 0, 990, 600000, 0, 63, 0}},
+      {"time +500", "", {CLOCK_NONE, 0, 5000, 600000, 0, 63, 0}},
+      {"time -50", "", {CLOCK_NONE, 0, 0, 600000, 0, 63, 0}},
+      {"time 60480000", "", {CLOCK_NONE, 0, 604800000, 600000, 0, 63, 0}},
+      {"time -99999999999999999999999", "", {CLOCK_NONE, 0, 0, 600000, 0, 63, 0}},
+      {"otim 6000", "", {CLOCK_NONE, 0, 600000, 60000, 0, 63, 0}},
+      {"otim 1", "", {CLOCK_NONE, 0, 600000, 10, 0, 63, 0}},
+      {"otim -1", "", {CLOCK_NONE, 0, 600000, 0, 0, 63, 0}},
       // Time per move, depth and nodes.
-      {"st 5", "", {CLOCK_FIXED, 0, 600, 600, 5, 0, 63, 0}},
-      {"st 0.5", "", {CLOCK_FIXED, 0, 600, 600, 0, 500, 63, 0}},
-      {"st 99999999999", "", {CLOCK_FIXED, 0, 600, 600, UINT32_MAX, 0, 63, 0}},
-      {"sd 1", "", {CLOCK_NONE, 0, 600, 600, 0, 0, 1, 0}},
+      {"st 5", "", {CLOCK_FIXED, 0, 600000, 600000, 5000, 63, 0}},
+      {"st 0.5", "", {CLOCK_FIXED, 0, 600000, 600000, 500, 63, 0}},
+      {"st 604800", "", {CLOCK_FIXED, 0, 600000, 600000, 604800000, 63, 0}},
+      {"sd 1", "", {CLOCK_NONE, 0, 600000, 600000, 0, 1, 0}},
       {"sd 63", "", DEFAULTS},
-      {"sd 08", "", {CLOCK_NONE, 0, 600, 600, 0, 0, 8, 0}},
-      {"sn 1000", "Search node limit set to 1000.\n", {CLOCK_NONE, 0, 600, 600, 0, 0, 63, 1000}},
+      {"sd 08", "", {CLOCK_NONE, 0, 600000, 600000, 0, 8, 0}},
+      {"sn 1000", "Search node limit set to 1000.\n", {CLOCK_NONE, 0, 600000, 600000, 0, 63, 1000}},
       {"sn 0", "Search node limit set to 0.\n", DEFAULTS},
       {"sn 99999999999999999999999", "Search node limit set to 18446744073709551615.\n",
-       {CLOCK_NONE, 0, 600, 600, 0, 0, 63, UINT64_MAX}},
+       {CLOCK_NONE, 0, 600000, 600000, 0, 63, UINT64_MAX}},
   };
   for (const Case& c : cases) {
     SetDefaultOptions();
@@ -142,6 +154,17 @@ TEST_F(ClockCommands, BadArgumentsPrintAnErrorAndChangeNothing) {
       {"st -1", "Error (illegal time): -1\n"},
       {"st x", "Error (illegal time): x\n"},
       {"st 1:00", "Error (illegal time): 1:00\n"},
+      // Longer than a week: a mistake, not a time control.
+      {"st 99999999999", "Error (illegal time): 99999999999\n"},
+      {"st 604800.001", "Error (illegal time): 604800.001\n"},
+      {"level 0 999999 0", "Error (illegal time control): 999999\n"},
+      {"level 0 10080:01 0", "Error (illegal time control): 10080:01\n"},
+      {"level 40 5 604801", "Error (illegal time control): 604801\n"},
+      {"level 99999999999 99999999999999999999999 99999999999",
+       "Error (illegal time control): 99999999999999999999999\n"},
+      {"time 60480001", "Error (illegal time): 60480001\n"},
+      {"time 99999999999999999999999", "Error (illegal time): 99999999999999999999999\n"},
+      {"otim 60480001", "Error (illegal time): 60480001\n"},
       {"sd 0", "Error (illegal depth): 0\n"},
       {"sd -0", "Error (illegal depth): -0\n"},
       {"sd abc", "Error (illegal depth): abc\n"},
@@ -182,7 +205,9 @@ TEST_F(ClockCommands, ReportsWithoutAnArgument) {
        "My clock stands at 120 sec remaining.\nThe move timer is increment, additional 12 sec / move.\n"},
       {"level 0 1 0.5", "otim",
        "My opponent's clock stands at 600 sec remaining.\nThe move timer is increment, additional 0.5 sec / move.\n"},
-      {"otim 4321", "otim", "My opponent's clock stands at 43 sec remaining.\nThe clock and move timer are disabled.\n"},
+      {"otim 4321", "otim",
+       "My opponent's clock stands at 43.21 sec remaining.\nThe clock and move timer are disabled.\n"},
+      {"time 1005", "time", "My clock stands at 10.05 sec remaining.\nThe clock and move timer are disabled.\n"},
       {"sd 12", "sd", "Current maximum depth limit is 12 ply.\nThe largest depth the engine can search to is 64 ply.\n"},
       {"sn 1000", "sn", "Search nodecount limit disabled.\n"},
   };
@@ -208,7 +233,7 @@ TEST_F(OwnClock, EachMoveIsChargedWithIncrementsAndNewPeriods) {
   struct Charge {
     double dSeconds;
     ULONG uMovesMade;
-    ULONG uClockAfter;
+    UINT64 u64ClockAfterMs;
   };
   struct Case {
     const char* szLevel;
@@ -216,18 +241,18 @@ TEST_F(OwnClock, EachMoveIsChargedWithIncrementsAndNewPeriods) {
   };
   const Case cases[] = {
       // 40 moves in 5 minutes: the base comes back after the 40th move.
-      {"level 40 5 0", {{10.5, 1, 289}, {0.4, 2, 289}, {280, 39, 9}, {3, 40, 306}}},
+      {"level 40 5 0", {{10.5, 1, 289500}, {0.4, 2, 289100}, {280, 39, 9100}, {3, 40, 306100}}},
       // A minute and 2 s a move: the increment follows every move.
-      {"level 0 1 2", {{5, 1, 57}, {1.5, 2, 57}, {100, 3, 0}, {0, 4, 2}}},
+      {"level 0 1 2", {{5, 1, 57000}, {1.5, 2, 57500}, {100, 3, 0}, {0, 4, 2000}}},
       // Half a second a move, in fractions.
-      {"level 0 0:30 0.5", {{1.25, 1, 29}, {1.25, 2, 28}}},
+      {"level 0 0:30 0.5", {{1.25, 1, 29250}, {1.25, 2, 28500}}},
   };
   for (const Case& c : cases) {
     Run("rejected time");
     Run(c.szLevel);
     for (const Charge& charge : c.charges) {
       ChargeEngineClock(charge.dSeconds, charge.uMovesMade);
-      EXPECT_EQ(g_Options.ComputerTimeRemainingSec, charge.uClockAfter) << c.szLevel << " after move " << charge.uMovesMade;
+      EXPECT_EQ(g_Options.ComputerTimeRemainingMs, charge.u64ClockAfterMs) << c.szLevel << " after move " << charge.uMovesMade;
     }
     // A new game starts from the base time again.
     ResetEngineClock();
@@ -239,19 +264,19 @@ TEST_F(OwnClock, AReportedClockIsNeverCharged) {
   Run("level 0 1 2");
   Run("accepted time");
   ChargeEngineClock(30, 1);
-  EXPECT_EQ(g_Options.ComputerTimeRemainingSec, 60u);
+  EXPECT_EQ(g_Options.ComputerTimeRemainingMs, 60000u);
   // A time command sets the clock the engine then keeps.
   Run("rejected time");
   Run("time 1234");
   ChargeEngineClock(2.5, 1);
-  EXPECT_EQ(g_Options.ComputerTimeRemainingSec, 11u) << "12.34 s - 2.5 s + 2 s";
+  EXPECT_EQ(g_Options.ComputerTimeRemainingMs, 11840u) << "12.34 s - 2.5 s + 2 s";
   // A fixed time per move keeps no clock.
   Run("st 5");
-  const ULONG uBefore = g_Options.ComputerTimeRemainingSec;
+  const UINT64 u64Before = g_Options.ComputerTimeRemainingMs;
   ChargeEngineClock(3, 2);
-  EXPECT_EQ(g_Options.ComputerTimeRemainingSec, uBefore);
+  EXPECT_EQ(g_Options.ComputerTimeRemainingMs, u64Before);
   ResetEngineClock();
-  EXPECT_EQ(g_Options.ComputerTimeRemainingSec, 60u) << "the base time of the last level";
+  EXPECT_EQ(g_Options.ComputerTimeRemainingMs, 60000u) << "the base time of the last level";
 }
 
 }  // namespace

@@ -196,8 +196,7 @@ TEST_P(ParallelSearch, StoppedSearchesLeaveThePoolAtRest) {
     switch (eKind) {
       case STOP_BY_TIME:
         g_Options.eClock = CLOCK_FIXED;
-        g_Options.SearchTimeLimit = 0;
-        g_Options.uSearchTimeFractionMs = 2 + random() % 20;
+        g_Options.SearchTimeLimitMs = 2 + random() % 20;
         SetMoveTimer(FALSE, 1);
         g_MoveTimer.uNodeCheckMask = 0x3F;
         break;
@@ -233,7 +232,7 @@ TEST_P(ParallelSearch, StoppedSearchesLeaveThePoolAtRest) {
   }
   g_Options.u64NodeLimit = 0;
   g_Options.eClock = CLOCK_NONE;
-  g_Options.uSearchTimeFractionMs = 0;
+  g_Options.SearchTimeLimitMs = 0;
   EXPECT_GT(uSplits, 0u);
 }
 

@@ -38,13 +38,11 @@ class MoveTimer : public ::testing::Test {
     SetDefaultOptions();
   }
 
-  static void SetClock(ULONG eClock, ULONG uMovesPerPeriod, ULONG uClockSec, ULONG uTimeSec = 0,
-                       ULONG uTimeFractionMs = 0) {
+  static void SetClock(ULONG eClock, ULONG uMovesPerPeriod, UINT64 u64ClockMs, UINT64 u64TimeMs = 0) {
     g_Options.eClock = eClock;
     g_Options.MovesPerTimePeriod = uMovesPerPeriod;
-    g_Options.ComputerTimeRemainingSec = uClockSec;
-    g_Options.SearchTimeLimit = uTimeSec;
-    g_Options.uSearchTimeFractionMs = uTimeFractionMs;
+    g_Options.ComputerTimeRemainingMs = u64ClockMs;
+    g_Options.SearchTimeLimitMs = u64TimeMs;
   }
 
   // The limits of the last SetMoveTimer, in seconds after its start.
@@ -55,64 +53,50 @@ class MoveTimer : public ::testing::Test {
   SEARCHER_CONTEXT_PTR ctx;
 };
 
+// The settings reach the time plan: the period from the moves per period
+// and the move number, the increment only under an increment clock, the
+// time per move only under a fixed one; the clock is checked more often
+// the shorter the move's hard budget.
 TEST_F(MoveTimer, LimitsByTimeControl) {
   struct Case {
     const char* szName;
-    ULONG eClock, uMovesPerPeriod, uClockSec, uTimeSec, uTimeFractionMs, uMoveNumber;
+    ULONG eClock, uMovesPerPeriod;
+    UINT64 u64ClockMs, u64TimeMs;
+    ULONG uMoveNumber;
     double dSoft, dHard;
     ULONG uMask;
   };
   const Case cases[] = {
-      // 40 moves in 5 minutes.
-      {"40/5, first move", CLOCK_NORMAL, 40, 300, 0, 0, 1, 7.125, 22.125, 0x7FFF},
-      {"40/5, move 38, 20 s left", CLOCK_NORMAL, 40, 20, 0, 0, 38, 4.75, 10.75, 0x7FFF},
-      {"40/5, move 40, 10 s left", CLOCK_NORMAL, 40, 10, 0, 0, 40, 7.125, 7.125, 0x7FFF},
-      {"40/5, move 41 starts a period", CLOCK_NORMAL, 40, 300, 0, 0, 41, 7.125, 22.125, 0x7FFF},
-      // 40 moves in 1 minute with one move to go, the clock almost empty.
-      {"40/1, last move, 2 s left", CLOCK_NORMAL, 40, 2, 0, 0, 40, 1.425, 1.425, 0x3FF},
-      // With 1 s left the move keeps half of it for a busy machine.
-      {"40/1, last move, 1 s left", CLOCK_NORMAL, 40, 1, 0, 0, 80, 0.5, 0.5, 0x3FF},
-      {"40/1, last move, clock below 1 s", CLOCK_NORMAL, 40, 0, 0, 0, 40, 0, 0, 0x3FF},
-      // The whole game in the clock time.
-      {"game in 300 s", CLOCK_NORMAL, 0, 300, 0, 0, 1, 5, 16, 0x7FFF},
-      {"game in 120 s", CLOCK_NORMAL, 0, 120, 0, 0, 30, 2, 6, 0x7FFF},
-      {"game in 4294967295 s", CLOCK_NORMAL, 0, UINT32_MAX, 0, 0, 1, 71582788.25, 229064922.25, 0x7FFF},
-      // Increment.
-      {"inc 12, 100 s left", CLOCK_INCREMENT, 0, 100, 12, 0, 1, 14, 44, 0x7FFF},
-      {"inc 12, 19 s left", CLOCK_INCREMENT, 0, 19, 12, 0, 1, 0.38, 0.38, 0x7FFF},
-      {"inc 0.5, 60 s left", CLOCK_INCREMENT, 0, 60, 0, 500, 1, 1.7, 4.7, 0x7FFF},
-      // The increment alone is more than the clock holds: both limits stop
-      // at 7/8 of the clock.
-      {"1 min + 30 s, 25 s left", CLOCK_INCREMENT, 0, 25, 30, 0, 20, 21.875, 21.875, 0x7FFF},
-      {"sudden death below the increment, 22 s left", CLOCK_INCREMENT, 0, 22, 30, 0, 20, 19.25, 19.25, 0x7FFF},
-      {"sudden death below the increment, 3 s left", CLOCK_INCREMENT, 0, 3, 5, 0, 20, 0.06, 0.06, 0x3FF},
-      // 10 s + 0.1 s down to the last second.
-      {"10 s + 0.1 s, 10 s left", CLOCK_INCREMENT, 0, 10, 0, 100, 5, 0.2, 0.2, 0x7FFF},
-      {"10 s + 0.1 s, 1 s left", CLOCK_INCREMENT, 0, 1, 0, 100, 50, 0.02, 0.02, 0x3FF},
-      {"10 s + 0.1 s, clock below 1 s", CLOCK_INCREMENT, 0, 0, 0, 100, 60, 0, 0, 0x3FF},
-      // Fixed time per move: a margin below the time, whatever the clock.
-      {"st 5", CLOCK_FIXED, 0, 600, 5, 0, 1, 4.9, 4.9, 0x3FF},
-      {"st 1", CLOCK_FIXED, 0, 600, 1, 0, 1, 0.9, 0.9, 0x3FF},
-      {"st 0.1", CLOCK_FIXED, 0, 600, 0, 100, 1, 0.05, 0.05, 0x3FF},
-      {"st 30 with an empty clock", CLOCK_FIXED, 0, 0, 30, 0, 1, 29.9, 29.9, 0x7FFF},
-      {"no clock", CLOCK_NONE, 0, 600, 5, 0, 1, -1, -1, 0x7FFF},
+      {"40/5, first move", CLOCK_NORMAL, 40, 300000, 0, 1, 7.101, 28.405, 0x7FFF},
+      {"40/5, move 38, 20 s left", CLOCK_NORMAL, 40, 20000, 0, 38, 4.619, 9.238, 0xFFF},
+      {"40/5, move 40, 10 s left", CLOCK_NORMAL, 40, 10000, 0, 40, 6.911, 8.730, 0xFFF},
+      {"40/5, move 41 starts a period", CLOCK_NORMAL, 40, 300000, 0, 41, 7.101, 28.405, 0x7FFF},
+      {"game in 300 s", CLOCK_NORMAL, 0, 300000, 0, 1, 6.644, 26.577, 0x7FFF},
+      {"game in 300 s, a time per move left over", CLOCK_NORMAL, 0, 300000, 5000, 1, 6.644, 26.577, 0x7FFF},
+      {"inc 12, 100 s left", CLOCK_INCREMENT, 0, 100000, 12000, 1, 13, 52, 0x7FFF},
+      {"10 s + 0.1 s, first move", CLOCK_INCREMENT, 0, 10000, 100, 1, 0.305, 1.222, 0xFFF},
+      {"10 s + 0.1 s, 1 s left", CLOCK_INCREMENT, 0, 1000, 100, 50, 0.126, 0.505, 0x3FF},
+      {"10 s + 0.1 s, clock in its reserve", CLOCK_INCREMENT, 0, 40, 100, 60, 0, 0, 0x3FF},
+      {"st 5", CLOCK_FIXED, 0, 600000, 5000, 1, 4.95, 4.95, 0xFFF},
+      {"st 0.2 with an empty clock", CLOCK_FIXED, 0, 0, 200, 1, 0.18, 0.18, 0x3FF},
+      {"st 30", CLOCK_FIXED, 0, 600000, 30000, 1, 29.95, 29.95, 0x7FFF},
+      {"no clock", CLOCK_NONE, 0, 600000, 5000, 1, -1, -1, 0x7FFF},
   };
   for (const Case& c : cases) {
-    SetClock(c.eClock, c.uMovesPerPeriod, c.uClockSec, c.uTimeSec, c.uTimeFractionMs);
+    SetClock(c.eClock, c.uMovesPerPeriod, c.u64ClockMs, c.u64TimeMs);
     SetMoveTimer(FALSE, c.uMoveNumber);
     EXPECT_EQ(g_MoveTimer.dStartTime, START) << c.szName;
+    EXPECT_EQ(g_MoveTimer.dClockStart, START) << c.szName;
     EXPECT_NEAR(Soft(), c.dSoft, 1e-6) << c.szName;
     EXPECT_NEAR(Hard(), c.dHard, 1e-6) << c.szName;
     EXPECT_EQ(g_MoveTimer.uNodeCheckMask.load(), c.uMask) << c.szName;
-    if (c.dSoft >= 0 && c.eClock != CLOCK_FIXED) {
-      EXPECT_LE(Hard(), c.uClockSec * CLOCK_MAX_SHARE) << c.szName << ": a move never spends the whole clock";
-      EXPECT_LE(Hard(), std::max(c.uClockSec - CLOCK_RESERVE_SEC, c.uClockSec / 2.0)) << c.szName;
-    }
+    EXPECT_EQ(g_MoveTimer.fStopBetweenIterations, c.eClock == CLOCK_NORMAL || c.eClock == CLOCK_INCREMENT)
+        << c.szName;
   }
 }
 
 TEST_F(MoveTimer, NodeLimitAndSuiteProblemsCheckAtTheirOwnIntervals) {
-  SetClock(CLOCK_NORMAL, 40, 5);
+  SetClock(CLOCK_NORMAL, 40, 5000);
   g_Options.u64NodeLimit = 1000;
   SetMoveTimer(FALSE, 1);
   EXPECT_EQ(g_MoveTimer.uNodeCheckMask.load(), 0xFFFu) << "the node limit comes before a short clock";
@@ -122,13 +106,13 @@ TEST_F(MoveTimer, NodeLimitAndSuiteProblemsCheckAtTheirOwnIntervals) {
 }
 
 TEST_F(MoveTimer, NewSearchClearsFlagsAndStartsAtTheStampOfItsLine) {
-  SetClock(CLOCK_NORMAL, 40, 300);
+  SetClock(CLOCK_NORMAL, 40, 300000);
   g_MoveTimer.bvFlags = TIMER_STOP | TIMER_MANY_FAIL_LOWS;
   SetMoveTimerStartStamp(START - 2.5);
   SetMoveTimer(FALSE, 1);
   EXPECT_EQ(g_MoveTimer.bvFlags.load(), 0u);
   EXPECT_EQ(g_MoveTimer.dStartTime, START - 2.5) << "the time since the line was read counts";
-  EXPECT_NEAR(g_MoveTimer.dSoftTimeLimit, START - 2.5 + 7.125, 1e-9);
+  EXPECT_NEAR(g_MoveTimer.dSoftTimeLimit, START - 2.5 + 7.101, 1e-9);
 
   clock.Set(START + 60);
   SetMoveTimer(FALSE, 1);
@@ -139,37 +123,110 @@ TEST_F(MoveTimer, NewSearchClearsFlagsAndStartsAtTheStampOfItsLine) {
   EXPECT_EQ(g_MoveTimer.dStartTime, START + 60);
 }
 
+// A ponder search turned into a thinking search keeps its start and flags;
+// the move's clock runs from the moment the predicted move was read, and
+// its soft budget loses only what pondering spent beyond it.
 TEST_F(MoveTimer, PonderSearchTurnedIntoASearchKeepsItsStartAndFlags) {
-  SetPonderTimer();
-  EXPECT_EQ(g_MoveTimer.dStartTime, START);
-  EXPECT_EQ(g_MoveTimer.dSoftTimeLimit, -1);
-  EXPECT_EQ(g_MoveTimer.dHardTimeLimit, -1);
-  EXPECT_EQ(g_MoveTimer.uNodeCheckMask.load(), 0x1FFu);
-  SetTimerFlag(TIMER_ROOT_FAIL_LOW);
+  struct Case {
+    const char* szName;
+    double dHitRead;  // when the predicted move was read, after the ponder start; 0: not given
+    double dHitServed;
+    double dSoft, dHard;  // after the hit
+  };
+  // 40/5 at the first move: soft budget 7.101 s, hard 28.405 s.
+  const Case cases[] = {
+      {"hit after 4 s", 4, 4, 7.101, 28.405},
+      {"hit read at 4 s, served at 4.5 s", 4, 4.5, 7.101, 28.405},
+      {"hit with no stamp", 0, 4.5, 7.101, 28.405},
+      {"hit after 10 s: 2.899 s beyond the budget", 10, 10, 7.101 - 2.899, 28.405},
+      {"hit after 20 s: move at once", 20, 20, 0, 28.405},
+  };
+  for (const Case& c : cases) {
+    clock.Set(START);
+    SetPonderTimer();
+    EXPECT_EQ(g_MoveTimer.dStartTime, START);
+    EXPECT_EQ(g_MoveTimer.dSoftTimeLimit, -1);
+    EXPECT_EQ(g_MoveTimer.dHardTimeLimit, -1);
+    EXPECT_EQ(g_MoveTimer.uNodeCheckMask.load(), 0x1FFu);
+    EXPECT_FALSE(g_MoveTimer.fStopBetweenIterations);
+    SetTimerFlag(TIMER_ROOT_FAIL_LOW);
 
-  SetClock(CLOCK_NORMAL, 40, 300);
+    SetClock(CLOCK_NORMAL, 40, 300000);
+    clock.Set(START + c.dHitServed);
+    if (c.dHitRead > 0) SetMoveTimerStartStamp(START + c.dHitRead);
+    SetMoveTimer(TRUE, 1);
+    const double dClockStart = START + (c.dHitRead > 0 ? c.dHitRead : c.dHitServed);
+    EXPECT_EQ(g_MoveTimer.dStartTime, START) << c.szName;
+    EXPECT_EQ(g_MoveTimer.dClockStart, dClockStart) << c.szName;
+    EXPECT_NEAR(g_MoveTimer.dSoftTimeLimit - dClockStart, c.dSoft, 1e-9) << c.szName;
+    EXPECT_NEAR(g_MoveTimer.dHardTimeLimit - dClockStart, c.dHard, 1e-9) << c.szName;
+    EXPECT_TRUE(IsTimerFlagSet(TIMER_ROOT_FAIL_LOW)) << "a fail low being resolved still holds off the soft limit";
+    EXPECT_TRUE(g_MoveTimer.fStopBetweenIterations);
+  }
+
+  clock.Set(START);
+  SetPonderTimer();
   g_Options.PostLines = TRUE;
   clock.Set(START + 4);
   TRACE_CAPTURE capture;
   SetMoveTimer(TRUE, 1);
-  EXPECT_EQ(g_MoveTimer.dStartTime, START);
-  EXPECT_NEAR(g_MoveTimer.dSoftTimeLimit, START + 7.125, 1e-9) << "3.125 s are left before the soft limit";
-  EXPECT_NEAR(g_MoveTimer.dHardTimeLimit, START + 22.125, 1e-9);
-  EXPECT_TRUE(IsTimerFlagSet(TIMER_ROOT_FAIL_LOW)) << "a fail low being resolved still holds off the soft limit";
   EXPECT_EQ(capture.Out(),
-            "SetMoveTimer: Soft time limit 00:07.125 seconds.\n"
-            "SetMoveTimer: Hard time limit 00:22.125 seconds.\n"
+            "SetMoveTimer: Soft time limit 00:07.101 seconds.\n"
+            "SetMoveTimer: Hard time limit 00:28.405 seconds.\n"
             "SetMoveTimer: Already searched 00:04.000 seconds.\n");
+}
+
+// Between iterations the search under a clock ends once the share of the
+// soft budget its best move's stability allows has passed; a fixed time per
+// move and a search without a limit run on.
+TEST_F(MoveTimer, StopBetweenIterationsByTheBestMovesStability) {
+  struct Case {
+    const char* szName;
+    ULONG eClock;
+    UINT64 u64TimeMs;
+    double dElapsed;  // of the 7.101 s soft budget (40/5, first move)
+    ULONG uStable;
+    const char* szStop;
+  };
+  const Case cases[] = {
+      {"just changed, early", CLOCK_NORMAL, 0, 5.3, 1, nullptr},
+      {"just changed, late", CLOCK_NORMAL, 0, 5.4, 1, "NO TIME FOR ANOTHER ITERATION (5.4 sec) --> stop searching now\n"},
+      {"settling, early", CLOCK_NORMAL, 0, 3.9, 3, nullptr},
+      {"settling, late", CLOCK_NORMAL, 0, 4.0, 3, "NO TIME FOR ANOTHER ITERATION (4.0 sec) --> stop searching now\n"},
+      {"stable, early", CLOCK_NORMAL, 0, 2.1, 4, nullptr},
+      {"stable, late", CLOCK_NORMAL, 0, 2.2, 9, "STABLE MOVE (2.2 sec) --> stop searching now\n"},
+      {"fixed time", CLOCK_FIXED, 7000, 6.5, 9, nullptr},
+      {"no clock", CLOCK_NONE, 0, 1000, 9, nullptr},
+  };
+  for (const Case& c : cases) {
+    clock.Set(START);
+    SetClock(c.eClock, 40, 300000, c.u64TimeMs);
+    SetMoveTimer(FALSE, 1);
+    clock.Set(START + c.dElapsed);
+    TRACE_CAPTURE capture;
+    EXPECT_EQ(StopBetweenIterations(c.uStable), c.szStop ? TRUE : FALSE) << c.szName;
+    EXPECT_EQ(IsTimerFlagSet(TIMER_STOP), c.szStop != nullptr) << c.szName;
+    EXPECT_EQ(capture.Out(), c.szStop ? c.szStop : "") << c.szName;
+  }
+  // An earlier stop keeps its own line.
+  SetClock(CLOCK_NORMAL, 40, 300000);
+  clock.Set(START);
+  SetMoveTimer(FALSE, 1);
+  SetTimerFlag(TIMER_STOP);
+  clock.Set(START + 7);
+  TRACE_CAPTURE capture;
+  EXPECT_EQ(StopBetweenIterations(1), FALSE);
+  EXPECT_EQ(capture.Out(), "");
 }
 
 TEST_F(MoveTimer, NoLimitLinesWithoutAClockOrWithoutPosting) {
   g_Options.PostLines = TRUE;
   TRACE_CAPTURE capture;
-  SetClock(CLOCK_NONE, 0, 600);
+  SetClock(CLOCK_NONE, 0, 600000);
   SetMoveTimer(FALSE, 1);
   EXPECT_EQ(capture.Out(), "");
   g_Options.PostLines = FALSE;
-  SetClock(CLOCK_NORMAL, 40, 300);
+  SetClock(CLOCK_NORMAL, 40, 300000);
   SetMoveTimer(FALSE, 1);
   EXPECT_EQ(capture.Out(), "");
 }
@@ -184,10 +241,10 @@ TEST_F(MoveTimer, StopConditions) {
     UINT64 u64NodeLimit;
     const char* szStop;  // the line printed, nullptr: the search goes on
   };
-  // 40/5 at the first move: soft limit 7.125 s, hard limit 22.125 s.
+  // 40/5 at the first move: soft limit 7.101 s, hard limit 28.405 s.
   const Case cases[] = {
       {"before the soft limit", START + 7, TIMER_FIRST_ROOT_MOVE, 0, 0, 0, nullptr},
-      {"at the soft limit", START + 7.125, TIMER_FIRST_ROOT_MOVE, 0, 0, 0, nullptr},
+      {"at the soft limit", START + 7.101, TIMER_FIRST_ROOT_MOVE, 0, 0, 0, nullptr},
       {"soft limit, first root move", START + 8, TIMER_FIRST_ROOT_MOVE, 0, 0, 0,
        "SOFT TIMER (8.0 sec) --> stop searching now\n"},
       {"soft limit, helper", START + 8, TIMER_FIRST_ROOT_MOVE, 3, 0, 0, "SOFT TIMER (8.0 sec) --> stop searching now\n"},
@@ -195,10 +252,11 @@ TEST_F(MoveTimer, StopConditions) {
       {"soft limit, fail low", START + 8, TIMER_FIRST_ROOT_MOVE | TIMER_ROOT_FAIL_LOW, 0, 0, 0, nullptr},
       {"soft limit, fail high", START + 8, TIMER_FIRST_ROOT_MOVE | TIMER_ROOT_FAIL_HIGH, 0, 0, 0, nullptr},
       {"soft limit, many fail lows", START + 8, TIMER_FIRST_ROOT_MOVE | TIMER_MANY_FAIL_LOWS, 0, 0, 0, nullptr},
-      {"hard limit", START + 22.5, 0, 0, 0, 0, "HARD TIMER (22.5 sec) --> stop searching now\n"},
-      {"hard limit, many fail lows", START + 23, TIMER_MANY_FAIL_LOWS | TIMER_ROOT_FAIL_LOW, 0, 0, 0,
-       "HARD TIMER (23.0 sec) --> stop searching now\n"},
-      {"hard limit, helper", START + 23, TIMER_ROOT_FAIL_HIGH, 1, 0, 0, "HARD TIMER (23.0 sec) --> stop searching now\n"},
+      {"before the hard limit", START + 28.4, 0, 0, 0, 0, nullptr},
+      {"hard limit", START + 28.5, 0, 0, 0, 0, "HARD TIMER (28.5 sec) --> stop searching now\n"},
+      {"hard limit, many fail lows", START + 29, TIMER_MANY_FAIL_LOWS | TIMER_ROOT_FAIL_LOW, 0, 0, 0,
+       "HARD TIMER (29.0 sec) --> stop searching now\n"},
+      {"hard limit, helper", START + 29, TIMER_ROOT_FAIL_HIGH, 1, 0, 0, "HARD TIMER (29.0 sec) --> stop searching now\n"},
       {"node limit reached", START, 0, 0, 1000, 1000, nullptr},
       {"node limit passed", START, 0, 0, 1001, 1000,
        "NODE COUNT LIMIT (limit 1000, searched 1001) --> stop searching now\n"},
@@ -207,7 +265,7 @@ TEST_F(MoveTimer, StopConditions) {
       {"no node limit", START, 0, 0, UINT64_MAX, 0, nullptr},
       {"time comes before nodes", START + 30, 0, 0, 5000, 1000, "HARD TIMER (30.0 sec) --> stop searching now\n"},
   };
-  SetClock(CLOCK_NORMAL, 40, 300);
+  SetClock(CLOCK_NORMAL, 40, 300000);
   for (const Case& c : cases) {
     clock.Set(START);
     g_Options.u64NodeLimit = 0;
@@ -246,7 +304,7 @@ TEST_F(MoveTimer, OnlyTheMainSearcherPollsInputAndNeverOnceStopping) {
   g_iPolls = 0;
   g_iStopAtPoll = 2;
   SetSearchInputPoll(CountingPoll);
-  SetClock(CLOCK_NORMAL, 40, 300);
+  SetClock(CLOCK_NORMAL, 40, 300000);
   SetMoveTimer(FALSE, 1);
   clock.Set(START + 100);  // past both limits: only input may decide first
 
@@ -271,7 +329,7 @@ TEST_F(MoveTimer, OnlyTheMainSearcherPollsInputAndNeverOnceStopping) {
 }
 
 TEST_F(MoveTimer, AStopIsAnnouncedOnce) {
-  SetClock(CLOCK_NORMAL, 40, 300);
+  SetClock(CLOCK_NORMAL, 40, 300000);
   SetMoveTimer(FALSE, 1);
   clock.Set(START + 30);
   TRACE_CAPTURE capture;
@@ -293,9 +351,9 @@ TEST_F(MoveTimer, NodeCountsCheckTheLimitsAtTheirInterval) {
   EXPECT_EQ(capture.Out(), "NODE COUNT LIMIT (limit 1000, searched 4096) --> stop searching now\n");
   EXPECT_EQ(CountNodeAndCheckLimits(ctx.get()), TRUE) << "every node sees the stop";
 
-  // Less than 10 s on the clock: input and clock every 1024 nodes.
+  // A hard budget below a second: input and clock every 1024 nodes.
   g_Options.u64NodeLimit = 0;
-  SetClock(CLOCK_INCREMENT, 0, 9, 1);
+  SetClock(CLOCK_INCREMENT, 0, 2000, 100);
   SetMoveTimer(FALSE, 1);
   g_iPolls = 0;
   g_iStopAtPoll = -1;
@@ -313,7 +371,7 @@ TEST_F(MoveTimer, NodeCountsCheckTheLimitsAtTheirInterval) {
 TEST_F(MoveTimer, HelpersReadLimitsWhileTheyChange) {
   SetPonderTimer();
   g_MoveTimer.uNodeCheckMask = 0;
-  SetClock(CLOCK_NORMAL, 40, 300);
+  SetClock(CLOCK_NORMAL, 40, 300000);
   std::atomic<bool> fStarted{false}, fDone{false};
   std::atomic<int> iStops{0};
   std::thread helper([&] {

@@ -26,8 +26,7 @@ class SUITE_TEST : public GAME_RECORD_TEST {
     GAME_RECORD_TEST::SetUp();
     ClearSuiteState();
     g_Options.FastScript = FALSE;
-    g_Options.SearchTimeLimit = 0;
-    g_Options.uSearchTimeFractionMs = 0;
+    g_Options.SearchTimeLimitMs = 0;
     g_Options.SearchDepthLimit = 63;
     g_Options.ThinkingNow = TRUE;
     g_MoveTimer.dStartTime = START;
@@ -118,7 +117,7 @@ TEST_F(SUITE_TEST, FastScriptStopsAfterFiveSolvingIterationsPastAThirdOfTheLimit
   struct CASE {
     const char* szName;
     FLAG fFast;
-    ULONG uTime;   // SearchTimeLimit, s
+    ULONG uTime;   // the time limit, s
     ULONG uDepthLimit;
     ULONG uIterations;  // solving iterations in a row
     double dElapsed;    // at the last one
@@ -139,7 +138,7 @@ TEST_F(SUITE_TEST, FastScriptStopsAfterFiveSolvingIterationsPastAThirdOfTheLimit
     AddSolutionMove(Move("b8=Q"));
     g_MoveTimer.bvFlags = 0;
     g_Options.FastScript = c.fFast;
-    g_Options.SearchTimeLimit = c.uTime;
+    g_Options.SearchTimeLimitMs = c.uTime * UINT64{1000};
     g_Options.SearchDepthLimit = c.uDepthLimit;
     TRACE_CAPTURE capture;
     for (ULONG i = 1; i <= c.uIterations; i++) {
@@ -153,7 +152,7 @@ TEST_F(SUITE_TEST, FastScriptStopsAfterFiveSolvingIterationsPastAThirdOfTheLimit
 
 TEST_F(SUITE_TEST, TheStreakStartsAgainWhenAnIterationDoesNotSolve) {
   Set("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
-  g_Options.SearchTimeLimit = 8;
+  g_Options.SearchTimeLimitMs = 8000;
   StartProblem("late");
   AddSolutionMove(Move("b8=Q"));
   clock.Set(START + 0.5);
@@ -191,7 +190,7 @@ TEST_F(SUITE_TEST, StatisticsWithNothingSolvedOrNothingRunDivideByNothing) {
   ScriptProblemDone(Move("b8=R"));
   EXPECT_NE(capture.Out().find(">>>>> Problem missed was not solved. <<<<<\n\n"), std::string::npos);
   capture.Clear();
-  g_Options.SearchTimeLimit = 1;
+  g_Options.SearchTimeLimitMs = 1000;
   PrintSuiteStatistics(2);
   const std::string& s = capture.Out();
   EXPECT_NE(s.find("    correct solutions   : 0\n    incorrect solutions : 1\n    total problems      : 1\n"),
