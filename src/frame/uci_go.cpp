@@ -156,7 +156,9 @@ void SetUciMoveTimer(const UCI_GO& go, FLAG fAlreadySearching) {
       g_Options.MovesPerTimePeriod = go.uMovesToGo;
       uMoveNumber = 1;  // the next move is the first of the moves to go
     } else if (go.u64IncrementMs[uStm] != 0) {
+      // No moves to go: an earlier go's period must not linger.
       g_Options.eClock = CLOCK_INCREMENT;
+      g_Options.MovesPerTimePeriod = 0;
       SetSearchTimeMs(go.u64IncrementMs[uStm]);
     } else {
       g_Options.eClock = CLOCK_NORMAL;

@@ -144,6 +144,34 @@ TEST(Uci, IsreadyIsAnsweredDuringASearchAndStopGivesOneBestMove) {
   EXPECT_TRUE(OnlyUciLines(run.sOut));
 }
 
+// A go with moves to go, then one with an increment only: the second plans
+// over the whole game, not over the first one's single move to go (which
+// would give it most of the clock).
+TEST(Uci, AnEarlierMovesToGoDoesNotLingerInTheNextPlan) {
+  ENGINE_SESSION engine({"--uci"});
+  engine.Send("uci\ndebug on\nposition startpos\ngo wtime 100000 btime 100000 movestogo 1\n");
+  ASSERT_TRUE(engine.WaitFor("uciok\n"));
+  Pause(0.3);
+  engine.Send("stop\n");
+  ASSERT_TRUE(engine.WaitFor("bestmove ", 10)) << engine.Out();
+  engine.Send("go wtime 100000 btime 100000 winc 1000 binc 1000\n");
+  Pause(0.3);
+  engine.Send("stop\nisready\n");
+  ASSERT_TRUE(engine.WaitFor("readyok\n", 10)) << engine.Out();
+  const ENGINE_RUN run = engine.Finish();
+  ASSERT_TRUE(EndedWith(run, 0));
+  std::vector<std::string> soft;
+  std::istringstream in(run.sOut);
+  for (std::string sLine; std::getline(in, sLine);)
+    if (sLine.find("Soft time limit") != std::string::npos) soft.push_back(sLine);
+  ASSERT_EQ(soft.size(), 2u) << run.sOut;
+  // The single move to go may take most of the clock: a minute or more.
+  EXPECT_NE(soft[0].find("limit 01:"), std::string::npos) << soft[0];
+  // With 100 s and a second a move the plan is a few seconds, shown as "0S.mmm".
+  EXPECT_EQ(soft[1].find("limit 01:"), std::string::npos) << soft[1];
+  EXPECT_NE(soft[1].find("limit 0"), std::string::npos) << soft[1];
+}
+
 TEST(Uci, StopBeforeTheFirstIterationEndsStillGivesALegalMove) {
   // Sent in one piece: the stop is read as soon as the search polls.
   const ENGINE_RUN run = RunEngine({"--uci"}, "uci\nposition startpos\ngo infinite\nstop\nisready\n");
