@@ -7,6 +7,7 @@
 
 #include "base/options.h"
 #include "base/platform.h"
+#include "base/safe_file.h"
 #include "base/trace.h"
 #include "context.h"
 #include "game/gamelist.h"
@@ -75,18 +76,12 @@ class SUITE_WRITER {
     m_sText += sLine;
     m_sText += '\n';
   }
-  // Writes the lines to szFile through a temporary file beside it.
+  // Writes the lines to szFile through a temporary file beside it, renamed
+  // into place only when every byte reached the disk.
   bool Save(const char* szFile) const {
-    const std::string sTemp = std::string(szFile) + ".tmp";
-    FILE* pFile = fopen(sTemp.c_str(), "wb");
-    if (pFile == nullptr) return false;
-    const bool fWritten = fwrite(m_sText.data(), 1, m_sText.size(), pFile) == m_sText.size();
-    const bool fClosed = fclose(pFile) == 0;
-    if (!fWritten || !fClosed || rename(sTemp.c_str(), szFile) != 0) {
-      remove(sTemp.c_str());
-      return false;
-    }
-    return true;
+    SAFE_FILE_WRITER writer;
+    return writer.Open(szFile) && writer.Write(m_sText.data(), m_sText.size()) && writer.Finish() &&
+           writer.Commit();
   }
 
  private:
