@@ -9,7 +9,7 @@
 #   make bench-search nodes per second of fixed-depth searches on the six benchmark positions, Release build
 #   make bench-pgn    PGN games read and replayed per second on one core (PGN_BENCH=file, default ../shared/data/games.pgn)
 #   make bench-smp    time to depth and nodes per second of the parallel search at 1, 2, 4, 8 threads
-#   make bench-think  20 searches of 0.3 s in a row in one process against bench's nodes per second (python3)
+#   make bench-think  20 searches of 0.3 s in a row in one process against bench's nodes per second, in a game and on bench's positions (python3)
 #   make perft-full   the whole perft suite at every published depth
 #   make psqt-table / psqt-check   remake or check the quiet-move placement table
 #   make psqt-compare the engine's psqt command against psqtgen on PSQT_PGN

@@ -152,8 +152,10 @@ void SetUciMoveTimer(const UCI_GO& go, FLAG fAlreadySearching) {
     g_Options.ComputerTimeRemainingMs = std::min(u64Ms, MAX_CLOCK_MS);
     g_Options.OpponentTimeRemainingMs = std::min(go.u64TimeMs[uStm ^ 1], MAX_CLOCK_MS);
     if (go.uMovesToGo != 0) {
-      g_Options.eClock = CLOCK_NORMAL;
+      // Moves to go with an increment: the plan counts both.
+      g_Options.eClock = go.u64IncrementMs[uStm] != 0 ? CLOCK_INCREMENT : CLOCK_NORMAL;
       g_Options.MovesPerTimePeriod = go.uMovesToGo;
+      if (go.u64IncrementMs[uStm] != 0) SetSearchTimeMs(go.u64IncrementMs[uStm]);
       uMoveNumber = 1;  // the next move is the first of the moves to go
     } else if (go.u64IncrementMs[uStm] != 0) {
       // No moves to go: an earlier go's period must not linger.

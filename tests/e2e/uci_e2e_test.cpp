@@ -172,6 +172,35 @@ TEST(Uci, AnEarlierMovesToGoDoesNotLingerInTheNextPlan) {
   EXPECT_NE(soft[1].find("limit 0"), std::string::npos) << soft[1];
 }
 
+// Moves to go with an increment: the increment counts.  With 60 s for 30
+// moves the plan is about 1.9 s a move; a 2 s increment adds 1.8 s to it.
+TEST(Uci, MovesToGoWithAnIncrementPlansWithTheIncrement) {
+  struct CASE {
+    const char* szGo;
+    double dMinSoft, dMaxSoft;
+  };
+  const CASE cases[] = {
+      {"go wtime 60000 btime 60000 movestogo 30", 1.5, 2.5},
+      {"go wtime 60000 btime 60000 winc 2000 binc 2000 movestogo 30", 3.3, 4.3},
+  };
+  for (const CASE& c : cases) {
+    ENGINE_SESSION engine({"--uci"});
+    engine.Send(std::string("uci\ndebug on\nposition startpos\n") + c.szGo + "\n");
+    ASSERT_TRUE(engine.WaitFor("Soft time limit", 10)) << engine.Out();
+    engine.Send("stop\nisready\n");
+    ASSERT_TRUE(engine.WaitFor("readyok\n", 10)) << engine.Out();
+    const ENGINE_RUN run = engine.Finish();
+    ASSERT_TRUE(EndedWith(run, 0));
+    const size_t uAt = run.sOut.find("Soft time limit ");
+    ASSERT_NE(uAt, std::string::npos) << run.sOut;
+    // "Soft time limit MM:SS.mmm seconds."
+    const std::string sClock = run.sOut.substr(uAt + 16, 9);
+    const double dSoft = std::stoi(sClock.substr(0, 2)) * 60 + std::stod(sClock.substr(3));
+    EXPECT_GE(dSoft, c.dMinSoft) << c.szGo << ": " << sClock;
+    EXPECT_LE(dSoft, c.dMaxSoft) << c.szGo << ": " << sClock;
+  }
+}
+
 TEST(Uci, StopBeforeTheFirstIterationEndsStillGivesALegalMove) {
   // Sent in one piece: the stop is read as soon as the search polls.
   const ENGINE_RUN run = RunEngine({"--uci"}, "uci\nposition startpos\ngo infinite\nstop\nisready\n");
