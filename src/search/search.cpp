@@ -40,9 +40,9 @@ constexpr INT CHECK_SHAPE_EXTENSION = ONE_PLY / 4;
 constexpr ULONG NULL_MOVE_MIN_PIECES = 3;
 constexpr ULONG NULL_MOVE_VERIFY_MAX_PIECES = 3;
 
-// The cutoff on the evaluation near the leaves: up to three plies, with a
+// The cutoff on the evaluation near the leaves: up to six plies, with a
 // margin of 90 a ply.
-constexpr ULONG STATIC_CUTOFF_MAX_DEPTH = 3 * ONE_PLY;
+constexpr ULONG STATIC_CUTOFF_MAX_DEPTH = 6 * ONE_PLY;
 constexpr ULONG STATIC_CUTOFF_MARGIN = 90;
 
 // How many moves a null-window node of depth uDepth searches before it
@@ -52,6 +52,11 @@ constexpr ULONG LateMoveCount(ULONG uDepth) {
   const ULONG d = uDepth / ONE_PLY;
   return 3 + 2 * d * d;
 }
+
+// Near the leaves a null-window node drops a capture that the exchange
+// evaluator finds losing by more than this a ply (up to three plies).
+constexpr ULONG LOSING_CAPTURE_MAX_DEPTH = 3 * ONE_PLY;
+constexpr INT LOSING_CAPTURE_MARGIN = 100;
 
 // The hash move as this node makes it: its stored identity, flagged as an
 // escape when the node is in check, as the generator flags evasions.
@@ -354,6 +359,14 @@ SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDep
     if (uMovesTaken > LateMoveCount(uDepth) && iBeta == iAlpha + 1 && !fInCheck && iBest > -NMATE &&
         iListIndex >= 0 && x <= 0 && IsQuietMove(mv) && !mv.IsChecking() && !mv.IsEscape() &&
         !IsPawn(mv.pMoved())) {
+      UnmakeMove(ctx, mv);
+      return 0;
+    }
+    // Losing captures near the leaves of a null-window node, once a move
+    // that escapes mate is known.
+    if (uDepth <= LOSING_CAPTURE_MAX_DEPTH && iBeta == iAlpha + 1 && !fInCheck && iBest > -NMATE &&
+        iListIndex >= 0 && x <= 0 && mv.IsCapture() && !mv.IsPromotion() && !mv.IsChecking() &&
+        ms->mvf[iListIndex].iValue < -LOSING_CAPTURE_MARGIN * static_cast<INT>(uDepth / ONE_PLY)) {
       UnmakeMove(ctx, mv);
       return 0;
     }

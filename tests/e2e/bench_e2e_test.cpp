@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* BENCH_NODES = "6770027";
+constexpr const char* BENCH_NODES = "6779668";
 
 TEST(Bench, TheFullBenchmarkInBatchMode) {
   if (getenv("BRENVIK_SANITIZED")) GTEST_SKIP() << "the full benchmark runs in the Release build only";

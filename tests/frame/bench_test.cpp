@@ -33,7 +33,7 @@
 namespace {
 
 constexpr ULONG BENCH_TEST_DEPTH_REDUCTION = 6;
-constexpr UINT64 BENCH_TEST_NODES = 102467;
+constexpr UINT64 BENCH_TEST_NODES = 103683;
 
 class BenchTest : public DISPATCHER_TEST {
  protected:

@@ -20,12 +20,12 @@ struct SIGNATURE_CASE {
   const char* szBest;
 };
 const SIGNATURE_CASE g_Signature[] = {
-    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 7, 76507, "g1f3"},
-    {"rnbqkb1r/p3pppp/1p6/2ppP3/3N4/2P5/PPP1QPPP/R1B1KB1R w KQkq - 0 0", 5, 9546, "e5e6"},
-    {"4b3/p3kp2/6p1/3pP2p/2pP1P2/4K1P1/P3N2P/8 w - - 0 0", 7, 32632, "f4f5"},
-    {"r3r1k1/ppqb1ppp/8/4p1NQ/8/2P5/PP3PPP/R3R1K1 b - - 0 0", 6, 25010, "d7f5"},
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 7, 76691, "g1f3"},
+    {"rnbqkb1r/p3pppp/1p6/2ppP3/3N4/2P5/PPP1QPPP/R1B1KB1R w KQkq - 0 0", 5, 9436, "e5e6"},
+    {"4b3/p3kp2/6p1/3pP2p/2pP1P2/4K1P1/P3N2P/8 w - - 0 0", 7, 32534, "f4f5"},
+    {"r3r1k1/ppqb1ppp/8/4p1NQ/8/2P5/PP3PPP/R3R1K1 b - - 0 0", 6, 23552, "d7f5"},
     // King, rook and knight against king and rook: null moves verified.
-    {"7r/5k2/8/3R4/8/2N5/8/4K3 w - - 0 1", 5, 21720, "e1d2"},
+    {"7r/5k2/8/3R4/8/2N5/8/4K3 w - - 0 1", 5, 21710, "e1d2"},
 };
 
 TEST(SearchSignature, NodeCountsOfFixedDepthSearches) {
