@@ -40,15 +40,16 @@ TEST(Dna, DumpPrintsTheDefaultsOneLinePerTable) {
   EXPECT_EQ(sOut.substr(uSecond + 1), sFirst) << "dump evaldna prints the same";
   size_t uLines = 0;
   for (char c : sFirst) uLines += (c == '\n');
-  EXPECT_EQ(uLines, 57u) << "56 tables and the empty line after the text";
-  EXPECT_EQ(sFirst.size(), 9 + 4582 + 1u);
+  EXPECT_EQ(uLines, 60u) << "59 tables and the empty line after the text";
+  EXPECT_EQ(sFirst.size(), 9 + 4601 + 1u);
 }
 
 TEST(Dna, TheDnafileOptionLoadsTheValues) {
   TEMP_DIR dir;
   std::string sText = DefaultText(dir);
-  ASSERT_EQ(sText.substr(sText.size() - 4), "-23\n");
-  sText.replace(sText.size() - 4, 4, "-5  # fewer for a lost right\n");
+  const size_t uLost = sText.find("\n-23\n12\n");
+  ASSERT_NE(uLost, std::string::npos) << sText;
+  sText.replace(uLost + 1, 4, "-5  # fewer for a lost right\n");
   WriteFile(dir.path() + "/mine.dna", "# mine\n" + sText);
   ENGINE_OPTIONS options;
   options.sWorkDir = dir.path();
@@ -57,11 +58,11 @@ TEST(Dna, TheDnafileOptionLoadsTheValues) {
   const ENGINE_RUN run = RunEngine(options);
   ASSERT_TRUE(EndedWith(run, 0));
   const std::string sOut = CommandOutput(run);
-  EXPECT_NE(sOut.find(",-680,-710\n-5\n\n"), std::string::npos) << sOut;
+  EXPECT_NE(sOut.find(",-680,-710\n-5\n12\n12,12,12,12\n-30\n\n"), std::string::npos) << sOut;
   // The banner logs the values in use.
   const std::string sLog = ReadFile(dir.path() + "/run.log");
   EXPECT_NE(sLog.find("    Logging Eval DNA.\n-1,90,81,"), std::string::npos) << sLog;
-  EXPECT_NE(sLog.find(",-680,-710\n-5\n    IID R-factor: 2 ply\n"), std::string::npos) << sLog;
+  EXPECT_NE(sLog.find(",-680,-710\n-5\n12\n12,12,12,12\n-30\n    IID R-factor: 2 ply\n"), std::string::npos) << sLog;
 }
 
 // A file that cannot be read, or holds a bad text, ends start-up with the
@@ -74,7 +75,7 @@ TEST(Dna, ABadDnafileIsAPanic) {
     const char* szReason;
   } cases[] = {
       {"missing.dna", "Failed to open file \"missing.dna\"\n"},
-      {"short.dna", "Bad dna file \"short.dna\": the text ends after 3 of 1870 values"},
+      {"short.dna", "Bad dna file \"short.dna\": the text ends after 3 of 1876 values"},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.szFile);

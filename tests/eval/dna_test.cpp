@@ -57,19 +57,33 @@ TEST_F(DnaTest, TheDescriptorsCoverEveryParameterInTheTextsOrder) {
   EXPECT_EQ(g_DnaDescriptors[52].uCount, 256u);
   EXPECT_EQ(g_DnaDescriptors[55].piValues, &g_iLostCastlingRight);
   EXPECT_EQ(g_DnaDescriptors[55].uCount, 1u);
+  // The tables added after the original 56.
+  EXPECT_EQ(g_DnaDescriptors[56].piValues, g_iSideToMove);
+  EXPECT_EQ(g_DnaDescriptors[57].piValues, g_iMobilityWeight);
+  EXPECT_EQ(g_DnaDescriptors[57].uCount, 4u);
+  EXPECT_EQ(g_DnaDescriptors[58].piValues, g_iKingDangerBeyondTable);
 }
 
 TEST_F(DnaTest, TheDefaultTextHasOneLinePerTable) {
   const std::string sText = DnaToText();
-  EXPECT_EQ(sText.size(), 4582u);
+  EXPECT_EQ(sText.size(), 4601u);
   EXPECT_LE(sText.size(), DnaTextCapacity());
   const std::vector<std::string> lines = Lines(sText);
   ASSERT_EQ(lines.size(), DNA_TABLE_COUNT);
   EXPECT_EQ(lines[0].rfind("-1,90,81,73,67,62,57,52,50,", 0), 0u);
   EXPECT_EQ(lines[1], "-43,-15,0,3,6,10,15,21,28,-63,-25,0,4,9,14,19,25,32,-10,0,0,7,15,20,24,29,36");
   EXPECT_EQ(lines[55], "-23");
+  EXPECT_EQ(lines[56], "12");
+  EXPECT_EQ(lines[57], "12,12,12,12");
+  EXPECT_EQ(lines[58], "-30");
   EXPECT_EQ(sText.back(), '\n');
   EXPECT_EQ(sText.find(' '), std::string::npos);
+}
+
+// The file of the built-in values kept with the sources is what the engine
+// writes today: a change of a default or a new table updates it too.
+TEST_F(DnaTest, TheDefaultsFileHoldsTheBuiltInValues) {
+  EXPECT_EQ(ReadFile(BRENVIK_SOURCE_DIR "/data/dna/defaults.dna"), DnaToText());
 }
 
 TEST_F(DnaTest, TheDefaultsReadBackChangeNothing) {
@@ -142,10 +156,10 @@ TEST_F(DnaTest, DamagedTextsChangeNothing) {
     std::string sText;
     const char* szReason;  // a part of the reason
   } cases[] = {
-      {"empty", "", "ends after 0 of 1870 values, in table 0 (g_iTradeDownBonus), value 1 of 51"},
-      {"short by one", sGood.substr(0, sGood.size() - 4), "ends after 1869 of 1870 values, in table 55"},
-      {"long by one", sGood + "7\n", "more than 1870 values"},
-      {"a missing table", Join(withoutTable), "ends after 1861 of 1870 values"},
+      {"empty", "", "ends after 0 of 1876 values, in table 0 (g_iTradeDownBonus), value 1 of 51"},
+      {"short by one", sGood.substr(0, sGood.size() - 4), "ends after 1875 of 1876 values, in table 58"},
+      {"long by one", sGood + "7\n", "more than 1876 values"},
+      {"a missing table", Join(withoutTable), "ends after 1867 of 1876 values"},
       {"a letter in a number", Join(letter), "\"0x\" is not a number (table 23 (g_iBishopOwnWeakPawn)"},
       {"out of range", Join(outOfRange), "\"10001\" is out of range -10000..10000 (table 55"},
       {"out of range, negative and too long for 64 bits", Join(negativeOutOfRange), "is out of range"},
@@ -201,9 +215,9 @@ TEST_F(DnaFileTest, BadFilesAreReportedAndChangeNothing) {
     std::string sOut;
   } cases[] = {
       {sMissing, "Failed to open file \"" + sMissing + "\"\n"},
-      {sShort, "Bad dna file \"" + sShort + "\": the text ends after 32 of 1870 values, in table 0 "
+      {sShort, "Bad dna file \"" + sShort + "\": the text ends after 32 of 1876 values, in table 0 "
                                              "(g_iTradeDownBonus), value 33 of 51\n"},
-      {sLongLine, "Bad dna file \"" + sLongLine + "\": more than 1870 values\n"},
+      {sLongLine, "Bad dna file \"" + sLongLine + "\": more than 1876 values\n"},
       {m_dir.path(), "Error reading file \"" + m_dir.path() + "\"\n"},
   };
   for (const CASE& c : cases) {
