@@ -148,6 +148,10 @@ constexpr ULONG SPLIT_STACK_SIZE = 8;
 struct SEARCHER_THREAD_CONTEXT {
   ULONG uPly;
   INT iPositionalMargin;
+  // The context's latest full evaluation; the search publishes it as the
+  // engine variable LastEval when it ends, so that no evaluation writes a
+  // value every thread shares.
+  INT iLastEval;
   POSITION sPosition;
   MOVE_STACK sMoveStack;
   FLAG fSkipNullMove;

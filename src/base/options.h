@@ -7,9 +7,8 @@
 // - handlers that run on the fly are served by the main thread from inside
 //   its own search, so that search sees their changes in order; they change
 //   only what a running search tolerates (clocks, limits, output flags);
-// - every searcher thread writes LastEval.
 // Helper threads read during a search only the fields held as SHARED_VALUE
-// (the ones the dispatcher may change while they run, and LastEval) and
+// (the ones the dispatcher may change while they run) and
 // u64NodeLimit, which changes only between searches.  Every other field is
 // the main thread's alone.
 #pragma once
@@ -55,7 +54,7 @@ struct GAME_OPTIONS {
   UINT64 SearchTimeLimitMs;
   ULONG MovesPerTimePeriod;
   FLAG AnnounceOpening;
-  SHARED_VALUE<INT> LastEval;  // the latest full evaluation of any thread; last writer wins
+  SHARED_VALUE<INT> LastEval;  // the main searcher's latest full evaluation, set when its search ends (and by eval)
   UINT64 u64LastSearchNodes;
   char LogfileName[SMALL_STRING_LEN_PLUS_NULL];
   char EGTBPath[SMALL_STRING_LEN_PLUS_NULL];

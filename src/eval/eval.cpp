@@ -312,7 +312,7 @@ SCORE Eval(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta) {
 
   // 20.
   pCounters->u64FullEvals++;
-  g_Options.LastEval.Store(iResult);
+  ctx->iLastEval = iResult;
   pEntry->u64Key = u64Key;
   pEntry->iScore = iResult;
   pEntry->iPositionalMargin = ctx->iPositionalMargin;

@@ -3,8 +3,8 @@
 // Eval scores the position of a searcher context for its side to move, in
 // centipawns, never a mate score.  It works only on the context (position,
 // pawn hash, evaluation hash, positional margin, counters and the ply record
-// of the current ply), plus two writes that leave it: the shared threat
-// table and LastEval.  It allocates nothing.
+// of the current ply, and iLastEval, the latest full evaluation), plus one
+// write that leaves it: the shared threat table.  It allocates nothing.
 #pragma once
 
 #include "chess.h"

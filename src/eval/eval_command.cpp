@@ -1,5 +1,6 @@
 // The eval command.
 #include "eval/eval.h"
+#include "base/options.h"
 #include "base/platform.h"
 #include "base/trace.h"
 
@@ -10,7 +11,9 @@ void EvalCommandWith(const POSITION* pos, SEARCHER_CONTEXT_PTR (*pfnNewContext)(
     return;
   }
   ReInitializeSearcherContext(pos, ctx.get());
-  Trace("Static eval: %s\n", ScoreToText(Eval(ctx.get(), -INFINITY_SCORE, INFINITY_SCORE)).sz);
+  const SCORE iScore = Eval(ctx.get(), -INFINITY_SCORE, INFINITY_SCORE);
+  g_Options.LastEval = ctx->iLastEval;
+  Trace("Static eval: %s\n", ScoreToText(iScore).sz);
 }
 
 void EvalCommand(const char* /*szInput*/, ULONG /*argc*/, char* /*argv*/[], POSITION* pos) {

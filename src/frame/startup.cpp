@@ -52,7 +52,6 @@ FLAG MainInitialization(int argc, char* argv[]) {
   InitializeVectorDeltaTable();  // a failed self-check is a panic
   InitializeExchangeTable();
   InitializeDistanceTable();
-  g_HistoryLock.store(0);
   ClearDynamicMoveOrdering();
   // Without a table (none asked for, or none could be had) the engine
   // searches on; only a size that is no power of two is an error.

@@ -8,10 +8,9 @@
 #include "base/trace.h"
 #include "position/sig.h"
 
-HASH_ENTRY* g_pHashTable = nullptr;
+HASH_SLOT* g_pHashTable = nullptr;
 ULONG g_uHashTableEntries = 0;
 UINT64 g_uHashTableBytes = 0;
-SPIN_LOCK g_HashLocks[HASH_LOCK_COUNT];
 std::atomic<uint8_t> g_uHashDate{0};
 
 namespace {
@@ -43,21 +42,37 @@ inline ULONG BucketStart(UINT64 u64Key) {
   return static_cast<ULONG>(u64Key >> 32) & (g_uHashTableEntries - HASH_BUCKET_ENTRIES);
 }
 
-// Holds a bucket's lock for the lifetime of the guard.
-class BUCKET_LOCK {
- public:
-  explicit BUCKET_LOCK(ULONG uStart) : m_pLock(&g_HashLocks[(uStart >> 2) & (HASH_LOCK_COUNT - 1)]) {
-    AcquireSpinLock(m_pLock);
-  }
-  ~BUCKET_LOCK() { ReleaseSpinLock(m_pLock); }
-  BUCKET_LOCK(const BUCKET_LOCK&) = delete;
-  BUCKET_LOCK& operator=(const BUCKET_LOCK&) = delete;
+// The entry's data word and back (see HASH_SLOT).
+inline UINT64 PackData(MOVE mv, ULONG uDepth, ULONG uFlags, SCORE iValue) {
+  return static_cast<UINT64>(mv.uMove) | static_cast<UINT64>(uDepth & 0xFF) << 32 |
+         static_cast<UINT64>(uFlags & 0xFF) << 40 | static_cast<UINT64>(static_cast<uint16_t>(iValue)) << 48;
+}
+inline MOVE DataMove(UINT64 u64Data) { return MOVE{static_cast<ULONG>(u64Data)}; }
+inline ULONG DataDepth(UINT64 u64Data) { return static_cast<ULONG>(u64Data >> 32) & 0xFF; }
+inline ULONG DataFlags(UINT64 u64Data) { return static_cast<ULONG>(u64Data >> 40) & 0xFF; }
+inline SCORE DataValue(UINT64 u64Data) { return static_cast<int16_t>(static_cast<uint16_t>(u64Data >> 48)); }
 
- private:
-  SPIN_LOCK* m_pLock;
+inline HASH_ENTRY Unpack(UINT64 u64Data, UINT64 u64Sig) {
+  return HASH_ENTRY{DataMove(u64Data), static_cast<uint8_t>(DataDepth(u64Data)),
+                    static_cast<uint8_t>(DataFlags(u64Data)), static_cast<int16_t>(DataValue(u64Data)), u64Sig};
+}
+
+// One slot's two words as read at one moment; Sig() is what they say the
+// position is.
+struct SLOT_WORDS {
+  UINT64 u64Data;
+  UINT64 u64Check;
+  UINT64 Sig() const { return u64Data ^ u64Check; }
 };
+inline SLOT_WORDS ReadSlot(const HASH_SLOT& s) {
+  return SLOT_WORDS{s.u64Data.load(std::memory_order_relaxed), s.u64Check.load(std::memory_order_relaxed)};
+}
+inline void WriteSlot(HASH_SLOT* s, UINT64 u64Data, UINT64 u64Sig) {
+  s->u64Data.store(u64Data, std::memory_order_relaxed);
+  s->u64Check.store(u64Data ^ u64Sig, std::memory_order_relaxed);
+}
 
-inline bool IsCurrent(const HASH_ENTRY& e, ULONG uDate) { return (e.bvFlags & HASHFLAG_DATE_MASK) == uDate; }
+inline bool IsCurrent(ULONG uFlags, ULONG uDate) { return (uFlags & HASHFLAG_DATE_MASK) == uDate; }
 
 // The common part of the three stores.  uBound is the bound type written
 // and iValue already its stored form; fMateRange tells whether the score
@@ -65,38 +80,43 @@ inline bool IsCurrent(const HASH_ENTRY& e, ULONG uDate) { return (e.bvFlags & HA
 // move when it held this position and gets 0 otherwise (mv is not used).
 void Store(ULONG uBound, MOVE mv, FLAG fKeepMove, UINT64 u64Key, SCORE iValue, FLAG fMateRange,
            ULONG uDepth, ULONG uThreatBit) {
-  const ULONG uStart = BucketStart(u64Key);
-  HASH_ENTRY* pBucket = g_pHashTable + uStart;
+  HASH_SLOT* pBucket = g_pHashTable + BucketStart(u64Key);
   const ULONG uDate = g_uHashDate.load(std::memory_order_relaxed);
   const ULONG uDepthStored = uDepth >> 4;
 
-  BUCKET_LOCK lock(uStart);
-  HASH_ENTRY* pSlot;
-  HASH_ENTRY* pDemoted;  // where the slot's old contents go, or nullptr
-  if (uDepthStored >= pBucket[0].uDepth || !IsCurrent(pBucket[0], uDate)) {
+  const SLOT_WORDS s0 = ReadSlot(pBucket[0]);
+  HASH_SLOT* pSlot;
+  HASH_SLOT* pDemoted;  // where the slot's old contents go, or nullptr
+  SLOT_WORDS old;       // the slot's contents as read
+  if (uDepthStored >= DataDepth(s0.u64Data) || !IsCurrent(DataFlags(s0.u64Data), uDate)) {
     pSlot = &pBucket[0];
     pDemoted = &pBucket[2];
-  } else if (pBucket[1].iValue > NMATE && IsCurrent(pBucket[1], uDate) && !fMateRange) {
-    // Keep a current mate score of slot 1: a mate found is worth more than
-    // any ordinary result.
-    pSlot = &pBucket[3];
-    pDemoted = nullptr;
+    old = s0;
   } else {
-    pSlot = &pBucket[1];
-    pDemoted = &pBucket[3];
+    const SLOT_WORDS s1 = ReadSlot(pBucket[1]);
+    if (DataValue(s1.u64Data) > NMATE && IsCurrent(DataFlags(s1.u64Data), uDate) && !fMateRange) {
+      // Keep a current mate score of slot 1: a mate found is worth more
+      // than any ordinary result.
+      pSlot = &pBucket[3];
+      pDemoted = nullptr;
+      old = ReadSlot(pBucket[3]);
+    } else {
+      pSlot = &pBucket[1];
+      pDemoted = &pBucket[3];
+      old = s1;
+    }
   }
 
   // The same position with the same bound is rewritten in place; anything
   // else is saved one slot down first.  (A mate kept as a bound by the
   // exact store counts as that bound.)
-  const bool fSamePosition = (pSlot->u64Sig == u64Key);
-  if (pDemoted && !(fSamePosition && HashEntryBound(*pSlot) == uBound)) *pDemoted = *pSlot;
-  if (fKeepMove) mv = fSamePosition ? pSlot->mv : MOVE{0};
-  pSlot->mv = mv;
-  pSlot->uDepth = static_cast<uint8_t>(uDepthStored);
-  pSlot->bvFlags = static_cast<uint8_t>(uDate | uThreatBit | uBound);
-  pSlot->iValue = static_cast<int16_t>(iValue);
-  pSlot->u64Sig = u64Key;
+  const bool fSamePosition = (old.Sig() == u64Key);
+  if (pDemoted && !(fSamePosition && (DataFlags(old.u64Data) & HASHFLAG_BOUND_MASK) == uBound)) {
+    pDemoted->u64Data.store(old.u64Data, std::memory_order_relaxed);
+    pDemoted->u64Check.store(old.u64Check, std::memory_order_relaxed);
+  }
+  if (fKeepMove) mv = fSamePosition ? DataMove(old.u64Data) : MOVE{0};
+  WriteSlot(pSlot, PackData(mv, uDepthStored, uDate | uThreatBit | uBound, iValue), u64Key);
 }
 
 inline bool IsScore(SCORE iValue) { return iValue >= -INFINITY_SCORE && iValue <= INFINITY_SCORE; }
@@ -109,9 +129,17 @@ void SetHashTableAllocator(HASH_TABLE_ALLOCATOR pAllocate, HASH_TABLE_RELEASER p
   g_pRelease = pRelease ? pRelease : UnmapTable;
 }
 
+HASH_ENTRY HashTableEntry(ULONG i) {
+  const SLOT_WORDS w = ReadSlot(g_pHashTable[i]);
+  return Unpack(w.u64Data, w.Sig());
+}
+
+void SetHashTableEntry(ULONG i, const HASH_ENTRY& e) {
+  WriteSlot(&g_pHashTable[i], PackData(e.mv, e.uDepth, e.bvFlags, e.iValue), e.u64Sig);
+}
+
 FLAG InitializeHashSystem() {
   CleanupHashSystem();
-  for (SPIN_LOCK& lock : g_HashLocks) lock.store(0);
 
   ULONG uEntries = g_Options.uNumHashEntries;
   if (uEntries == 0 || (uEntries & (uEntries - 1)) != 0) return FALSE;
@@ -122,10 +150,10 @@ FLAG InitializeHashSystem() {
     uEntries = HASH_BUCKET_ENTRIES;
   }
 
-  const UINT64 u64Requested = static_cast<UINT64>(uEntries) * sizeof(HASH_ENTRY);
+  const UINT64 u64Requested = static_cast<UINT64>(uEntries) * sizeof(HASH_SLOT);
   void* pTable = nullptr;
   for (;;) {
-    pTable = g_pAllocate(static_cast<size_t>(uEntries) * sizeof(HASH_ENTRY));
+    pTable = g_pAllocate(static_cast<size_t>(uEntries) * sizeof(HASH_SLOT));
     if (pTable != nullptr || uEntries == HASH_BUCKET_ENTRIES) break;
     uEntries >>= 1;
   }
@@ -135,10 +163,10 @@ FLAG InitializeHashSystem() {
     g_Options.uNumHashEntries = 0;
     return FALSE;
   }
-  g_pHashTable = static_cast<HASH_ENTRY*>(pTable);
+  g_pHashTable = static_cast<HASH_SLOT*>(pTable);
   g_pReleaseTable = g_pRelease;
   g_uHashTableEntries = uEntries;
-  g_uHashTableBytes = static_cast<UINT64>(uEntries) * sizeof(HASH_ENTRY);
+  g_uHashTableBytes = static_cast<UINT64>(uEntries) * sizeof(HASH_SLOT);
   if (g_uHashTableBytes != u64Requested) {
     Trace("InitializeHashSystem: no memory for %llu bytes for the main hash table; using %llu bytes.\n",
           static_cast<unsigned long long>(u64Requested), static_cast<unsigned long long>(g_uHashTableBytes));
@@ -156,7 +184,7 @@ void CleanupHashSystem() {
 }
 
 ULONG HashEntriesForBytes(UINT64 u64Bytes) {
-  UINT64 u64Entries = u64Bytes / sizeof(HASH_ENTRY);
+  UINT64 u64Entries = u64Bytes / sizeof(HASH_SLOT);
   if (u64Entries < HASH_BUCKET_ENTRIES) return 0;
   if (u64Entries > MAX_HASH_TABLE_ENTRIES) u64Entries = MAX_HASH_TABLE_ENTRIES;
   while (u64Entries & (u64Entries - 1)) u64Entries &= u64Entries - 1;
@@ -167,12 +195,11 @@ FLAG ResizeHashTable(ULONG uEntries) {
   if (uEntries < HASH_BUCKET_ENTRIES || uEntries > MAX_HASH_TABLE_ENTRIES || (uEntries & (uEntries - 1)) != 0) {
     return FALSE;
   }
-  const size_t uBytes = static_cast<size_t>(uEntries) * sizeof(HASH_ENTRY);
+  const size_t uBytes = static_cast<size_t>(uEntries) * sizeof(HASH_SLOT);
   void* pTable = g_pAllocate(uBytes);
   if (pTable == nullptr) return FALSE;
   CleanupHashSystem();
-  for (SPIN_LOCK& lock : g_HashLocks) lock.store(0);
-  g_pHashTable = static_cast<HASH_ENTRY*>(pTable);
+  g_pHashTable = static_cast<HASH_SLOT*>(pTable);
   g_pReleaseTable = g_pRelease;
   g_uHashTableEntries = uEntries;
   g_uHashTableBytes = uBytes;
@@ -192,13 +219,11 @@ ULONG HashFullPermille() {
   const ULONG uSample = g_uHashTableEntries < 1000 ? g_uHashTableEntries : 1000;
   const ULONG uDate = g_uHashDate.load(std::memory_order_relaxed);
   ULONG uUsed = 0;
-  // Helpers may be storing meanwhile: each bucket is read under its lock.
-  for (ULONG uStart = 0; uStart < uSample; uStart += HASH_BUCKET_ENTRIES) {
-    BUCKET_LOCK lock(uStart);
-    for (ULONG i = uStart; i < uStart + HASH_BUCKET_ENTRIES && i < uSample; i++) {
-      const HASH_ENTRY& e = g_pHashTable[i];
-      if (HashEntryBound(e) != 0 && IsCurrent(e, uDate)) uUsed++;
-    }
+  // Helpers may be storing meanwhile: a slot read torn counts or not, as
+  // it happens; the figure is an estimate anyway.
+  for (ULONG i = 0; i < uSample; i++) {
+    const ULONG uFlags = DataFlags(g_pHashTable[i].u64Data.load(std::memory_order_relaxed));
+    if ((uFlags & HASHFLAG_BOUND_MASK) != 0 && IsCurrent(uFlags, uDate)) uUsed++;
   }
   return uUsed * 1000 / uSample;
 }
@@ -218,8 +243,7 @@ HASH_ENTRY HashProbe(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, ULONG uNullDept
   if (g_pHashTable == nullptr) return sResult;
 
   const UINT64 u64Key = PositionSig(&ctx->sPosition);
-  const ULONG uStart = BucketStart(u64Key);
-  HASH_ENTRY* pBucket = g_pHashTable + uStart;
+  HASH_SLOT* pBucket = g_pHashTable + BucketStart(u64Key);
   const ULONG uDate = g_uHashDate.load(std::memory_order_relaxed);
   const ULONG uDepthStored = uDepth >> 4;
   const ULONG uNullDepthStored = uNullDepth >> 4;
@@ -228,31 +252,38 @@ HASH_ENTRY HashProbe(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, ULONG uNullDept
   const ULONG uQualityBase = uDepthStored * 8 + 1;
   ULONG uBestQuality = 0;
 
-  BUCKET_LOCK lock(uStart);
   for (ULONG i = 0; i < HASH_BUCKET_ENTRIES; i++) {
-    HASH_ENTRY* e = &pBucket[i];
-    if (e->u64Sig != u64Key) continue;
-    e->bvFlags = static_cast<uint8_t>((e->bvFlags & ~HASHFLAG_DATE_MASK) | uDate);
-    if (e->bvFlags & HASHFLAG_THREAT) *pfThreat = TRUE;
-    const ULONG uBound = HashEntryBound(*e);
-    if (e->uDepth >= uNullDepthStored && (uBound & (HASHFLAG_EXACT | HASHFLAG_UPPER_BOUND)) &&
-        e->iValue < iBeta) {
+    SLOT_WORDS w = ReadSlot(pBucket[i]);
+    if (w.Sig() != u64Key) continue;
+    ULONG uFlags = DataFlags(w.u64Data);
+    if (!IsCurrent(uFlags, uDate)) {
+      // A hit keeps the entry current.
+      uFlags = (uFlags & ~HASHFLAG_DATE_MASK) | uDate;
+      w.u64Data = (w.u64Data & ~(UINT64{0xFF} << 40)) | static_cast<UINT64>(uFlags) << 40;
+      WriteSlot(&pBucket[i], w.u64Data, u64Key);
+    }
+    if (uFlags & HASHFLAG_THREAT) *pfThreat = TRUE;
+    const ULONG uBound = uFlags & HASHFLAG_BOUND_MASK;
+    const ULONG uEntryDepth = DataDepth(w.u64Data);
+    const SCORE iValue = DataValue(w.u64Data);
+    if (uEntryDepth >= uNullDepthStored && (uBound & (HASHFLAG_EXACT | HASHFLAG_UPPER_BOUND)) && iValue < iBeta) {
       *pfAvoidNull = TRUE;
     }
     pCounters->u64HashHits++;
-    if (!e->mv.IsNull()) {
-      const ULONG uQuality = uQualityBase + PieceValueInPawns(e->mv.pCaptured());
+    const MOVE mv = DataMove(w.u64Data);
+    if (!mv.IsNull()) {
+      const ULONG uQuality = uQualityBase + PieceValueInPawns(mv.pCaptured());
       if (uQuality > uBestQuality) {
         uBestQuality = uQuality;
-        *pmvHash = e->mv;
+        *pmvHash = mv;
       }
     }
-    if (e->uDepth < uDepthStored) continue;
+    if (uEntryDepth < uDepthStored) continue;
     if (uBound & HASHFLAG_LOWER_BOUND) {
-      if (e->iValue < iBeta) continue;
+      if (iValue < iBeta) continue;
       pCounters->u64HashLowerCuts++;
     } else if (uBound & HASHFLAG_UPPER_BOUND) {
-      if (e->iValue > iAlpha) continue;
+      if (iValue > iAlpha) continue;
       pCounters->u64HashUpperCuts++;
     } else if (uBound & HASHFLAG_EXACT) {
       pCounters->u64HashExactCuts++;
@@ -260,8 +291,8 @@ HASH_ENTRY HashProbe(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, ULONG uNullDept
       continue;
     }
     pCounters->u64HashUseful++;
-    *piScore = e->iValue;
-    sResult = *e;
+    *piScore = iValue;
+    sResult = Unpack(w.u64Data, u64Key);
     break;
   }
   return sResult;
@@ -294,14 +325,13 @@ void HashStoreExact(MOVE mv, const POSITION* pos, SCORE iValue, ULONG uDepth, FL
 MOVE GetMoveFromHash(const POSITION* pos) {
   if (g_pHashTable == nullptr) return MOVE{0};
   const UINT64 u64Key = PositionSig(pos);
-  const ULONG uStart = BucketStart(u64Key);
-  const HASH_ENTRY* pBucket = g_pHashTable + uStart;
+  const HASH_SLOT* pBucket = g_pHashTable + BucketStart(u64Key);
   MOVE mv{0};
-  BUCKET_LOCK lock(uStart);
   for (ULONG i = 0; i < HASH_BUCKET_ENTRIES; i++) {
-    if (pBucket[i].u64Sig != u64Key) continue;
-    mv = pBucket[i].mv;
-    if (HashEntryBound(pBucket[i]) == HASHFLAG_EXACT) break;
+    const SLOT_WORDS w = ReadSlot(pBucket[i]);
+    if (w.Sig() != u64Key) continue;
+    mv = DataMove(w.u64Data);
+    if ((DataFlags(w.u64Data) & HASHFLAG_BOUND_MASK) == HASHFLAG_EXACT) break;
   }
   return mv;
 }

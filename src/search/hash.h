@@ -4,11 +4,7 @@
 // remembers per position the best or refuting move found there, the depth
 // of that search, a score with its bound type and a threat flag.  Entries
 // form buckets of four; the bucket of a position starts at
-//   (high 32 bits of the full signature) & (entry count - 4)
-// and every access to a bucket holds that bucket's spin lock, number
-// ((bucket start) >> 2) & 255 of g_HashLocks, from its first read to its
-// last write.  No operation takes a second lock while holding one, and none
-// holds a lock across a call into the search.
+//   (high 32 bits of the full signature) & (entry count - 4).
 //
 // Slot roles inside a bucket:
 //   0  depth-preferred: replaced by an equal or deeper result, or when it
@@ -27,16 +23,26 @@
 // +32567 cuts off only a window whose beta is at most +32567, so the exact
 // distance of a mate always comes from a real search.
 //
+// No lock guards the table.  A slot is two 64-bit words: the entry's data
+// (move, depth, flags, score) and its check word, the signature XOR the
+// data.  A reader takes both words and trusts the slot only when check XOR
+// data gives the signature it looks for; a slot whose two words come from
+// two different writes (threads storing into it at once) gives some other
+// value and reads as a slot of another position.  So a torn entry is never
+// used, and at worst a result is lost.  A stored move can still be wrong
+// for the position in the rare case of two positions with one signature;
+// every user of a stored move checks it before making it.
+//
 // Who writes what:
 //   g_pHashTable, g_uHashTableEntries, g_uHashTableBytes: the main thread,
 //     in InitializeHashSystem (start-up), ResizeHashTable (between
 //     searches) and CleanupHashSystem (shutdown).
-//   the entries: any searcher through the probe and the stores, always
-//     under the bucket's lock; ClearHashTable zeroes them without a lock,
-//     and is called only while no search runs.
+//   the slots: any searcher through the probe (which refreshes the date of
+//     the entries it meets) and the stores, each word a relaxed atomic
+//     access; ClearHashTable zeroes them, and is called only while no
+//     search runs.
 //   g_uHashDate: the main thread between searches (ClearHashTable,
 //     AdvanceHashDate); searchers read it.
-//   g_HashLocks: every thread, by compare-and-swap only.
 #pragma once
 
 #include <atomic>
@@ -54,7 +60,17 @@ struct HASH_ENTRY {
   int16_t iValue;   // score, always within -32567..+32567
   UINT64 u64Sig;    // full signature of the position
 };
-static_assert(sizeof(HASH_ENTRY) == 16, "four entries make one 64-byte bucket");
+static_assert(sizeof(HASH_ENTRY) == 16, "an entry is 128 bits");
+
+// A slot of the table as it is kept: the entry's first eight bytes as one
+// word (move in bits 0-31, depth 32-39, flags 40-47, score 48-63) and the
+// signature XOR that word.  All zero is an empty slot: its signature is 0,
+// which no position has.
+struct HASH_SLOT {
+  std::atomic<UINT64> u64Data;
+  std::atomic<UINT64> u64Check;
+};
+static_assert(sizeof(HASH_SLOT) == 16, "four slots make one 64-byte bucket");
 
 constexpr ULONG HASHFLAG_EXACT = 1;
 constexpr ULONG HASHFLAG_LOWER_BOUND = 2;
@@ -67,19 +83,22 @@ constexpr ULONG HASHFLAG_DATE_MASK = 0xF0;
 constexpr SCORE HASH_MATE_BOUND = NMATE + 1;  // 32567
 
 constexpr ULONG HASH_BUCKET_ENTRIES = 4;
-constexpr ULONG HASH_LOCK_COUNT = 256;
 
-extern HASH_ENTRY* g_pHashTable;   // nullptr when the engine runs without a table
+extern HASH_SLOT* g_pHashTable;    // nullptr when the engine runs without a table
 extern ULONG g_uHashTableEntries;  // a power of two, at least one bucket; 0 without a table
-extern UINT64 g_uHashTableBytes;   // g_uHashTableEntries * sizeof(HASH_ENTRY)
-extern SPIN_LOCK g_HashLocks[HASH_LOCK_COUNT];
+extern UINT64 g_uHashTableBytes;   // g_uHashTableEntries * sizeof(HASH_SLOT)
 // Only the high nibble is used; the low nibble is always 0.
 extern std::atomic<uint8_t> g_uHashDate;
 
 inline ULONG HashEntryBound(const HASH_ENTRY& e) { return e.bvFlags & HASHFLAG_BOUND_MASK; }
 
-// Allocates and clears a table of g_Options.uNumHashEntries entries and
-// releases the 256 locks.  Returns 0, with no table, when the count is 0 or
+// The entry slot i holds, decoded (its u64Sig is check XOR data, so a torn
+// slot shows some signature no position has), and a slot written whole.
+// For tests and diagnostics; i is below g_uHashTableEntries.
+HASH_ENTRY HashTableEntry(ULONG i);
+void SetHashTableEntry(ULONG i, const HASH_ENTRY& e);
+
+// Allocates and clears a table of g_Options.uNumHashEntries entries.  Returns 0, with no table, when the count is 0 or
 // not a power of two.  A count below one bucket is raised to one bucket,
 // and a table that cannot be allocated is halved until it can (down to one
 // bucket, else none); each of these prints one line saying what it did, and

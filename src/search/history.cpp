@@ -2,22 +2,12 @@
 
 std::atomic<ULONG> g_HistoryTable[14][128];
 CUTOFF_STATS g_CutoffStats[2][65536];
-SPIN_LOCK g_HistoryLock{0};
 
 namespace {
 
 // The squares a move can reach: 0x00 (a8) .. 0x77 (h1).
 constexpr ULONG HISTORY_SQUARES = 120;
 
-class HISTORY_LOCK {
- public:
-  HISTORY_LOCK() { AcquireSpinLock(&g_HistoryLock); }
-  ~HISTORY_LOCK() { ReleaseSpinLock(&g_HistoryLock); }
-  HISTORY_LOCK(const HISTORY_LOCK&) = delete;
-  HISTORY_LOCK& operator=(const HISTORY_LOCK&) = delete;
-};
-
-// The caller holds the lock.
 void ScaleDownHistory(ULONG uDivisor) {
   for (auto& rgRow : g_HistoryTable) {
     for (ULONG c = 0; c < HISTORY_SQUARES; c++) {
@@ -36,7 +26,6 @@ inline void Halve(std::atomic<uint16_t>& u) {
 }  // namespace
 
 void ClearDynamicMoveOrdering() {
-  HISTORY_LOCK lock;
   for (auto& rgRow : g_HistoryTable) {
     for (auto& uCell : rgRow) uCell.store(0, std::memory_order_relaxed);
   }
@@ -49,14 +38,12 @@ void ClearDynamicMoveOrdering() {
 }
 
 void HalveHistory() {
-  HISTORY_LOCK lock;
   ScaleDownHistory(2);
 }
 
 void RewardQuietMove(MOVE mv, ULONG uDepth) {
   const ULONG uStep = uDepth / ONE_PLY + 1;
   std::atomic<ULONG>& uCell = HistoryCell(mv);
-  HISTORY_LOCK lock;
   uCell.store(uCell.load(std::memory_order_relaxed) + uStep * uStep, std::memory_order_relaxed);
   while (uCell.load(std::memory_order_relaxed) & HISTORY_RESCALE_BITS) ScaleDownHistory(16);
   if (uDepth > 3 * ONE_PLY) {
@@ -73,7 +60,6 @@ void RewardQuietMove(MOVE mv, ULONG uDepth) {
 void PenalizeQuietMove(MOVE mv, ULONG uDepth) {
   const ULONG uStep = uDepth / 256 + 1;
   std::atomic<ULONG>& uCell = HistoryCell(mv);
-  HISTORY_LOCK lock;
   const ULONG uValue = uCell.load(std::memory_order_relaxed);
   uCell.store(uValue > uStep ? uValue - uStep : 0, std::memory_order_relaxed);
   CUTOFF_STATS& s = CutoffStatsOf(mv);

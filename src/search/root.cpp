@@ -113,6 +113,7 @@ void LeaveOutExcludedRootMoves(SEARCHER_THREAD_CONTEXT* ctx) {
 
 void FinishSearch(const SEARCHER_THREAD_CONTEXT* ctx) {
   g_Options.u64LastSearchNodes = ctx->sCounters.u64Nodes;
+  g_Options.LastEval = ctx->iLastEval;
   g_MoveTimer.dEndTime = TimerTimeStamp();
 }
 

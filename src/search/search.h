@@ -16,10 +16,11 @@
 // A helper's work below a split point that is being abandoned (another
 // worker failed high there) unwinds the same way.
 //
-// Shared tables and how they are written: the hash table under its bucket
-// locks, the history and cutoff statistics under g_HistoryLock (the pickers
-// read them unlocked, as relaxed atomics), the threat table under its entry
-// locks, the timer flags by atomic read-modify-write.  Killers, null-move
+// Shared tables and how they are written: the hash table without a lock
+// (each slot checked by its key XOR its data), the history and cutoff
+// statistics as relaxed atomics without a lock (a lost update only changes
+// the order), the threat table under its entry locks, the timer flags by
+// atomic read-modify-write.  Killers, null-move
 // threats and everything else live in the context.
 #pragma once
 

@@ -193,16 +193,16 @@ TEST_F(EvalFrame, EvaluationHashHitRestoresTheMargin) {
   const char* szFen = "4k3/pppppppp/8/8/8/8/PPPPPPPP/1N2K3 w - - 0 1";
   SEARCHER_THREAD_CONTEXT* ctx = Load(szFen);
   ASSERT_EQ(Eval(ctx, -32767, 32767), 486);
-  EXPECT_EQ(g_Options.LastEval.Load(), 486);
+  EXPECT_EQ(ctx->iLastEval, 486);
   const INT iMargin = ctx->iPositionalMargin;
   ctx->iPositionalMargin = 999;
-  g_Options.LastEval = 0;
+  ctx->iLastEval = 0;
   EXPECT_EQ(Eval(ctx, -32767, 32767), 486);
   EXPECT_EQ(ctx->sCounters.u64EvalHashHits, 1u);
   EXPECT_EQ(ctx->sCounters.u64FullEvals, 1u);
   EXPECT_EQ(ctx->sCounters.u64PawnProbes, 1u) << "a hash hit probes no pawns";
   EXPECT_EQ(ctx->iPositionalMargin, iMargin);
-  EXPECT_EQ(g_Options.LastEval.Load(), 0) << "only full evaluations store LastEval";
+  EXPECT_EQ(ctx->iLastEval, 0) << "only full evaluations store the last evaluation";
 
   // The search's probe sees the same entry.
   ctx->iPositionalMargin = 999;
@@ -215,12 +215,12 @@ TEST_F(EvalFrame, EvaluationHashHitRestoresTheMargin) {
 TEST_F(EvalFrame, LazyReturnStoresNothing) {
   const char* szFen = "4k3/pppppppp/8/8/8/8/PPPPPPPP/1N2K3 w - - 0 1";
   SEARCHER_THREAD_CONTEXT* ctx = Load(szFen);
-  g_Options.LastEval = 7;
+  ctx->iLastEval = 7;
   EXPECT_EQ(Eval(ctx, 5000, 5001), 486);
   EXPECT_EQ(ctx->sCounters.u64LazyEvals, 1u);
   SCORE iScore = 0;
   EXPECT_FALSE(ProbeEvalHash(ctx, &iScore));
-  EXPECT_EQ(g_Options.LastEval.Load(), 7);
+  EXPECT_EQ(ctx->iLastEval, 7);
   EXPECT_EQ(Eval(ctx, -32767, 32767), 486);
   EXPECT_EQ(ctx->sCounters.u64FullEvals, 1u);
 }

@@ -112,14 +112,14 @@ void* NoMemory(size_t) { return nullptr; }
 void NoRelease(void*, size_t) {}
 
 TEST_F(OptionTable, AHashTableThatCannotBeHadKeepsThePreviousOne) {
-  HASH_ENTRY* pBefore = g_pHashTable;
-  pBefore[5].u64Sig = 12345;
+  HASH_SLOT* pBefore = g_pHashTable;
+  SetHashTableEntry(5, HASH_ENTRY{MOVE{0}, 0, 0, 0, 12345});
   SetHashTableAllocator(NoMemory, NoRelease);
   std::string sMessage;
   EXPECT_EQ(ApplyEngineOption("Hash", "64", &sMessage), OPTION_REFUSED);
   EXPECT_EQ(sMessage, "no memory for a main hash table of 64 MB; keeping the main hash table 1 MB (65536 entries)");
   EXPECT_EQ(g_pHashTable, pBefore);
-  EXPECT_EQ(g_pHashTable[5].u64Sig, 12345u);
+  EXPECT_EQ(HashTableEntry(5).u64Sig, 12345u);
   EXPECT_EQ(g_uHashTableEntries, 65536u);
   EXPECT_EQ(g_Options.uNumHashEntries, 65536u);
   EXPECT_EQ(ResizeHashTable(1000), FALSE) << "not a power of two";

@@ -82,7 +82,7 @@ class HashTable : public ::testing::Test {
     const POSITION pos = PositionWithKey(k);
     HashStoreUpperBound(&pos, s, d, t);
   }
-  static const HASH_ENTRY& Slot(ULONG i) { return g_pHashTable[BUCKET + i]; }
+  static HASH_ENTRY Slot(ULONG i) { return HashTableEntry(BUCKET + i); }
   static HASH_ENTRY Copy(ULONG i) { return Slot(i); }
   static bool Same(const HASH_ENTRY& a, const HASH_ENTRY& b) { return memcmp(&a, &b, sizeof a) == 0; }
 
@@ -161,6 +161,40 @@ TEST_F(HashTable, AnotherPositionOfTheBucketMisses) {
   EXPECT_EQ(m_pCtx->sCounters.u64HashHits, 0u);
   // The same high half but the other side to move (bit 0) is another key.
   EXPECT_FALSE(Probe(A ^ 1, 0, -50, 50).Cut());
+}
+
+// A slot whose data word comes from one write and its check word from
+// another (two threads storing into it at once) is no entry at all: neither
+// position it was written for finds it, and a later store treats it as a
+// slot of a stranger.  Every field of the data word comes back as stored,
+// negative scores included.
+TEST_F(HashTable, ASlotTornBetweenTwoWritesIsNeverUsed) {
+  StoreExact(A, -1234, 256, E2E4, 1);
+  const UINT64 u64DataA = g_pHashTable[BUCKET].u64Data.load();
+  const HASH_ENTRY sA = Slot(0);
+  EXPECT_EQ(sA.u64Sig, A);
+  EXPECT_EQ(sA.iValue, -1234);
+  EXPECT_EQ(sA.uDepth, 16u);
+  EXPECT_EQ(sA.mv, E2E4);
+  EXPECT_EQ(sA.bvFlags, HASHFLAG_EXACT | HASHFLAG_THREAT);
+  ClearHashTable();
+  StoreLower(B, 77, 512, G1F3);
+  ASSERT_EQ(Slot(0).u64Sig, B);
+  g_pHashTable[BUCKET].u64Data.store(u64DataA);  // A's data, B's check word
+
+  for (UINT64 k : {A, B}) {
+    const PROBE_RESULT r = Probe(k, 0, -30000, 30000);
+    EXPECT_FALSE(r.Cut());
+    EXPECT_EQ(r.mv, MOVE{0});
+    EXPECT_EQ(r.fThreat, FALSE);
+    const POSITION pos = PositionWithKey(k);
+    EXPECT_EQ(GetMoveFromHash(&pos), MOVE{0});
+  }
+  EXPECT_EQ(m_pCtx->sCounters.u64HashHits, 0u);
+  // An upper bound of B keeps no move from the torn slot.
+  StoreUpper(B, -5, 1024);
+  EXPECT_EQ(Slot(0).u64Sig, B);
+  EXPECT_EQ(Slot(0).mv, MOVE{0});
 }
 
 TEST_F(HashTable, AShallowEntryStillGivesItsMoveAndThreat) {
@@ -460,7 +494,7 @@ TEST_F(HashTable, ClearingEmptiesTheTableAndResetsTheDate) {
     EXPECT_EQ(r.fThreat, FALSE);
   }
   EXPECT_EQ(m_pCtx->sCounters.u64HashHits, 0u);
-  for (ULONG i = 0; i < g_uHashTableEntries; i++) EXPECT_EQ(g_pHashTable[i].u64Sig, 0u);
+  for (ULONG i = 0; i < g_uHashTableEntries; i++) EXPECT_EQ(HashTableEntry(i).u64Sig, 0u);
 }
 
 TEST_F(HashTable, WithoutATableNothingIsStoredOrFound) {

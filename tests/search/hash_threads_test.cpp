@@ -1,6 +1,7 @@
-// Several threads storing into and probing the same buckets at once.  Run
-// under ThreadSanitizer (make test-tsan) this also shows that every access
-// is ordered by the bucket locks.
+// Several threads storing into and probing the same buckets at once, with
+// no lock: a slot written by two threads at once must never be read as an
+// entry.  Run under ThreadSanitizer (make test-tsan) this also shows that
+// every access to the table is atomic.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -88,7 +89,7 @@ TEST(HashTableThreads, ConcurrentStoresAndProbesNeverTearAnEntry) {
   EXPECT_GT(uCuts.load(), 0u) << "the probes found nothing: the test tested nothing";
   // What is left is whole too.
   for (ULONG e = 0; e < g_uHashTableEntries; e++) {
-    const HASH_ENTRY& h = g_pHashTable[e];
+    const HASH_ENTRY h = HashTableEntry(e);
     if (h.u64Sig == 0) continue;
     const KEY_DATA k = DataOf(static_cast<ULONG>(h.u64Sig & 0xFFF) % KEYS);
     EXPECT_EQ(h.u64Sig, k.u64Key);

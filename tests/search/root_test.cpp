@@ -112,6 +112,18 @@ TEST_F(RootSearchTest, ADepthLimitOfZeroStillSearchesOneIteration) {
   EXPECT_EQ(g_Options.u64LastSearchNodes, ctx->sCounters.u64Nodes);
 }
 
+// The engine variable LastEval is the searcher's latest full evaluation,
+// published when its search ends; the evaluations themselves write only
+// their context.
+TEST_F(RootSearchTest, TheEndOfASearchPublishesItsLastEvaluation) {
+  g_Options.SearchDepthLimit = 3;
+  g_Options.LastEval = 31999;
+  ctx->iLastEval = 31999;
+  Deepen(MIDDLEGAME);
+  EXPECT_NE(ctx->iLastEval, 31999) << "the search evaluated nothing";
+  EXPECT_EQ(g_Options.LastEval.Load(), ctx->iLastEval);
+}
+
 TEST_F(RootSearchTest, TheRootsOwnStops) {
   struct CASE {
     const char* szFen;
