@@ -52,6 +52,7 @@
 #include "chess.h"
 #include "base/platform.h"
 #include "context.h"
+#include "position/sig.h"
 
 struct HASH_ENTRY {
   MOVE mv;          // best or refuting move, or 0
@@ -152,6 +153,13 @@ void AdvanceHashDate();
 // Counts the probe, the hits and the cut-offs in ctx's counters.
 HASH_ENTRY HashProbe(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, ULONG uNullDepth, SCORE iAlpha,
                      SCORE iBeta, FLAG* pfThreat, FLAG* pfAvoidNull, MOVE* pmvHash, SCORE* piScore);
+
+// Asks the processor to fetch pos's bucket ahead of the probe (a hint only).
+inline void PrefetchHashBucket(const POSITION* pos) {
+  if (g_pHashTable != nullptr) {
+    __builtin_prefetch(g_pHashTable + (static_cast<ULONG>(PositionSig(pos) >> 32) & (g_uHashTableEntries - HASH_BUCKET_ENTRIES)));
+  }
+}
 
 // The three stores.  uDepth is the searched depth (1/64 ply, below 4096);
 // fThreat is the node's threat flag.  A score outside -32767..+32767 (the
