@@ -343,12 +343,16 @@ FLAG Split(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piAlpha, SCORE iBeta, SCORE* piB
   // it.
   SplitWorker(ctx, s);
   if (s->uWorking.load(std::memory_order_acquire) != 1) ReclaimUnjoinedHelpers(s, static_cast<ULONG>(s - g_SplitPoints));
-  // Meanwhile the owner helps where its own split point's work is: at the
-  // split points the workers opened below it.
+  // Meanwhile a helper thread that owns s helps where s's work is: at the
+  // split points the workers opened below it.  The main thread does not:
+  // it serves input from inside its search and may wait there for every
+  // helper to go idle (a move played while pondering), so no helper may
+  // ever wait for it.
   SPIN_WAIT wait;
+  const bool fMayHelp = ctx->uThreadNumber != 0;
   for (ULONG uPasses = 1; s->uWorking.load(std::memory_order_acquire) != 1; uPasses++) {
     if (ctx->uThreadNumber == 0 && uPasses % OWNER_CHECK_PASSES == 0) CheckSearchLimits(ctx);
-    if (uPasses % OWNER_HELP_PASSES == 0 && !IsSearchStopping(ctx) && AnyOtherSplitPointBusy(s)) {
+    if (fMayHelp && uPasses % OWNER_HELP_PASSES == 0 && !IsSearchStopping(ctx) && AnyOtherSplitPointBusy(s)) {
       if (SPLIT_POINT* t = ClaimSplitPointBelow(s)) {
         HelpBelowSplitPoint(ctx, t);
         ctx->sCounters.uSplitHelps++;

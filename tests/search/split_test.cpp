@@ -490,8 +490,8 @@ SPLIT_POINT* OpenSplitPointForTest(ULONG uIndex, SPLIT_POINT* pParent, const std
 
 }  // namespace
 
-// An owner waiting at its split point works at a split point opened below
-// it (at any depth) that still has moves to hand out, and only there; then
+// A helper that owns a split point and waits there works at a split point
+// opened below it (at any depth) that still has moves to hand out, and only there; then
 // its context is as it was at its own node, and the nodes it searched are
 // counted at the split point it helped.
 TEST(SplitPoints, AWaitingOwnerHelpsOnlyBelowItsOwnSplitPoint) {
@@ -507,6 +507,7 @@ TEST(SplitPoints, AWaitingOwnerHelpsOnlyBelowItsOwnSplitPoint) {
 
   SEARCHER_CONTEXT_PTR owner = NewSearcherContext();
   InitializeSearcherContext(&root, owner.get());
+  owner->uThreadNumber = 2;  // a helper thread: the main thread never helps
   ASSERT_TRUE(MakeMove(owner.get(), s->mvPath[0]));
   owner->pSplitStack[0] = s;
   owner->uSplitStackDepth = 1;
