@@ -2,21 +2,18 @@
 
 #include <sys/mman.h>
 
-#include <atomic>
 #include <cstddef>
 
+#include "base/checked_slot.h"
 #include "base/platform.h"
 #include "position/sig.h"
 
 namespace {
 
-// The table as it is kept: the records of an entry packed in one word
-// (cHangingSq bytes 0-1, uHangingCount 2-3, cTrappedSq 4-5) and the key
-// XOR that word.  All zero is an empty slot of key 0.
-struct THREAT_SLOT {
-  std::atomic<UINT64> u64Data;
-  std::atomic<UINT64> u64Check;
-};
+// The table as it is kept (base/checked_slot.h): the records of an entry
+// packed in the data word (cHangingSq bytes 0-1, uHangingCount 2-3,
+// cTrappedSq 4-5), checked by the key.
+using THREAT_SLOT = CHECKED_SLOT;
 static_assert(sizeof(THREAT_SLOT) == sizeof(THREAT_ENTRY));
 
 // Every node of the search reads an entry at random, so the table sits on
@@ -36,10 +33,10 @@ inline UINT64 Pack(const THREAT_ENTRY& e) {
 // The slot's entry as read at one moment; its u64Key is what the two
 // words say (check XOR data).
 inline THREAT_ENTRY Read(const THREAT_SLOT& s) {
-  const UINT64 u64Data = s.u64Data.load(std::memory_order_relaxed);
-  const UINT64 u64Check = s.u64Check.load(std::memory_order_relaxed);
+  const CHECKED_WORDS w = s.Read();
+  const UINT64 u64Data = w.u64Data;
   THREAT_ENTRY e;
-  e.u64Key = u64Data ^ u64Check;
+  e.u64Key = w.Key();
   e.cHangingSq[0] = static_cast<uint8_t>(u64Data);
   e.cHangingSq[1] = static_cast<uint8_t>(u64Data >> 8);
   e.uHangingCount[0] = static_cast<uint8_t>(u64Data >> 16);
@@ -49,11 +46,7 @@ inline THREAT_ENTRY Read(const THREAT_SLOT& s) {
   return e;
 }
 
-inline void Write(THREAT_SLOT* s, const THREAT_ENTRY& e) {
-  const UINT64 u64Data = Pack(e);
-  s->u64Data.store(u64Data, std::memory_order_relaxed);
-  s->u64Check.store(u64Data ^ e.u64Key, std::memory_order_relaxed);
-}
+inline void Write(THREAT_SLOT* s, const THREAT_ENTRY& e) { s->Write(Pack(e), e.u64Key); }
 
 // Claims the entry for u64Key: both colours' records are emptied.
 inline void Claim(THREAT_ENTRY* pEntry, UINT64 u64Key) {
