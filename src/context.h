@@ -98,7 +98,6 @@ struct COUNTERS {
   UINT64 u64FullEvals;
   ULONG uSplits;
   ULONG uSplitsTerminated;
-  ULONG uSplitHelps;  // times this thread, waiting at its split point, worked at one below it
   ULONG uExtPawn;
   ULONG uExtCheck;
   ULONG uExtThreat;

@@ -355,7 +355,6 @@ FLAG Split(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piAlpha, SCORE iBeta, SCORE* piB
     if (fMayHelp && uPasses % OWNER_HELP_PASSES == 0 && !IsSearchStopping(ctx) && AnyOtherSplitPointBusy(s)) {
       if (SPLIT_POINT* t = ClaimSplitPointBelow(s)) {
         HelpBelowSplitPoint(ctx, t);
-        ctx->sCounters.uSplitHelps++;
         continue;
       }
     }

@@ -232,7 +232,6 @@ void PrintSearchStatistics(const SEARCHER_THREAD_CONTEXT* ctx) {
     Trace("(~%7.2fx/sec).\n", c.uSplits / T);
     Trace("  ...%u (%5.2f percent) terminated early.\n", c.uSplitsTerminated,
           c.uSplitsTerminated / (c.uSplits + 1.0) * 100);
-    if (c.uSplitHelps != 0) Trace("  ...%u times the owner helped below its split point.\n", c.uSplitHelps);
     for (ULONG i = 0; i < HelperThreadCount(); i++) {
       Trace("Helper thread %u: %5.2f percent busy.\n", i, HelperBusyPercent(i));
     }
