@@ -321,6 +321,12 @@ SCORE Eval(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta) {
   return iResult;
 }
 
+void PrefetchEvalTables(const SEARCHER_THREAD_CONTEXT* ctx) {
+  const UINT64 u64Key = PositionSig(&ctx->sPosition);
+  __builtin_prefetch(&ctx->rgEvalHash[u64Key & (EVAL_HASH_ENTRIES - 1)]);
+  PrefetchThreatEntry(&ctx->sPosition);
+}
+
 FLAG ProbeEvalHash(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piScore) {
   const UINT64 u64Key = PositionSig(&ctx->sPosition);
   const EVAL_HASH_ENTRY* pEntry = &ctx->rgEvalHash[u64Key & (EVAL_HASH_ENTRIES - 1)];

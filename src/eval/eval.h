@@ -22,6 +22,12 @@ SCORE Eval(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta);
 // *piScore and returns 1; otherwise returns 0 and changes nothing.
 FLAG ProbeEvalHash(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piScore);
 
+// Asks the processor to fetch what the evaluation of the context's
+// position reads first from memory far away: its evaluation-hash entry and
+// its threat-table slot (a hint only; a node calls it on entry, so that the
+// fetches overlap each other and the node's first checks).
+void PrefetchEvalTables(const SEARCHER_THREAD_CONTEXT* ctx);
+
 // The eval command: prints "Static eval: %s" with the full evaluation of
 // the game position, in a fresh context of its own.
 void EvalCommand(const char* szInput, ULONG argc, char* argv[], POSITION* pos);

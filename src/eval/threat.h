@@ -4,8 +4,15 @@
 // An entry belongs to a position's full signature shifted right by one bit,
 // so both sides to move share it.  Entries are claimed by the first record
 // for a new key and otherwise accumulate; the table is cleared only at
-// start-up.  Every read and read-modify-write of an entry happens under its
-// spin lock (one lock for every 512th entry), with no other lock held.
+// start-up.
+//
+// No lock guards the table.  A slot is two 64-bit relaxed atomics: the
+// entry's records packed in one word and the key XOR that word.  A reader
+// trusts a slot only when the two words give its key back, so a slot torn
+// by two threads writing it at once reads as another position's.  A record
+// is a read, a change and a write of the slot: two threads recording into
+// one slot at once may lose one record, which changes only the ordering
+// and pruning hints the table gives, never the correctness of the search.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +27,8 @@ struct THREAT_ENTRY {
 };
 
 constexpr ULONG THREAT_TABLE_ENTRIES = 1u << 20;
-constexpr ULONG THREAT_TABLE_LOCKS = 512;
 
-// Zero-fills the table and frees every lock (start-up).
+// Zero-fills the table (start-up).
 void ClearThreatTable();
 
 // Records the piece on the on-board square c as hanging in pos: its
@@ -33,7 +39,7 @@ void RecordHangingPiece(const POSITION* pos, COOR c);
 // another position is claimed, keeping only this record.
 void RecordTrappedPiece(const POSITION* pos, COOR c);
 
-// Copies pos's entry, read under its lock.  Returns 1 when the entry
+// Copies pos's entry.  Returns 1 when the entry
 // belongs to pos, 0 when it holds another position (or none).
 FLAG ReadThreatEntry(const POSITION* pos, THREAT_ENTRY* pEntry);
 
@@ -46,3 +52,6 @@ COOR ThreatenedSquare(const POSITION* pos);
 // records were made (else 0), raised to the value of its trapped piece
 // when there is one.  0 when the table knows nothing of pos.
 ULONG ThreatenedValue(const POSITION* pos, ULONG uMinHangingCount);
+
+// Asks the processor to fetch pos's slot ahead of its use (a hint only).
+void PrefetchThreatEntry(const POSITION* pos);

@@ -57,21 +57,6 @@ inline HASH_ENTRY Unpack(UINT64 u64Data, UINT64 u64Sig) {
                     static_cast<uint8_t>(DataFlags(u64Data)), static_cast<int16_t>(DataValue(u64Data)), u64Sig};
 }
 
-// One slot's two words as read at one moment; Sig() is what they say the
-// position is.
-struct SLOT_WORDS {
-  UINT64 u64Data;
-  UINT64 u64Check;
-  UINT64 Sig() const { return u64Data ^ u64Check; }
-};
-inline SLOT_WORDS ReadSlot(const HASH_SLOT& s) {
-  return SLOT_WORDS{s.u64Data.load(std::memory_order_relaxed), s.u64Check.load(std::memory_order_relaxed)};
-}
-inline void WriteSlot(HASH_SLOT* s, UINT64 u64Data, UINT64 u64Sig) {
-  s->u64Data.store(u64Data, std::memory_order_relaxed);
-  s->u64Check.store(u64Data ^ u64Sig, std::memory_order_relaxed);
-}
-
 inline bool IsCurrent(ULONG uFlags, ULONG uDate) { return (uFlags & HASHFLAG_DATE_MASK) == uDate; }
 
 // The common part of the three stores.  uBound is the bound type written
@@ -84,22 +69,22 @@ void Store(ULONG uBound, MOVE mv, FLAG fKeepMove, UINT64 u64Key, SCORE iValue, F
   const ULONG uDate = g_uHashDate.load(std::memory_order_relaxed);
   const ULONG uDepthStored = uDepth >> 4;
 
-  const SLOT_WORDS s0 = ReadSlot(pBucket[0]);
+  const CHECKED_WORDS s0 = pBucket[0].Read();
   HASH_SLOT* pSlot;
   HASH_SLOT* pDemoted;  // where the slot's old contents go, or nullptr
-  SLOT_WORDS old;       // the slot's contents as read
+  CHECKED_WORDS old;       // the slot's contents as read
   if (uDepthStored >= DataDepth(s0.u64Data) || !IsCurrent(DataFlags(s0.u64Data), uDate)) {
     pSlot = &pBucket[0];
     pDemoted = &pBucket[2];
     old = s0;
   } else {
-    const SLOT_WORDS s1 = ReadSlot(pBucket[1]);
+    const CHECKED_WORDS s1 = pBucket[1].Read();
     if (DataValue(s1.u64Data) > NMATE && IsCurrent(DataFlags(s1.u64Data), uDate) && !fMateRange) {
       // Keep a current mate score of slot 1: a mate found is worth more
       // than any ordinary result.
       pSlot = &pBucket[3];
       pDemoted = nullptr;
-      old = ReadSlot(pBucket[3]);
+      old = pBucket[3].Read();
     } else {
       pSlot = &pBucket[1];
       pDemoted = &pBucket[3];
@@ -110,13 +95,12 @@ void Store(ULONG uBound, MOVE mv, FLAG fKeepMove, UINT64 u64Key, SCORE iValue, F
   // The same position with the same bound is rewritten in place; anything
   // else is saved one slot down first.  (A mate kept as a bound by the
   // exact store counts as that bound.)
-  const bool fSamePosition = (old.Sig() == u64Key);
+  const bool fSamePosition = (old.Key() == u64Key);
   if (pDemoted && !(fSamePosition && (DataFlags(old.u64Data) & HASHFLAG_BOUND_MASK) == uBound)) {
-    pDemoted->u64Data.store(old.u64Data, std::memory_order_relaxed);
-    pDemoted->u64Check.store(old.u64Check, std::memory_order_relaxed);
+    pDemoted->Copy(old);
   }
   if (fKeepMove) mv = fSamePosition ? DataMove(old.u64Data) : MOVE{0};
-  WriteSlot(pSlot, PackData(mv, uDepthStored, uDate | uThreatBit | uBound, iValue), u64Key);
+  pSlot->Write(PackData(mv, uDepthStored, uDate | uThreatBit | uBound, iValue), u64Key);
 }
 
 inline bool IsScore(SCORE iValue) { return iValue >= -INFINITY_SCORE && iValue <= INFINITY_SCORE; }
@@ -130,12 +114,12 @@ void SetHashTableAllocator(HASH_TABLE_ALLOCATOR pAllocate, HASH_TABLE_RELEASER p
 }
 
 HASH_ENTRY HashTableEntry(ULONG i) {
-  const SLOT_WORDS w = ReadSlot(g_pHashTable[i]);
-  return Unpack(w.u64Data, w.Sig());
+  const CHECKED_WORDS w = g_pHashTable[i].Read();
+  return Unpack(w.u64Data, w.Key());
 }
 
 void SetHashTableEntry(ULONG i, const HASH_ENTRY& e) {
-  WriteSlot(&g_pHashTable[i], PackData(e.mv, e.uDepth, e.bvFlags, e.iValue), e.u64Sig);
+  g_pHashTable[i].Write(PackData(e.mv, e.uDepth, e.bvFlags, e.iValue), e.u64Sig);
 }
 
 FLAG InitializeHashSystem() {
@@ -253,14 +237,14 @@ HASH_ENTRY HashProbe(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, ULONG uNullDept
   ULONG uBestQuality = 0;
 
   for (ULONG i = 0; i < HASH_BUCKET_ENTRIES; i++) {
-    SLOT_WORDS w = ReadSlot(pBucket[i]);
-    if (w.Sig() != u64Key) continue;
+    CHECKED_WORDS w = pBucket[i].Read();
+    if (w.Key() != u64Key) continue;
     ULONG uFlags = DataFlags(w.u64Data);
     if (!IsCurrent(uFlags, uDate)) {
       // A hit keeps the entry current.
       uFlags = (uFlags & ~HASHFLAG_DATE_MASK) | uDate;
       w.u64Data = (w.u64Data & ~(UINT64{0xFF} << 40)) | static_cast<UINT64>(uFlags) << 40;
-      WriteSlot(&pBucket[i], w.u64Data, u64Key);
+      pBucket[i].Write(w.u64Data, u64Key);
     }
     if (uFlags & HASHFLAG_THREAT) *pfThreat = TRUE;
     const ULONG uBound = uFlags & HASHFLAG_BOUND_MASK;
@@ -328,8 +312,8 @@ MOVE GetMoveFromHash(const POSITION* pos) {
   const HASH_SLOT* pBucket = g_pHashTable + BucketStart(u64Key);
   MOVE mv{0};
   for (ULONG i = 0; i < HASH_BUCKET_ENTRIES; i++) {
-    const SLOT_WORDS w = ReadSlot(pBucket[i]);
-    if (w.Sig() != u64Key) continue;
+    const CHECKED_WORDS w = pBucket[i].Read();
+    if (w.Key() != u64Key) continue;
     mv = DataMove(w.u64Data);
     if ((DataFlags(w.u64Data) & HASHFLAG_BOUND_MASK) == HASHFLAG_EXACT) break;
   }

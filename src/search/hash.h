@@ -50,8 +50,10 @@
 #include <cstdint>
 
 #include "chess.h"
+#include "base/checked_slot.h"
 #include "base/platform.h"
 #include "context.h"
+#include "position/sig.h"
 
 struct HASH_ENTRY {
   MOVE mv;          // best or refuting move, or 0
@@ -62,14 +64,10 @@ struct HASH_ENTRY {
 };
 static_assert(sizeof(HASH_ENTRY) == 16, "an entry is 128 bits");
 
-// A slot of the table as it is kept: the entry's first eight bytes as one
-// word (move in bits 0-31, depth 32-39, flags 40-47, score 48-63) and the
-// signature XOR that word.  All zero is an empty slot: its signature is 0,
-// which no position has.
-struct HASH_SLOT {
-  std::atomic<UINT64> u64Data;
-  std::atomic<UINT64> u64Check;
-};
+// A slot of the table as it is kept (base/checked_slot.h): the entry's
+// first eight bytes as the data word (move in bits 0-31, depth 32-39,
+// flags 40-47, score 48-63), checked by the signature.
+using HASH_SLOT = CHECKED_SLOT;
 static_assert(sizeof(HASH_SLOT) == 16, "four slots make one 64-byte bucket");
 
 constexpr ULONG HASHFLAG_EXACT = 1;
@@ -152,6 +150,13 @@ void AdvanceHashDate();
 // Counts the probe, the hits and the cut-offs in ctx's counters.
 HASH_ENTRY HashProbe(SEARCHER_THREAD_CONTEXT* ctx, ULONG uDepth, ULONG uNullDepth, SCORE iAlpha,
                      SCORE iBeta, FLAG* pfThreat, FLAG* pfAvoidNull, MOVE* pmvHash, SCORE* piScore);
+
+// Asks the processor to fetch pos's bucket ahead of the probe (a hint only).
+inline void PrefetchHashBucket(const POSITION* pos) {
+  if (g_pHashTable != nullptr) {
+    __builtin_prefetch(g_pHashTable + (static_cast<ULONG>(PositionSig(pos) >> 32) & (g_uHashTableEntries - HASH_BUCKET_ENTRIES)));
+  }
+}
 
 // The three stores.  uDepth is the searched depth (1/64 ply, below 4096);
 // fThreat is the node's threat flag.  A score outside -32767..+32767 (the

@@ -126,6 +126,7 @@ SCORE QSearchNode(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta) {
   const ULONG uStm = pos->uToMove;
 
   // 2.
+  PrefetchEvalTables(ctx);
   SCORE iScore;
   if (CommonNodeChecks(ctx, &iAlpha, &iBeta, &iScore)) return iScore;
 

@@ -245,6 +245,10 @@ SCORE Search(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta, ULONG uDep
   MOVE_STACK* ms = &ctx->sMoveStack;
   COUNTERS* pCounters = &ctx->sCounters;
 
+  // The three tables of the node far away in memory, fetched at once.
+  PrefetchEvalTables(ctx);
+  if (uDepth >= ONE_PLY) PrefetchHashBucket(pos);
+
   // 1. Quiescence below one ply.
   if (uDepth < ONE_PLY) {
     ctx->uQsearchDepth = 0;

@@ -24,6 +24,10 @@ namespace {
 // (some tens of microseconds).
 constexpr ULONG OWNER_CHECK_PASSES = 512;
 
+// Passes of a waiting owner between its looks for work below its split
+// point.
+constexpr ULONG OWNER_HELP_PASSES = 4;
+
 // The split points the pool offers (LimitSplitPoints).
 ULONG g_uSplitPointLimit = NUM_SPLIT_POINTS;
 
@@ -93,6 +97,148 @@ SPLIT_POINT* FindFreeSplitPoint() {
   }
   return nullptr;
 }
+
+// What a waiting owner's context holds for its own node, which working
+// below it would change: the ply record of the node (the moves made from
+// it), the extensions of the path, the killers and threats, the node's
+// search state, the move lists above the node and the counts merged at the
+// split point.
+struct OWNER_STATE {
+  PLY_INFO sNodePly;
+  INT iExtension[MAX_PLY_PER_SEARCH + 1];
+  MOVE mvKiller[MAX_PLY_PER_SEARCH][2];
+  MOVE mvEvasionKiller[MAX_PLY_PER_SEARCH][2];
+  MOVE mvNullThreat[MAX_PLY_PER_SEARCH];
+  INT iPositionalMargin;
+  FLAG fSkipNullMove;
+  FLAG fVerifyNullMove;
+  ULONG uQsearchDepth;
+  ULONG uQsearchCheckPlies;
+  FLAG fStoodPat[2];
+  ULONG uNextBegin;
+  UINT64 u64Nodes;
+  UINT64 u64BetaCutoffs;
+  UINT64 u64FirstMoveCutoffs;
+
+  void Save(const SEARCHER_THREAD_CONTEXT* ctx) {
+    const ULONG uPly = ctx->uPly;
+    sNodePly = ctx->sPlyInfo[uPly];
+    for (ULONG k = 0; k <= uPly; k++) iExtension[k] = ctx->sPlyInfo[k].iExtension;
+    std::copy(&ctx->mvKiller[0][0], &ctx->mvKiller[0][0] + MAX_PLY_PER_SEARCH * 2, &mvKiller[0][0]);
+    std::copy(&ctx->mvEvasionKiller[0][0], &ctx->mvEvasionKiller[0][0] + MAX_PLY_PER_SEARCH * 2, &mvEvasionKiller[0][0]);
+    std::copy(ctx->mvNullThreat, ctx->mvNullThreat + MAX_PLY_PER_SEARCH, mvNullThreat);
+    iPositionalMargin = ctx->iPositionalMargin;
+    fSkipNullMove = ctx->fSkipNullMove;
+    fVerifyNullMove = ctx->fVerifyNullMove;
+    uQsearchDepth = ctx->uQsearchDepth;
+    uQsearchCheckPlies = ctx->uQsearchCheckPlies;
+    fStoodPat[BLACK] = ctx->fStoodPat[BLACK];
+    fStoodPat[WHITE] = ctx->fStoodPat[WHITE];
+    uNextBegin = ctx->sMoveStack.uBegin[uPly + 1];
+    u64Nodes = ctx->sCounters.u64Nodes;
+    u64BetaCutoffs = ctx->sCounters.u64BetaCutoffs;
+    u64FirstMoveCutoffs = ctx->sCounters.u64FirstMoveCutoffs;
+  }
+
+  void Restore(SEARCHER_THREAD_CONTEXT* ctx) const {
+    const ULONG uPly = ctx->uPly;
+    ctx->sPlyInfo[uPly] = sNodePly;
+    for (ULONG k = 0; k <= uPly; k++) ctx->sPlyInfo[k].iExtension = iExtension[k];
+    std::copy(&mvKiller[0][0], &mvKiller[0][0] + MAX_PLY_PER_SEARCH * 2, &ctx->mvKiller[0][0]);
+    std::copy(&mvEvasionKiller[0][0], &mvEvasionKiller[0][0] + MAX_PLY_PER_SEARCH * 2, &ctx->mvEvasionKiller[0][0]);
+    std::copy(mvNullThreat, mvNullThreat + MAX_PLY_PER_SEARCH, ctx->mvNullThreat);
+    ctx->iPositionalMargin = iPositionalMargin;
+    ctx->fSkipNullMove = fSkipNullMove;
+    ctx->fVerifyNullMove = fVerifyNullMove;
+    ctx->uQsearchDepth = uQsearchDepth;
+    ctx->uQsearchCheckPlies = uQsearchCheckPlies;
+    ctx->fStoodPat[BLACK] = fStoodPat[BLACK];
+    ctx->fStoodPat[WHITE] = fStoodPat[WHITE];
+    ctx->sMoveStack.uBegin[uPly + 1] = uNextBegin;
+    ctx->sCounters.u64Nodes = u64Nodes;
+    ctx->sCounters.u64BetaCutoffs = u64BetaCutoffs;
+    ctx->sCounters.u64FirstMoveCutoffs = u64FirstMoveCutoffs;
+  }
+};
+
+// Whether some split point other than s is in use: a look without the
+// lock, before the owner looks properly.
+bool AnyOtherSplitPointBusy(const SPLIT_POINT* s) {
+  for (ULONG i = 0; i < g_uSplitPointLimit; i++) {
+    if (&g_SplitPoints[i] != s && g_SplitPoints[i].uWorking.load(std::memory_order_relaxed) >= 2) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+SPLIT_POINT* ClaimSplitPointBelow(const SPLIT_POINT* s) {
+  SPLIT_POINT* pFound = nullptr;
+  AcquireSpinLock(&g_SplitPoolLock);
+  for (ULONG i = 0; i < g_uSplitPointLimit && pFound == nullptr; i++) {
+    SPLIT_POINT* t = &g_SplitPoints[i];
+    // In use, with its workers still at it (a count of 1 means its owner
+    // is about to free it).  The set-up of a split point in use, its
+    // parent and its ply among it, is written under the pool lock.
+    if (t == s || t->uWorking.load(std::memory_order_relaxed) < 2 || t->uPly <= s->uPly) continue;
+    const SPLIT_POINT* a = t->pParent;
+    while (a != nullptr && a != s) a = a->pParent;
+    if (a == nullptr) continue;
+    AcquireSpinLock(&t->uLock);
+    if (!t->fTerminate.load(std::memory_order_relaxed) && t->uRemaining > 0 &&
+        t->uWorking.load(std::memory_order_relaxed) >= 2) {
+      t->uWorking.fetch_add(1, std::memory_order_relaxed);
+      pFound = t;
+    }
+    ReleaseSpinLock(&t->uLock);
+  }
+  ReleaseSpinLock(&g_SplitPoolLock);
+  return pFound;
+}
+
+void HelpBelowSplitPoint(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* t) {
+  const ULONG uPly = ctx->uPly;
+  const ULONG uTargetPly = t->uPly;
+  // The path to t runs through this node: the same moves up to it.
+  bool fOnPath = uTargetPly > uPly && uTargetPly < LAST_SEARCH_PLY && ctx->uSplitStackDepth < SPLIT_STACK_SIZE;
+  for (ULONG k = 0; fOnPath && k < uPly; k++) fOnPath = t->mvPath[k].SameAs(ctx->sPlyInfo[k].mv);
+  for (ULONG k = uPly; fOnPath && k < uTargetPly; k++) fOnPath = !t->mvPath[k].SameAs(SPLIT_PATH_END);
+  if (!fOnPath) {
+    t->uWorking.fetch_sub(1, std::memory_order_acq_rel);
+    return;
+  }
+
+  OWNER_STATE saved;
+  saved.Save(ctx);
+  ctx->sCounters.u64Nodes = ctx->sCounters.u64BetaCutoffs = ctx->sCounters.u64FirstMoveCutoffs = 0;
+
+  // Down the path from this node to t's; the lists of the plies between
+  // stay empty, t's moves follow this node's.
+  MOVE_STACK* ms = &ctx->sMoveStack;
+  const ULONG uBase = ms->uEnd[uPly];
+  ULONG uMade = 0;
+  for (ULONG k = uPly; k < uTargetPly; k++) {
+    ms->uBegin[k + 1] = ms->uEnd[k + 1] = uBase;
+    if (!MakeMove(ctx, t->mvPath[k])) break;
+    uMade++;
+  }
+  if (uMade == uTargetPly - uPly) {
+    InstallPlyMemory(ctx, t, uTargetPly);
+    ctx->iPositionalMargin = t->iPositionalMargin;
+    std::copy(t->mvf, t->mvf + t->uTotal, ms->mvf + uBase);
+    ms->uBegin[uTargetPly] = uBase;
+    ms->uEnd[uTargetPly] = ms->uBegin[uTargetPly + 1] = uBase + t->uTotal;
+    ctx->pSplitStack[ctx->uSplitStackDepth++] = t;
+    SplitWorker(ctx, t);  // counts this thread out of t
+    ctx->pSplitStack[--ctx->uSplitStackDepth] = nullptr;
+  } else {
+    t->uWorking.fetch_sub(1, std::memory_order_acq_rel);
+  }
+  while (uMade > 0) UnmakeMove(ctx, t->mvPath[uPly + --uMade]);
+  saved.Restore(ctx);
+}
+
+namespace {
 
 }  // namespace
 
@@ -197,9 +343,21 @@ FLAG Split(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piAlpha, SCORE iBeta, SCORE* piB
   // it.
   SplitWorker(ctx, s);
   if (s->uWorking.load(std::memory_order_acquire) != 1) ReclaimUnjoinedHelpers(s, static_cast<ULONG>(s - g_SplitPoints));
+  // Meanwhile a helper thread that owns s helps where s's work is: at the
+  // split points the workers opened below it.  The main thread does not:
+  // it serves input from inside its search and may wait there for every
+  // helper to go idle (a move played while pondering), so no helper may
+  // ever wait for it.
   SPIN_WAIT wait;
+  const bool fMayHelp = ctx->uThreadNumber != 0;
   for (ULONG uPasses = 1; s->uWorking.load(std::memory_order_acquire) != 1; uPasses++) {
     if (ctx->uThreadNumber == 0 && uPasses % OWNER_CHECK_PASSES == 0) CheckSearchLimits(ctx);
+    if (fMayHelp && uPasses % OWNER_HELP_PASSES == 0 && !IsSearchStopping(ctx) && AnyOtherSplitPointBusy(s)) {
+      if (SPLIT_POINT* t = ClaimSplitPointBelow(s)) {
+        HelpBelowSplitPoint(ctx, t);
+        continue;
+      }
+    }
     wait.Pause();
   }
 

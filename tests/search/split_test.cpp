@@ -18,6 +18,7 @@
 #include "base/options.h"
 #include "base/platform.h"
 #include "movegen/san.h"
+#include "position/fen.h"
 #include "position/makemove.h"
 #include "position/move.h"
 #include "search/fixed.h"
@@ -439,3 +440,127 @@ TEST(SplitPoints, JoiningReplaysThePathFromTheRoot) {
 }
 
 }  // namespace
+
+namespace {
+
+// A split point in use at the node after path's moves from root, under
+// pParent, with moves to hand out.
+SPLIT_POINT* OpenSplitPointForTest(ULONG uIndex, SPLIT_POINT* pParent, const std::vector<std::string>& path,
+                                   const std::vector<std::string>& moves, const POSITION& root) {
+  SPLIT_POINT* s = &g_SplitPoints[uIndex];
+  SEARCHER_CONTEXT_PTR ctx = ContextFor(root);
+  s->sRootPosition = root;
+  ULONG k = 0;
+  for (const std::string& sMove : path) {
+    const MOVE mv = FindLegalMove(ctx.get(), sMove);
+    EXPECT_TRUE(MakeMove(ctx.get(), mv));
+    s->mvPath[k] = mv;
+    s->iPathExtension[k++] = 0;
+  }
+  s->mvPath[k] = SPLIT_PATH_END;
+  s->uPly = k;
+  s->pParent = pParent;
+  s->fTerminate = FALSE;
+  s->uLock = 0;
+  s->uWorking = 2;  // its owner, at work
+  s->uTotal = s->uRemaining = static_cast<ULONG>(moves.size());
+  s->uNext = 0;
+  for (ULONG i = 0; i < moves.size(); i++) {
+    s->mvf[i] = MOVE_STACK_MOVE_VALUE_FLAGS{0, FindLegalMove(ctx.get(), moves[i]), 0};
+  }
+  s->uDepth = 2 * ONE_PLY;
+  s->iNodeExtension = 0;
+  s->iAlpha = -INFINITY_SCORE;
+  s->iBeta = INFINITY_SCORE;
+  s->iBest = -INFINITY_SCORE;
+  s->mvBest = MOVE{0};
+  s->PV[0] = MOVE{0};
+  s->iPositionalMargin = 100;
+  s->fVerifyNullMove = FALSE;
+  s->uQsearchDepth = 0;
+  s->uQsearchCheckPlies = 1;
+  s->fStoodPat[BLACK] = s->fStoodPat[WHITE] = FALSE;
+  s->u64Nodes = s->u64BetaCutoffs = s->u64FirstMoveCutoffs = 0;
+  s->uMovesBefore = 1;
+  for (auto& rg : s->mvKiller) rg[0] = rg[1] = MOVE{0};
+  for (auto& rg : s->mvEvasionKiller) rg[0] = rg[1] = MOVE{0};
+  for (MOVE& mv : s->mvNullThreat) mv = MOVE{0};
+  return s;
+}
+
+}  // namespace
+
+// A helper that owns a split point and waits there works at a split point
+// opened below it (at any depth) that still has moves to hand out, and only there; then
+// its context is as it was at its own node, and the nodes it searched are
+// counted at the split point it helped.
+TEST(SplitPoints, AWaitingOwnerHelpsOnlyBelowItsOwnSplitPoint) {
+  ResetSearchTables();
+  SetUntimedSearchTimer(0);
+  const POSITION root = PositionFromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  SPLIT_POINT* s = OpenSplitPointForTest(0, nullptr, {"e2e4"}, {"e7e5", "c7c5"}, root);
+  SPLIT_POINT* child = OpenSplitPointForTest(1, s, {"e2e4", "e7e5"}, {"g1f3"}, root);
+  SPLIT_POINT* grandchild = OpenSplitPointForTest(2, child, {"e2e4", "e7e5", "g1f3"}, {"b8c6", "g8f6"}, root);
+  SPLIT_POINT* stranger = OpenSplitPointForTest(3, nullptr, {"d2d4"}, {"d7d5"}, root);
+  s->uRemaining = 0;      // everything of s handed out: its owner waits
+  child->uRemaining = 0;  // nothing left there either
+
+  SEARCHER_CONTEXT_PTR owner = NewSearcherContext();
+  InitializeSearcherContext(&root, owner.get());
+  owner->uThreadNumber = 2;  // a helper thread: the main thread never helps
+  ASSERT_TRUE(MakeMove(owner.get(), s->mvPath[0]));
+  owner->pSplitStack[0] = s;
+  owner->uSplitStackDepth = 1;
+  owner->sMoveStack.uBegin[1] = 0;
+  owner->sMoveStack.uEnd[1] = owner->sMoveStack.uBegin[2] = 2;
+  owner->sMoveStack.mvf[0] = s->mvf[0];
+  owner->sMoveStack.mvf[1] = s->mvf[1];
+  owner->sPlyInfo[1].iExtension = 5;
+  owner->sPlyInfo[1].PV[1] = s->mvf[1].mv;
+  owner->mvKiller[1][0] = s->mvf[0].mv;
+  owner->iPositionalMargin = 42;
+  owner->sCounters.u64Nodes = 1234;
+  const POSITION before = owner->sPosition;
+
+  // Not below a terminated split point or one that is done, and nothing
+  // below the stranger.
+  grandchild->fTerminate = TRUE;
+  EXPECT_EQ(ClaimSplitPointBelow(s), nullptr);
+  grandchild->fTerminate = FALSE;
+  grandchild->uWorking = 1;
+  EXPECT_EQ(ClaimSplitPointBelow(s), nullptr);
+  grandchild->uWorking = 2;
+  EXPECT_EQ(ClaimSplitPointBelow(stranger), nullptr);
+
+  SPLIT_POINT* t = ClaimSplitPointBelow(s);
+  ASSERT_EQ(t, grandchild);
+  EXPECT_EQ(t->uWorking.load(), 3u) << "the owner is counted in";
+  HelpBelowSplitPoint(owner.get(), t);
+
+  EXPECT_EQ(t->uRemaining, 0u);
+  EXPECT_EQ(t->uWorking.load(), 2u) << "and out again";
+  EXPECT_GT(t->u64Nodes, 0u);
+  EXPECT_LT(t->u64Nodes, 1234u) << "only the nodes searched there";
+  EXPECT_FALSE(t->mvBest.IsNull());
+  EXPECT_EQ(owner->uPly, 1u);
+  // The board and signatures (what the evaluation leaves in the record is
+  // scratch, as after any search of a move).
+  EXPECT_EQ(PositionToFenString(&owner->sPosition), PositionToFenString(&before));
+  EXPECT_EQ(owner->sPosition.u64NonPawnSig, before.u64NonPawnSig);
+  EXPECT_EQ(owner->sPosition.u64PawnSig, before.u64PawnSig);
+  EXPECT_EQ(owner->sPlyInfo[1].iExtension, 5);
+  EXPECT_TRUE(owner->sPlyInfo[1].PV[1].SameAs(s->mvf[1].mv));
+  EXPECT_TRUE(owner->mvKiller[1][0].SameAs(s->mvf[0].mv));
+  EXPECT_EQ(owner->iPositionalMargin, 42);
+  EXPECT_EQ(owner->sCounters.u64Nodes, 1234u);
+  EXPECT_EQ(owner->uSplitStackDepth, 1u);
+  EXPECT_EQ(owner->pSplitStack[0], s);
+  EXPECT_EQ(owner->sMoveStack.uEnd[1], 2u);
+  EXPECT_EQ(owner->sMoveStack.uBegin[2], 2u);
+  EXPECT_EQ(ClaimSplitPointBelow(s), nullptr) << "nothing left to help with";
+
+  for (SPLIT_POINT* p : {s, child, grandchild, stranger}) {
+    p->uWorking = 0;
+    p->pParent = nullptr;
+  }
+}
