@@ -25,9 +25,6 @@ void* MapTable(size_t uBytes) {
 #ifdef MADV_HUGEPAGE
   if (uBytes >= (2u << 20)) madvise(p, uBytes, MADV_HUGEPAGE);
 #endif
-  // Touch every page now, while no clock runs: left to the first search,
-  // faulting in the table costs it a tenth of its time.
-  memset(p, 0, uBytes);
   return p;
 }
 
