@@ -14,6 +14,21 @@
 
 namespace {
 
+// Under ThreadSanitizer every byte the engine touches costs several more of
+// shadow memory: 64 searcher contexts or a table of gigabytes would run the
+// machine out of memory, so those cases are left to the other builds.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool UNDER_THREAD_SANITIZER = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool UNDER_THREAD_SANITIZER = true;
+#else
+constexpr bool UNDER_THREAD_SANITIZER = false;
+#endif
+#else
+constexpr bool UNDER_THREAD_SANITIZER = false;
+#endif
+
 int Count(const std::string& sText, const std::string& sPart) {
   int iCount = 0;
   for (size_t u = sText.find(sPart); u != std::string::npos; u = sText.find(sPart, u + 1)) iCount++;
@@ -110,6 +125,7 @@ TEST(StartUp, TheCpusOptionStartsTheHelperThreads) {
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.szCpus);
+    if (UNDER_THREAD_SANITIZER && c.iHelpers > 3) continue;
     const ENGINE_RUN run = RunEngine({"--cpus", c.szCpus}, "new\nquit\n");
     ASSERT_TRUE(EndedWith(run, 0));
     EXPECT_NE(run.sOut.find(c.szBannerLine), std::string::npos);
@@ -210,6 +226,7 @@ TEST(StartUp, TheHashOptionRefusesWhatItCannotHonour) {
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.szHash);
+    if (UNDER_THREAD_SANITIZER && std::string(c.szHash) == "4g") continue;
     const ENGINE_RUN run = RunEngine({"--hash", c.szHash}, "dump sizes\n");
     ASSERT_TRUE(EndedWith(run, 0));
     const std::string sSize = HashLineOf(run);
