@@ -151,21 +151,13 @@ void SetUciMoveTimer(const UCI_GO& go, FLAG fAlreadySearching) {
     const UINT64 u64Ms = go.u64TimeMs[uStm] > g_uUciMoveOverheadMs ? go.u64TimeMs[uStm] - g_uUciMoveOverheadMs : 0;
     g_Options.ComputerTimeRemainingMs = std::min(u64Ms, MAX_CLOCK_MS);
     g_Options.OpponentTimeRemainingMs = std::min(go.u64TimeMs[uStm ^ 1], MAX_CLOCK_MS);
-    if (go.uMovesToGo != 0) {
-      // Moves to go with an increment: the plan counts both.
-      g_Options.eClock = go.u64IncrementMs[uStm] != 0 ? CLOCK_INCREMENT : CLOCK_NORMAL;
-      g_Options.MovesPerTimePeriod = go.uMovesToGo;
-      if (go.u64IncrementMs[uStm] != 0) SetSearchTimeMs(go.u64IncrementMs[uStm]);
-      uMoveNumber = 1;  // the next move is the first of the moves to go
-    } else if (go.u64IncrementMs[uStm] != 0) {
-      // No moves to go: an earlier go's period must not linger.
-      g_Options.eClock = CLOCK_INCREMENT;
-      g_Options.MovesPerTimePeriod = 0;
-      SetSearchTimeMs(go.u64IncrementMs[uStm]);
-    } else {
-      g_Options.eClock = CLOCK_NORMAL;
-      g_Options.MovesPerTimePeriod = 0;
-    }
+    // Moves to go, an increment, both or neither; an earlier go's period
+    // must not linger.
+    const UINT64 u64IncrementMs = go.u64IncrementMs[uStm];
+    g_Options.eClock = u64IncrementMs != 0 ? CLOCK_INCREMENT : CLOCK_NORMAL;
+    if (u64IncrementMs != 0) SetSearchTimeMs(u64IncrementMs);
+    g_Options.MovesPerTimePeriod = go.uMovesToGo;
+    if (go.uMovesToGo != 0) uMoveNumber = 1;  // the next move is the first of the moves to go
   } else {
     g_Options.eClock = CLOCK_NONE;
   }
