@@ -181,9 +181,11 @@ SPLIT_POINT* ClaimSplitPointBelow(const SPLIT_POINT* s) {
     // is about to free it).  The set-up of a split point in use, its
     // parent and its ply among it, is written under the pool lock.
     if (t == s || t->uWorking.load(std::memory_order_relaxed) < 2 || t->uPly <= s->uPly) continue;
+    // Below s, and not in a subtree being abandoned.
     const SPLIT_POINT* a = t->pParent;
-    while (a != nullptr && a != s) a = a->pParent;
-    if (a == nullptr) continue;
+    bool fAbandoned = t->fTerminate.load(std::memory_order_relaxed);
+    for (; a != nullptr && a != s; a = a->pParent) fAbandoned = fAbandoned || a->fTerminate.load(std::memory_order_relaxed);
+    if (a == nullptr || fAbandoned) continue;
     AcquireSpinLock(&t->uLock);
     if (!t->fTerminate.load(std::memory_order_relaxed) && t->uRemaining > 0 &&
         t->uWorking.load(std::memory_order_relaxed) >= 2) {
@@ -350,26 +352,32 @@ FLAG Split(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piAlpha, SCORE iBeta, SCORE* piB
   // ever wait for it.
   SPIN_WAIT wait;
   const bool fMayHelp = ctx->uThreadNumber != 0;
-  for (ULONG uPasses = 1; s->uWorking.load(std::memory_order_acquire) != 1; uPasses++) {
-    if (ctx->uThreadNumber == 0 && uPasses % OWNER_CHECK_PASSES == 0) CheckSearchLimits(ctx);
-    if (fMayHelp && uPasses % OWNER_HELP_PASSES == 0 && !IsSearchStopping(ctx) && AnyOtherSplitPointBusy(s)) {
-      if (SPLIT_POINT* t = ClaimSplitPointBelow(s)) {
-        HelpBelowSplitPoint(ctx, t);
-        continue;
+  for (;;) {
+    for (ULONG uPasses = 1; s->uWorking.load(std::memory_order_acquire) != 1; uPasses++) {
+      if (ctx->uThreadNumber == 0 && uPasses % OWNER_CHECK_PASSES == 0) CheckSearchLimits(ctx);
+      if (fMayHelp && uPasses % OWNER_HELP_PASSES == 0 && !IsSearchStopping(ctx) && AnyOtherSplitPointBusy(s)) {
+        if (SPLIT_POINT* t = ClaimSplitPointBelow(s)) {
+          HelpBelowSplitPoint(ctx, t);
+          continue;
+        }
       }
+      wait.Pause();
     }
-    wait.Pause();
+    // Workers leaving a stopping search leave moves behind, and a helper
+    // thread waiting at a split point above may claim s for them (under
+    // the pool lock) after the last worker left: s is freed only with the
+    // pool lock held and its owner alone at it.
+    AcquireSpinLock(&g_SplitPoolLock);
+    if (s->uWorking.load(std::memory_order_acquire) == 1) break;
+    ReleaseSpinLock(&g_SplitPoolLock);
   }
 
-  // 11.
+  // 11, 12.  The pool lock is held.
   COUNTERS* pCounters = &ctx->sCounters;
   if (s->fTerminate.load(std::memory_order_relaxed)) pCounters->uSplitsTerminated++;
   pCounters->u64BetaCutoffs = s->u64BetaCutoffs;
   pCounters->u64FirstMoveCutoffs = s->u64FirstMoveCutoffs;
   ctx->pSplitStack[--ctx->uSplitStackDepth] = nullptr;
-
-  // 12.
-  AcquireSpinLock(&g_SplitPoolLock);
   pCounters->u64Nodes = s->u64Nodes;
   *piBest = s->iBest;
   *pmvBest = s->mvBest;

@@ -346,6 +346,7 @@ TEST(SplitPoints, AnAbandonedSplitPointStopsTheWorkBelowIt) {
   SPLIT_POINT* pInner = &g_SplitPoints[1];
   pOuter->pParent = nullptr;
   pInner->pParent = pOuter;
+  pOuter->fTerminate = pInner->fTerminate = FALSE;  // an earlier search may have left them set
   SEARCHER_CONTEXT_PTR ctx = NewSearcherContext();
   InitializeSearcherContext(nullptr, ctx.get());
   ctx->uThreadNumber = 3;
@@ -522,11 +523,15 @@ TEST(SplitPoints, AWaitingOwnerHelpsOnlyBelowItsOwnSplitPoint) {
   owner->sCounters.u64Nodes = 1234;
   const POSITION before = owner->sPosition;
 
-  // Not below a terminated split point or one that is done, and nothing
-  // below the stranger.
+  // Not a terminated split point, nor one below a split point being
+  // abandoned (its workers leave with moves left), nor one that is done,
+  // and nothing below the stranger.
   grandchild->fTerminate = TRUE;
   EXPECT_EQ(ClaimSplitPointBelow(s), nullptr);
   grandchild->fTerminate = FALSE;
+  child->fTerminate = TRUE;
+  EXPECT_EQ(ClaimSplitPointBelow(s), nullptr);
+  child->fTerminate = FALSE;
   grandchild->uWorking = 1;
   EXPECT_EQ(ClaimSplitPointBelow(s), nullptr);
   grandchild->uWorking = 2;
