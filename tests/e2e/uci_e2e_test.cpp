@@ -50,6 +50,18 @@ std::vector<std::string> LinesStartingWith(const std::string& sText, const std::
   return found;
 }
 
+// The info lines that report a search's line (its score and moves) at
+// depth N, or at every depth when N is 0; a slow search also sends
+// "info depth N currmove ..." lines between them.
+std::vector<std::string> LineReports(const std::string& sText, int iDepth = 0) {
+  std::vector<std::string> found;
+  for (const std::string& sLine : LinesStartingWith(sText, "info depth ")) {
+    if (sLine.find(" seldepth ") == std::string::npos) continue;
+    if (iDepth == 0 || sLine.rfind("info depth " + std::to_string(iDepth) + " ", 0) == 0) found.push_back(sLine);
+  }
+  return found;
+}
+
 // The moves of the "bestmove" lines.
 std::vector<std::string> BestMoves(const std::string& sText) {
   std::vector<std::string> moves;
@@ -100,7 +112,7 @@ TEST(Uci, TheFirstCommandChoosesUciAndOnlyUciLinesFollow) {
   ASSERT_EQ(moves.size(), 1u) << sUci;
   EXPECT_EQ(moves[0].size(), 4u) << sUci;
   // The thinking is shown as info lines with their fields.
-  const std::vector<std::string> infos = LinesStartingWith(sUci, "info depth ");
+  const std::vector<std::string> infos = LineReports(sUci);
   ASSERT_FALSE(infos.empty()) << sUci;
   for (const char* szKey : {"seldepth", "multipv", "score", "nodes", "nps", "hashfull", "tbhits", "time", "pv"}) {
     EXPECT_NE(ValueAfter(infos.back(), szKey), "") << szKey << " in " << infos.back();
@@ -248,7 +260,7 @@ TEST(Uci, GoMateFindsTheMateAndSaysSo) {
   const ENGINE_RUN run = RunEngine({"--uci"}, std::string("uci\nposition fen ") + MATE_IN_TWO + "\ngo mate 3\n");
   ASSERT_TRUE(EndedWith(run, 0));
   ASSERT_EQ(BestMoves(run.sOut), std::vector<std::string>{"d5f6"}) << run.sOut;
-  const std::vector<std::string> infos = LinesStartingWith(run.sOut, "info depth ");
+  const std::vector<std::string> infos = LineReports(run.sOut);
   ASSERT_FALSE(infos.empty()) << run.sOut;
   EXPECT_NE(infos.back().find(" score mate 2 "), std::string::npos) << infos.back();
   EXPECT_EQ(ValueAfter(infos.back(), "pv"), "d5f6") << infos.back();
@@ -304,7 +316,7 @@ TEST(Uci, MultiPvGivesDistinctLinesInOrder) {
   const ENGINE_RUN run = RunEngine({"--uci"}, "uci\nsetoption name MultiPV value 3\nposition startpos\ngo depth 5\n");
   ASSERT_TRUE(EndedWith(run, 0));
   std::vector<std::string> last(4);
-  for (const std::string& sInfo : LinesStartingWith(run.sOut, "info depth 5 ")) {
+  for (const std::string& sInfo : LineReports(run.sOut, 5)) {
     const int iLine = std::stoi(ValueAfter(sInfo, "multipv"));
     ASSERT_TRUE(iLine >= 1 && iLine <= 3) << sInfo;
     last[static_cast<size_t>(iLine)] = sInfo;
@@ -313,7 +325,7 @@ TEST(Uci, MultiPvGivesDistinctLinesInOrder) {
   for (int i = 1; i <= 3; i++) {
     ASSERT_FALSE(last[static_cast<size_t>(i)].empty()) << "line " << i << "\n" << run.sOut;
     firstMoves.insert(ValueAfter(last[static_cast<size_t>(i)], "pv"));
-    EXPECT_EQ(ValueAfter(last[static_cast<size_t>(i)], "score"), "cp") << last[static_cast<size_t>(i)];
+    ASSERT_EQ(ValueAfter(last[static_cast<size_t>(i)], "score"), "cp") << last[static_cast<size_t>(i)];
   }
   EXPECT_EQ(firstMoves.size(), 3u) << run.sOut;
   const int iScore1 = std::stoi(ValueAfter(last[1], "cp"));
