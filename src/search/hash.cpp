@@ -69,7 +69,7 @@ void Store(ULONG uBound, MOVE mv, FLAG fKeepMove, UINT64 u64Key, SCORE iValue, F
   const CHECKED_WORDS s0 = pBucket[0].Read();
   HASH_SLOT* pSlot;
   HASH_SLOT* pDemoted;  // where the slot's old contents go, or nullptr
-  CHECKED_WORDS old;       // the slot's contents as read
+  CHECKED_WORDS old;    // the slot's contents as read
   if (uDepthStored >= DataDepth(s0.u64Data) || !IsCurrent(DataFlags(s0.u64Data), uDate)) {
     pSlot = &pBucket[0];
     pDemoted = &pBucket[2];

@@ -120,44 +120,38 @@ struct OWNER_STATE {
   UINT64 u64BetaCutoffs;
   UINT64 u64FirstMoveCutoffs;
 
-  void Save(const SEARCHER_THREAD_CONTEXT* ctx) {
+  // Copies the state between this record and ctx, which stands at the
+  // node: into the record when kSave, back into ctx otherwise.
+  template <bool kSave>
+  void Transfer(SEARCHER_THREAD_CONTEXT* ctx) {
+    const auto x = [](auto& rSaved, auto& rContext) {
+      if constexpr (kSave) {
+        rSaved = rContext;
+      } else {
+        rContext = rSaved;
+      }
+    };
     const ULONG uPly = ctx->uPly;
-    sNodePly = ctx->sPlyInfo[uPly];
-    for (ULONG k = 0; k <= uPly; k++) iExtension[k] = ctx->sPlyInfo[k].iExtension;
-    std::copy(&ctx->mvKiller[0][0], &ctx->mvKiller[0][0] + MAX_PLY_PER_SEARCH * 2, &mvKiller[0][0]);
-    std::copy(&ctx->mvEvasionKiller[0][0], &ctx->mvEvasionKiller[0][0] + MAX_PLY_PER_SEARCH * 2, &mvEvasionKiller[0][0]);
-    std::copy(ctx->mvNullThreat, ctx->mvNullThreat + MAX_PLY_PER_SEARCH, mvNullThreat);
-    iPositionalMargin = ctx->iPositionalMargin;
-    fSkipNullMove = ctx->fSkipNullMove;
-    fVerifyNullMove = ctx->fVerifyNullMove;
-    uQsearchDepth = ctx->uQsearchDepth;
-    uQsearchCheckPlies = ctx->uQsearchCheckPlies;
-    fStoodPat[BLACK] = ctx->fStoodPat[BLACK];
-    fStoodPat[WHITE] = ctx->fStoodPat[WHITE];
-    uNextBegin = ctx->sMoveStack.uBegin[uPly + 1];
-    u64Nodes = ctx->sCounters.u64Nodes;
-    u64BetaCutoffs = ctx->sCounters.u64BetaCutoffs;
-    u64FirstMoveCutoffs = ctx->sCounters.u64FirstMoveCutoffs;
-  }
-
-  void Restore(SEARCHER_THREAD_CONTEXT* ctx) const {
-    const ULONG uPly = ctx->uPly;
-    ctx->sPlyInfo[uPly] = sNodePly;
-    for (ULONG k = 0; k <= uPly; k++) ctx->sPlyInfo[k].iExtension = iExtension[k];
-    std::copy(&mvKiller[0][0], &mvKiller[0][0] + MAX_PLY_PER_SEARCH * 2, &ctx->mvKiller[0][0]);
-    std::copy(&mvEvasionKiller[0][0], &mvEvasionKiller[0][0] + MAX_PLY_PER_SEARCH * 2, &ctx->mvEvasionKiller[0][0]);
-    std::copy(mvNullThreat, mvNullThreat + MAX_PLY_PER_SEARCH, ctx->mvNullThreat);
-    ctx->iPositionalMargin = iPositionalMargin;
-    ctx->fSkipNullMove = fSkipNullMove;
-    ctx->fVerifyNullMove = fVerifyNullMove;
-    ctx->uQsearchDepth = uQsearchDepth;
-    ctx->uQsearchCheckPlies = uQsearchCheckPlies;
-    ctx->fStoodPat[BLACK] = fStoodPat[BLACK];
-    ctx->fStoodPat[WHITE] = fStoodPat[WHITE];
-    ctx->sMoveStack.uBegin[uPly + 1] = uNextBegin;
-    ctx->sCounters.u64Nodes = u64Nodes;
-    ctx->sCounters.u64BetaCutoffs = u64BetaCutoffs;
-    ctx->sCounters.u64FirstMoveCutoffs = u64FirstMoveCutoffs;
+    x(sNodePly, ctx->sPlyInfo[uPly]);
+    for (ULONG k = 0; k <= uPly; k++) x(iExtension[k], ctx->sPlyInfo[k].iExtension);
+    for (ULONG q = 0; q < MAX_PLY_PER_SEARCH; q++) {
+      for (ULONG slot = 0; slot < 2; slot++) {
+        x(mvKiller[q][slot], ctx->mvKiller[q][slot]);
+        x(mvEvasionKiller[q][slot], ctx->mvEvasionKiller[q][slot]);
+      }
+      x(mvNullThreat[q], ctx->mvNullThreat[q]);
+    }
+    x(iPositionalMargin, ctx->iPositionalMargin);
+    x(fSkipNullMove, ctx->fSkipNullMove);
+    x(fVerifyNullMove, ctx->fVerifyNullMove);
+    x(uQsearchDepth, ctx->uQsearchDepth);
+    x(uQsearchCheckPlies, ctx->uQsearchCheckPlies);
+    x(fStoodPat[BLACK], ctx->fStoodPat[BLACK]);
+    x(fStoodPat[WHITE], ctx->fStoodPat[WHITE]);
+    x(uNextBegin, ctx->sMoveStack.uBegin[uPly + 1]);
+    x(u64Nodes, ctx->sCounters.u64Nodes);
+    x(u64BetaCutoffs, ctx->sCounters.u64BetaCutoffs);
+    x(u64FirstMoveCutoffs, ctx->sCounters.u64FirstMoveCutoffs);
   }
 };
 
@@ -211,7 +205,7 @@ void HelpBelowSplitPoint(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* t) {
   }
 
   OWNER_STATE saved;
-  saved.Save(ctx);
+  saved.Transfer<true>(ctx);
   ctx->sCounters.u64Nodes = ctx->sCounters.u64BetaCutoffs = ctx->sCounters.u64FirstMoveCutoffs = 0;
 
   // Down the path from this node to t's; the lists of the plies between
@@ -237,12 +231,8 @@ void HelpBelowSplitPoint(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* t) {
     t->uWorking.fetch_sub(1, std::memory_order_acq_rel);
   }
   while (uMade > 0) UnmakeMove(ctx, t->mvPath[uPly + --uMade]);
-  saved.Restore(ctx);
+  saved.Transfer<false>(ctx);
 }
-
-namespace {
-
-}  // namespace
 
 void InitializeSplitPoints() {
   for (SPLIT_POINT& s : g_SplitPoints) {
@@ -345,13 +335,15 @@ FLAG Split(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piAlpha, SCORE iBeta, SCORE* piB
   // it.
   SplitWorker(ctx, s);
   if (s->uWorking.load(std::memory_order_acquire) != 1) ReclaimUnjoinedHelpers(s, static_cast<ULONG>(s - g_SplitPoints));
-  // Meanwhile a helper thread that owns s helps where s's work is: at the
-  // split points the workers opened below it.  The main thread does not:
+  // Meanwhile a helper thread that owns s could help where s's work is: at
+  // the split points the workers opened below it (never the main thread:
   // it serves input from inside its search and may wait there for every
-  // helper to go idle (a move played while pondering), so no helper may
-  // ever wait for it.
+  // helper to go idle, a move played while pondering, so no helper may
+  // ever wait for it).  Switched off for now: with it, a parallel stress
+  // test under full load panicked on a corrupted board in about one run of
+  // fifteen, and never without it.  The owner waits until that is found.
   SPIN_WAIT wait;
-  const bool fMayHelp = ctx->uThreadNumber != 0;
+  constexpr bool fMayHelp = false;
   for (;;) {
     for (ULONG uPasses = 1; s->uWorking.load(std::memory_order_acquire) != 1; uPasses++) {
       if (ctx->uThreadNumber == 0 && uPasses % OWNER_CHECK_PASSES == 0) CheckSearchLimits(ctx);

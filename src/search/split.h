@@ -138,9 +138,9 @@ void LimitSplitPoints(ULONG uCount);
 FLAG Split(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piAlpha, SCORE iBeta, SCORE* piBest, MOVE* pmvBest, ULONG uListIndex,
            INT iNodeExtension, ULONG uDepth, SCORE* piResult);
 
-// A helper thread that owns split point s, waiting for its workers, helps
-// at a split point they opened below s rather than spin: its work is s's
-// work.  (The main thread waits: it may wait for every helper to go idle
+// A helper thread that owns split point s, waiting for its workers, can
+// help at a split point they opened below s rather than spin: its work is
+// s's work.  (The search does not call these for now; see Split.)  (The main thread waits: it may wait for every helper to go idle
 // from inside its search, so no helper may wait for it.)
 // ClaimSplitPointBelow finds one (any depth below s) that still has moves
 // to hand out and counts the caller in as a worker, or returns nullptr.
