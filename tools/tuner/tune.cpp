@@ -137,9 +137,9 @@ TUNE_EVALUATOR::TUNE_EVALUATOR(const std::vector<TUNE_POSITION>* pPositions, ULO
 
 TUNE_EVALUATOR::~TUNE_EVALUATOR() = default;
 
-std::vector<INT> TUNE_EVALUATOR::Scores() {
+template <class VISIT>
+void TUNE_EVALUATOR::EvaluateAll(VISIT visit) {
   const std::vector<TUNE_POSITION>& positions = *m_pPositions;
-  std::vector<INT> scores(positions.size());
   const size_t uThreads = m_contexts.size();
   auto Work = [&](size_t t) {
     SEARCHER_THREAD_CONTEXT* ctx = m_contexts[t].get();
@@ -153,26 +153,37 @@ std::vector<INT> TUNE_EVALUATOR::Scores() {
       ctx->uPly = 0;
       ctx->rgEvalHash[PositionSig(&pos) & (EVAL_HASH_ENTRIES - 1)].u64Key = 0;
       const SCORE s = Eval(ctx, -INFINITY_SCORE, INFINITY_SCORE);
-      scores[i] = pos.uToMove == WHITE ? s : -s;
+      visit(t, i, pos.uToMove == WHITE ? s : -s);
     }
   };
   std::vector<std::thread> threads;
   for (size_t t = 1; t < uThreads; t++) threads.emplace_back(Work, t);
   Work(0);
   for (std::thread& th : threads) th.join();
+}
+
+std::vector<INT> TUNE_EVALUATOR::Scores() {
+  std::vector<INT> scores(m_pPositions->size());
+  EvaluateAll([&](size_t, size_t i, INT iScore) { scores[i] = iScore; });
   return scores;
 }
 
-double TUNE_EVALUATOR::Error(double dK) { return ErrorOfScores(*m_pPositions, Scores(), dK); }
+double TUNE_EVALUATOR::Error(double dK) {
+  const std::vector<TUNE_POSITION>& positions = *m_pPositions;
+  if (positions.empty()) return 0;
+  // Each thread sums the squared errors of its own slice; the slices are
+  // added in a fixed order, so the same values always give the same error.
+  std::vector<double> sums(m_contexts.size(), 0.0);
+  EvaluateAll([&](size_t t, size_t i, INT iScore) { sums[t] += SquaredError(positions[i].fResult, iScore, dK); });
+  double dSum = 0;
+  for (double d : sums) dSum += d;
+  return dSum / static_cast<double>(positions.size());
+}
 
 double ErrorOfScores(const std::vector<TUNE_POSITION>& positions, const std::vector<INT>& scores, double dK) {
   if (positions.empty()) return 0;
   double dSum = 0;
-  for (size_t i = 0; i < positions.size(); i++) {
-    const double dExpected = 1.0 / (1.0 + std::pow(10.0, -dK * scores[i] / 400.0));
-    const double d = positions[i].fResult - dExpected;
-    dSum += d * d;
-  }
+  for (size_t i = 0; i < positions.size(); i++) dSum += SquaredError(positions[i].fResult, scores[i], dK);
   return dSum / static_cast<double>(positions.size());
 }
 
@@ -241,9 +252,10 @@ TUNE_REPORT TuneParameters(TUNE_EVALUATOR* pEvaluator, const TUNE_SETTINGS& sett
   const DNA_VALUES startValues = values;
   const std::vector<INT> scores = pEvaluator->Scores();
   report.dK = FitScalingConstant(pEvaluator->Positions(), scores);
-  double dBest = ErrorOfScores(pEvaluator->Positions(), scores, report.dK);
+  // The error as every later step measures it (the threads' sums).
+  double dBest = pEvaluator->Error(report.dK);
   report.dErrorBefore = dBest;
-  report.u64Evaluations = 1;
+  report.u64Evaluations = 2;
   std::vector<bool> inert(DNA_VALUE_COUNT, false);
   bool fOutOfTime = false;
   for (ULONG uPass = 0; uPass < settings.uPasses && !fOutOfTime; uPass++) {

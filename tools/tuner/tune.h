@@ -13,6 +13,7 @@
 // context of its own.
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -67,9 +68,21 @@ class TUNE_EVALUATOR {
   const std::vector<TUNE_POSITION>& Positions() const { return *m_pPositions; }
 
  private:
+  // Evaluates every position, each thread its own slice, handing
+  // visit(thread, index, score from white's side) each score.
+  template <class VISIT>
+  void EvaluateAll(VISIT visit);
+
   const std::vector<TUNE_POSITION>* m_pPositions;
   std::vector<SEARCHER_CONTEXT_PTR> m_contexts;
 };
+
+// The squared difference between a result and the expectation of a score
+// at dK.
+inline double SquaredError(float fResult, INT iScore, double dK) {
+  const double d = fResult - 1.0 / (1.0 + std::pow(10.0, -dK * iScore / 400.0));
+  return d * d;
+}
 
 // The mean squared error of the scores at dK.
 double ErrorOfScores(const std::vector<TUNE_POSITION>& positions, const std::vector<INT>& scores, double dK);
