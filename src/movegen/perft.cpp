@@ -41,8 +41,9 @@ PERFT_INPUT_POLL g_pPerftInputPoll = nullptr;
   if (uDepth == 1) {
     // Every move of the last ply is played and taken back; nothing of the
     // position after it is read, so the board and lists alone change.
+    const LEGALITY_INFO legal = PlyLegality(ctx);
     UINT64 u64Legal = 0;
-    for (ULONG i = ms->uBegin[uPly]; i < uEnd; i++) u64Legal += TryMoveOnBoard(ctx, ms->mvf[i].mv);
+    for (ULONG i = ms->uBegin[uPly]; i < uEnd; i++) u64Legal += TryMoveOnBoard(ctx, ms->mvf[i].mv, legal);
     pCounts->u64Calls += u64Legal;
     pCounts->u64Leaves += u64Legal;
     return;

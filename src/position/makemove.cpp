@@ -235,7 +235,7 @@ void UnmakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
   CheckPositionInDebugBuild(pos);
 }
 
-FLAG TryMoveOnBoard(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
+FLAG TryMoveOnBoard(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv, const LEGALITY_INFO& legal) {
   // Castling, promotions and en passant take the whole make.
   if (mv.IsSpecial() && (IsKing(mv.pMoved()) || mv.IsCaptureOrPromotion())) {
     if (!MakeMove(ctx, mv)) return FALSE;
@@ -243,7 +243,6 @@ FLAG TryMoveOnBoard(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
     return TRUE;
   }
   POSITION* pos = &ctx->sPosition;
-  const LEGALITY_INFO& legal = PlyLegality(ctx);
   const ULONG uColor = pos->uToMove;
   const COOR cFrom = mv.cFrom();
   const COOR cTo = mv.cTo();

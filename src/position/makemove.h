@@ -31,8 +31,9 @@ void UnmakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv);
 // game state or ply record), its legality decided by MakeMove's own test,
 // and taken back with every list slot where it was; castling, promotions
 // and en passant take the whole MakeMove and UnmakeMove (and so may change
-// the order of a list as they do).  Same preconditions as MakeMove.
-FLAG TryMoveOnBoard(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv);
+// the order of a list as they do).  Same preconditions as MakeMove; legal
+// is PlyLegality(ctx), asked once for all the moves of the ply.
+FLAG TryMoveOnBoard(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv, const LEGALITY_INFO& legal);
 
 // Whether the side to move is in check at ctx's current ply, and its pinned
 // pieces, as make uses them: found on first use for the position there and

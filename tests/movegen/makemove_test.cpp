@@ -138,7 +138,7 @@ void TryAgreesWithMake(SEARCHER_THREAD_CONTEXT* ctx, int iDepth, const std::stri
   for (MOVE mv : moves) {
     const POSITION before = ctx->sPosition;
     const std::string sWhat = sFen + " move " + MoveToCoordinate(mv).sz;
-    const FLAG fTried = TryMoveOnBoard(ctx, mv);
+    const FLAG fTried = TryMoveOnBoard(ctx, mv, PlyLegality(ctx));
     ASSERT_EQ(ctx->uPly, uPly) << sWhat;
     if (mv.IsSpecial() && mv.IsCaptureOrPromotion()) {
       // Made and taken back in full: the list order changes as unmake's.
