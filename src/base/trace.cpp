@@ -192,17 +192,10 @@ FLAG IsLogStreamOpen() {
   return g_pLogStream != nullptr;
 }
 
-// Defined only in a build that counts its branches for a profile-guided
-// build (g++'s -fprofile-generate); null otherwise.
-extern "C" void __gcov_dump() __attribute__((weak));
-
 void ExitWithoutCleanup(int iStatus) {
   fflush(stdout);
   fflush(stderr);
   FlushLogStream();
-  // A training run of the profile-guided build writes its counts here,
-  // since _exit skips the handlers that would.
-  if (__gcov_dump) __gcov_dump();
   _exit(iStatus & 0xFF);
 }
 
