@@ -48,6 +48,39 @@ void ScoreImbalance(POSITION* pos) {
   if (pos->uPawnCount[a] >= 1) pos->iScore[a] += g_iTradeDownBonus[t][pos->uNonPawnCount[b][0]];
 }
 
+// The material mix: each side's men scored by pairs of kinds, its own and
+// the other side's (a knight gains with pawns on, a rook loses, two rooks
+// are worth less than twice one...).
+void ScoreMaterialMix(POSITION* pos) {
+  ULONG n[2][MATERIAL_MIX_KINDS];
+  for (ULONG c = BLACK; c <= WHITE; c++) {
+    const ULONG uBishops = pos->uNonPawnCount[c][BISHOP];
+    const ULONG uLight = pos->uWhiteSqBishopCount[c];
+    n[c][0] = uLight != 0 && uBishops > 1 && uBishops != uLight;
+    n[c][1] = pos->uPawnCount[c];
+    n[c][2] = pos->uNonPawnCount[c][KNIGHT];
+    n[c][3] = uBishops;
+    n[c][4] = pos->uNonPawnCount[c][ROOK];
+    n[c][5] = pos->uNonPawnCount[c][QUEEN];
+  }
+  for (ULONG c = BLACK; c <= WHITE; c++) {
+    const ULONG* own = n[c];
+    const ULONG* their = n[c ^ 1];
+    INT iSum = 0;
+    for (ULONG i = 0; i < MATERIAL_MIX_KINDS; i++) {
+      if (own[i] == 0) continue;
+      const INT* pOwn = &g_iMaterialMixOwn[i * (i + 1) / 2];
+      const INT* pTheirs = &g_iMaterialMixTheirs[i * (i - 1) / 2];
+      INT iKind = pOwn[i] * static_cast<INT>(own[i]);
+      for (ULONG j = 0; j < i; j++) {
+        iKind += pOwn[j] * static_cast<INT>(own[j]) + pTheirs[j] * static_cast<INT>(their[j]);
+      }
+      iSum += iKind * static_cast<INT>(own[i]);
+    }
+    pos->iScore[c] += iSum / 4;
+  }
+}
+
 // Step 8.
 void ScoreBishopPair(POSITION* pos) {
   const ULONG uPawns = pos->uPawnCount[BLACK] + pos->uPawnCount[WHITE];
@@ -252,6 +285,7 @@ SCORE Eval(SEARCHER_THREAD_CONTEXT* ctx, SCORE iAlpha, SCORE iBeta) {
   // 7, 8.
   ScoreImbalance(pos);
   ScoreBishopPair(pos);
+  ScoreMaterialMix(pos);
 
   // 9, 10. The lazy return.
   const INT s = pos->iScore[uStm] - pos->iScore[uOpp];

@@ -270,4 +270,28 @@ INT g_iSideToMove[1] = {12};
 INT g_iMobilityWeight[4] = {12, 12, 12, 12};
 
 INT g_iKingDangerBeyondTable[1] = {-30};
+
+INT g_iMaterialMixOwn[21] = {
+    0,                 // pair
+    0, 0,              // pawns
+    0, 0, 0,           // knights
+    0, 0, 0, 0,        // bishops
+    0, 0, 0, 0, 0,     // rooks
+    0, 0, 0, 0, 0, 0,  // queens
+};
+
+INT g_iPasserStop[PASSER_STOP_KINDS][8] = {
+    {0, 0, 0, 0, 0, 0, 0, 0},  // free
+    {0, 0, 0, 0, 0, 0, 0, 0},  // own man in front
+    {0, 0, 0, 0, 0, 0, 0, 0},  // enemy man in front
+    {0, 0, 0, 0, 0, 0, 0, 0},  // the enemy wins the stop square
+};
+
+INT g_iMaterialMixTheirs[15] = {
+    0,              // pawns
+    0, 0,           // knights
+    0, 0, 0,        // bishops
+    0, 0, 0, 0,     // rooks
+    0, 0, 0, 0, 0,  // queens
+};
 // clang-format on

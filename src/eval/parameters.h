@@ -141,3 +141,17 @@ extern INT g_iSideToMove[1];
 extern INT g_iMobilityWeight[4];
 // 58: king danger for each count beyond the danger table's last entry.
 extern INT g_iKingDangerBeyondTable[1];
+// 59, 60: the material mix, in quarters of a centipawn for each pair of
+// counts of one side's men: the bishop pair (0 or 1), pawns, knights,
+// bishops, rooks, queens, numbered 0 to 5.  59: a kind i with a kind j <= i
+// of its own side, at i * (i + 1) / 2 + j; 60: a kind i against a kind
+// j < i of the other side, at i * (i - 1) / 2 + j.
+constexpr ULONG MATERIAL_MIX_KINDS = 6;
+extern INT g_iMaterialMixOwn[21];
+extern INT g_iMaterialMixTheirs[15];
+// 61: a passed pawn by what stands in its way, on top of its other terms:
+// its stop square [0] empty, [1] holding an own man, [2] holding an enemy
+// man, [3] won by the enemy's exchange there (whatever stands on it);
+// by the pawn's rank from its own side, 1 to 8 at 0 to 7.
+constexpr ULONG PASSER_STOP_KINDS = 4;
+extern INT g_iPasserStop[PASSER_STOP_KINDS][8];

@@ -40,8 +40,8 @@ TEST(Dna, DumpPrintsTheDefaultsOneLinePerTable) {
   EXPECT_EQ(sOut.substr(uSecond + 1), sFirst) << "dump evaldna prints the same";
   size_t uLines = 0;
   for (char c : sFirst) uLines += (c == '\n');
-  EXPECT_EQ(uLines, 60u) << "59 tables and the empty line after the text";
-  EXPECT_EQ(sFirst.size(), 9 + 4601 + 1u);
+  EXPECT_EQ(uLines, 63u) << "62 tables and the empty line after the text";
+  EXPECT_EQ(sFirst.size(), 9 + 4737 + 1u);
 }
 
 TEST(Dna, TheDnafileOptionLoadsTheValues) {
@@ -58,11 +58,17 @@ TEST(Dna, TheDnafileOptionLoadsTheValues) {
   const ENGINE_RUN run = RunEngine(options);
   ASSERT_TRUE(EndedWith(run, 0));
   const std::string sOut = CommandOutput(run);
-  EXPECT_NE(sOut.find(",-680,-710\n-5\n12\n12,12,12,12\n-30\n\n"), std::string::npos) << sOut;
+  // The last tables: the king danger, the lost castling right (changed),
+  // the tempo, the mobility weights, the danger beyond the table and the
+  // two material-mix tables, the passers' stop squares.
+  const std::string sTail = ",-680,-710\n-5\n12\n12,12,12,12\n-30\n"
+                            "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n" +
+                            std::string("0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n");
+  EXPECT_NE(sOut.find(sTail + "\n"), std::string::npos) << sOut;
   // The banner logs the values in use.
   const std::string sLog = ReadFile(dir.path() + "/run.log");
   EXPECT_NE(sLog.find("    Logging Eval DNA.\n-1,90,81,"), std::string::npos) << sLog;
-  EXPECT_NE(sLog.find(",-680,-710\n-5\n12\n12,12,12,12\n-30\n    IID R-factor: 2 ply\n"), std::string::npos) << sLog;
+  EXPECT_NE(sLog.find(sTail + "    IID R-factor: 2 ply\n"), std::string::npos) << sLog;
 }
 
 // A file that cannot be read, or holds a bad text, ends start-up with the
@@ -75,7 +81,7 @@ TEST(Dna, ABadDnafileIsAPanic) {
     const char* szReason;
   } cases[] = {
       {"missing.dna", "Failed to open file \"missing.dna\"\n"},
-      {"short.dna", "Bad dna file \"short.dna\": the text ends after 3 of 1876 values"},
+      {"short.dna", "Bad dna file \"short.dna\": the text ends after 3 of 1944 values"},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.szFile);

@@ -103,6 +103,48 @@ TEST_F(EvalFrame, MaterialImbalanceAndBishopPair) {
   }
 }
 
+// The material mix scores each side's men by pairs of kinds, in quarters of
+// a centipawn: its own kinds with each other (the square of a count for a
+// kind with itself) and against the other side's lower kinds.  The tables
+// are 0 by default; here single entries are set, and the difference they
+// make is checked for the side to move and in the colour-swapped mirror.
+TEST_F(EvalFrame, TheMaterialMixScoresPairsOfKinds) {
+  PARAMETERS_OFF mixOff{{Table(g_iMaterialMixOwn), Table(g_iMaterialMixTheirs)}};
+  struct CASE {
+    const char* szWhat;
+    const char* szFen;
+    INT* piEntry;
+    INT iValue;
+    SCORE iDifference;  // for the side to move
+  } cases[] = {
+      // 1 knight x 4 own pawns x 8 = 32 quarters; black has no knight.
+      {"a knight with its pawns", "2b1k3/pppp4/8/8/8/8/PPPP4/1N2K3 w - - 0 1", &g_iMaterialMixOwn[2 * 3 / 2 + 1], 8, 8},
+      // White's rook against 6 black pawns: -24 quarters; black's against 3: -12.
+      {"a rook against the enemy's pawns", "r3k3/pppppp2/8/8/8/8/PPP5/R3K3 w - - 0 1",
+       &g_iMaterialMixTheirs[4 * 3 / 2 + 1], -4, -3},
+      // Two rooks: 2 x 2 x -20 = -80 quarters, one rook: -20.
+      {"two rooks together", "r3k3/pppp4/8/8/8/8/PPPP4/R3K2R w - - 0 1", &g_iMaterialMixOwn[4 * 5 / 2 + 4], -20, -15},
+      // White's bishops are on both colours, black's on one: the pair is white's alone.
+      {"the bishop pair", "1b2kb2/pppp4/8/8/8/8/PPPP4/2B1KB2 w - - 0 1", &g_iMaterialMixOwn[0], 12, 3},
+      // A queen against a black queen and two knights: 1 x (2 x 6) quarters for white.
+      {"a queen against knights", "1n1qk1n1/pppp4/8/8/8/8/PPPP4/3QK3 w - - 0 1", &g_iMaterialMixTheirs[5 * 4 / 2 + 2], 6,
+       3},
+  };
+  for (const CASE& c : cases) {
+    SEARCHER_THREAD_CONTEXT* ctx = Load(c.szFen);
+    const SCORE iWithout = FullEval(ctx, c.szFen);
+    const std::string sMirror = MirroredFen(c.szFen);
+    ctx = Load(sMirror);
+    const SCORE iMirrorWithout = FullEval(ctx, sMirror);
+    *c.piEntry = c.iValue;
+    ctx = Load(c.szFen);
+    EXPECT_EQ(FullEval(ctx, c.szFen) - iWithout, c.iDifference) << c.szWhat;
+    ctx = Load(sMirror);
+    EXPECT_EQ(FullEval(ctx, sMirror) - iMirrorWithout, c.iDifference) << c.szWhat << ", mirrored";
+    *c.piEntry = 0;
+  }
+}
+
 // With at most one piece a side: opposite-coloured bishops halve both
 // scores (each truncated), a lone bishop against a knight gains with pawns
 // on both wings.  Each bishop adds a fixed 16 of its own terms.
