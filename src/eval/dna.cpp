@@ -54,10 +54,11 @@ const std::array<DNA_DESCRIPTOR, DNA_TABLE_COUNT> g_DnaDescriptors = {
     DNA_TABLE(g_iKingExposure),          DNA_TABLE(g_iKingEndgamePsq),
     DNA_TABLE(g_iKingDanger),            DNA_TABLE(g_iLostCastlingRight),
     // Beyond the original 56: the tempo, the mobility weights, the king
-    // danger past the table's last entry and the material mix.
+    // danger past the table's last entry, the material mix and the passers'
+    // stop squares.
     DNA_TABLE(g_iSideToMove),            DNA_TABLE(g_iMobilityWeight),
     DNA_TABLE(g_iKingDangerBeyondTable), DNA_TABLE(g_iMaterialMixOwn),
-    DNA_TABLE(g_iMaterialMixTheirs),
+    DNA_TABLE(g_iMaterialMixTheirs),     DNA_TABLE(g_iPasserStop),
 };
 
 #undef DNA_TABLE

@@ -280,6 +280,13 @@ INT g_iMaterialMixOwn[21] = {
     0, 0, 0, 0, 0, 0,  // queens
 };
 
+INT g_iPasserStop[PASSER_STOP_KINDS][8] = {
+    {0, 0, 0, 0, 0, 0, 0, 0},  // free
+    {0, 0, 0, 0, 0, 0, 0, 0},  // own man in front
+    {0, 0, 0, 0, 0, 0, 0, 0},  // enemy man in front
+    {0, 0, 0, 0, 0, 0, 0, 0},  // the enemy wins the stop square
+};
+
 INT g_iMaterialMixTheirs[15] = {
     0,              // pawns
     0, 0,           // knights

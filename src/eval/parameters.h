@@ -149,3 +149,9 @@ extern INT g_iKingDangerBeyondTable[1];
 constexpr ULONG MATERIAL_MIX_KINDS = 6;
 extern INT g_iMaterialMixOwn[21];
 extern INT g_iMaterialMixTheirs[15];
+// 61: a passed pawn by what stands in its way, on top of its other terms:
+// its stop square [0] empty, [1] holding an own man, [2] holding an enemy
+// man, [3] won by the enemy's exchange there (whatever stands on it);
+// by the pawn's rank from its own side, 1 to 8 at 0 to 7.
+constexpr ULONG PASSER_STOP_KINDS = 4;
+extern INT g_iPasserStop[PASSER_STOP_KINDS][8];

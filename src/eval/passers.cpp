@@ -97,12 +97,16 @@ void EvalPassers(POSITION* pos, const PAWN_HASH_ENTRY* pPawns) {
       // Who controls the square in front of it.
       const COOR cStop = p + PawnForward(c);
       const INT t = ExchangeOutcome(pos, cStop);
+      const PIECE pOn = pos->rgSquare[cStop].pPiece;
+      ULONG uStop = pOn == EMPTY ? 0 : PieceColor(pOn) == c ? 1 : 2;
       if (t == 0) {
-        const PIECE pOn = pos->rgSquare[cStop].pPiece;
-        if (pOn != EMPTY && PieceColor(pOn) == e) pos->iScore[c] -= b / 4;
+        if (uStop == 2) pos->iScore[c] -= b / 4;
       } else if (c == BLACK ? t > 0 : t < 0) {
         pos->iScore[c] -= b / 4 + b / 16;
+        uStop = 3;
       }
+      const ULONG uRank = c == WHITE ? RankOf(p) : 9 - RankOf(p);
+      pos->iScore[c] += g_iPasserStop[uStop][uRank - 1];
 
       // Its own king near it, the enemy king behind it or off to the side.
       INT iTerm = 8 - static_cast<INT>(Distance(p, cOwnKing));

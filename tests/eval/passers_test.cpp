@@ -5,6 +5,7 @@
 #include <string>
 
 #include "eval/attacks.h"
+#include "eval/parameters.h"
 #include "eval/terms.h"
 #include "support/eval_checks.h"
 #include "support/positions.h"
@@ -69,6 +70,44 @@ TEST(Passers, PieceTerms) {
       EvalPassers(&p.pos, &p.entry);
       EXPECT_EQ(p.pos.iScore[uSide], c.iWhite) << (fMirror ? "mirrored: " : "") << c.szWhat;
       EXPECT_EQ(p.pos.iScore[uSide ^ 1], 0) << (fMirror ? "mirrored: " : "") << c.szWhat;
+    }
+  }
+}
+
+// What stands on a passer's stop square, or wins it, picks the entry of the
+// stop table for the pawn's rank from its own side (entries set apart
+// here: 10 * kind + rank; the table is 0 by default).
+TEST(Passers, TheStopSquareTablesEntry) {
+  PARAMETERS_OFF stopOff{{Table(g_iPasserStop)}};
+  struct CASE {
+    const char* szWhat;
+    const char* szFen;
+    COOR cMarked;  // a square that a black rook attacks, or ILLEGAL_COORD
+    ULONG uKind;
+    ULONG uRank;
+  } cases[] = {
+      {"e6, e7 empty", "k7/7r/4P3/8/8/8/8/4K3 w - -", ILLEGAL_COORD, 0, 6},
+      {"e2, an own knight on e3", "k7/8/8/8/8/4N3/4P3/4K3 w - -", ILLEGAL_COORD, 1, 2},
+      {"e6, a black knight on e7", "k7/4n3/4P3/8/8/8/8/4K3 w - -", ILLEGAL_COORD, 2, 6},
+      {"e6, e7 won by black's rook", "k7/7r/4P3/8/8/8/8/4K3 w - -", E7, 3, 6},
+  };
+  for (const CASE& c : cases) {
+    for (bool fMirror : {false, true}) {
+      const ULONG uSide = fMirror ? BLACK : WHITE;
+      INT rgScore[2];
+      for (bool fSet : {false, true}) {
+        for (ULONG k = 0; k < PASSER_STOP_KINDS; k++) {
+          for (ULONG r = 0; r < 8; r++) g_iPasserStop[k][r] = fSet ? static_cast<INT>(10 * k + r + 1) : 0;
+        }
+        PREPARED p = Prepare(fMirror ? MirroredFen(c.szFen) : c.szFen);
+        if (c.cMarked != ILLEGAL_COORD) {
+          AttackWord(&p.pos, fMirror ? WHITE : BLACK, fMirror ? MirroredSquare(c.cMarked) : c.cMarked) |= ATTACK_ROOK;
+        }
+        EvalPassers(&p.pos, &p.entry);
+        rgScore[fSet] = p.pos.iScore[uSide];
+      }
+      EXPECT_EQ(rgScore[1] - rgScore[0], static_cast<INT>(10 * c.uKind + c.uRank))
+          << (fMirror ? "mirrored: " : "") << c.szWhat;
     }
   }
 }
