@@ -54,7 +54,7 @@ ULONG HelperThreadLoop(ULONG uIndex) {
       const UINT64 u64Start = ClockNanoseconds();
       SPLIT_POINT* s = &g_SplitPoints[iSplit];
       JoinSplitPoint(ctx, s);
-      SplitWorker(ctx, s);
+      SplitWorker(ctx, s, ALL_MOVES);
       ctx->pSplitStack[0] = nullptr;
       ctx->uSplitStackDepth = 0;
       const UINT64 u64End = ClockNanoseconds();

@@ -28,6 +28,11 @@ constexpr ULONG OWNER_CHECK_PASSES = 512;
 // point.
 constexpr ULONG OWNER_HELP_PASSES = 4;
 
+// The main thread helps below its split points only at split points of at
+// most this depth, one move at a time: it reads no input meanwhile, and a
+// move's search there takes some milliseconds.
+constexpr ULONG MAIN_HELP_MAX_DEPTH = 6 * ONE_PLY;
+
 // The split points the pool offers (LimitSplitPoints).
 ULONG g_uSplitPointLimit = NUM_SPLIT_POINTS;
 
@@ -166,15 +171,17 @@ bool AnyOtherSplitPointBusy(const SPLIT_POINT* s) {
 
 }  // namespace
 
-SPLIT_POINT* ClaimSplitPointBelow(const SPLIT_POINT* s) {
+SPLIT_POINT* ClaimSplitPointBelow(const SPLIT_POINT* s, ULONG uMaxDepth) {
   SPLIT_POINT* pFound = nullptr;
   AcquireSpinLock(&g_SplitPoolLock);
   for (ULONG i = 0; i < g_uSplitPointLimit && pFound == nullptr; i++) {
     SPLIT_POINT* t = &g_SplitPoints[i];
     // In use, with its workers still at it (a count of 1 means its owner
     // is about to free it).  The set-up of a split point in use, its
-    // parent and its ply among it, is written under the pool lock.
-    if (t == s || t->uWorking.load(std::memory_order_relaxed) < 2 || t->uPly <= s->uPly) continue;
+    // parent, ply and depth among it, is written under the pool lock.
+    if (t == s || t->uWorking.load(std::memory_order_relaxed) < 2 || t->uPly <= s->uPly || t->uDepth > uMaxDepth) {
+      continue;
+    }
     // Below s, and not in a subtree being abandoned.
     const SPLIT_POINT* a = t->pParent;
     bool fAbandoned = t->fTerminate.load(std::memory_order_relaxed);
@@ -192,7 +199,7 @@ SPLIT_POINT* ClaimSplitPointBelow(const SPLIT_POINT* s) {
   return pFound;
 }
 
-void HelpBelowSplitPoint(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* t) {
+void HelpBelowSplitPoint(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* t, ULONG uMaxMoves) {
   const ULONG uPly = ctx->uPly;
   const ULONG uTargetPly = t->uPly;
   // The path to t runs through this node: the same moves up to it.
@@ -225,7 +232,7 @@ void HelpBelowSplitPoint(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* t) {
     ms->uBegin[uTargetPly] = uBase;
     ms->uEnd[uTargetPly] = ms->uBegin[uTargetPly + 1] = uBase + t->uTotal;
     ctx->pSplitStack[ctx->uSplitStackDepth++] = t;
-    SplitWorker(ctx, t);  // counts this thread out of t
+    SplitWorker(ctx, t, uMaxMoves);  // counts this thread out of t
     ctx->pSplitStack[--ctx->uSplitStackDepth] = nullptr;
   } else {
     t->uWorking.fetch_sub(1, std::memory_order_acq_rel);
@@ -290,6 +297,7 @@ FLAG Split(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piAlpha, SCORE iBeta, SCORE* piB
   CopyPlyMemory(s, ctx, uPly);
   s->sRootPosition = ctx->sRootPosition;
   s->pParent = ctx->uSplitStackDepth != 0 ? ctx->pSplitStack[ctx->uSplitStackDepth - 1] : nullptr;
+  s->uOwnerThread = ctx->uThreadNumber;
   s->fTerminate.store(FALSE, std::memory_order_relaxed);
   s->uLock.store(0, std::memory_order_relaxed);
   s->uPly = uPly;
@@ -337,21 +345,26 @@ FLAG Split(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piAlpha, SCORE iBeta, SCORE* piB
   // thread goes on serving input and watching the clock meanwhile, as at
   // its nodes, so that "?", a move while pondering or the time limit ends
   // it.
-  SplitWorker(ctx, s);
+  SplitWorker(ctx, s, ALL_MOVES);
   if (s->uWorking.load(std::memory_order_acquire) != 1) ReclaimUnjoinedHelpers(s, static_cast<ULONG>(s - g_SplitPoints));
-  // Meanwhile a helper thread that owns s helps where s's work is: at the
-  // split points the workers opened below it.  The main thread does not:
-  // it serves input from inside its search and may wait there for every
-  // helper to go idle (a move played while pondering), so no helper may
-  // ever wait for it.
+  // Meanwhile the owner helps where s's work is: at the split points the
+  // workers opened below it.  The main thread serves input from inside its
+  // search and may wait there for every helper to go idle (a move played
+  // while pondering), so it reads no input while it works at another
+  // thread's split point, which waits for it (CheckSearchLimits); it helps
+  // one move at a time at split points of little depth, and serves input
+  // between them.
   SPIN_WAIT wait;
-  const bool fMayHelp = ctx->uThreadNumber != 0;
+  const bool fMain = ctx->uThreadNumber == 0;
+  const ULONG uHelpDepth = fMain ? MAIN_HELP_MAX_DEPTH : ANY_DEPTH;
+  const ULONG uHelpMoves = fMain ? 1 : ALL_MOVES;
   for (;;) {
     for (ULONG uPasses = 1; s->uWorking.load(std::memory_order_acquire) != 1; uPasses++) {
-      if (ctx->uThreadNumber == 0 && uPasses % OWNER_CHECK_PASSES == 0) CheckSearchLimits(ctx);
-      if (fMayHelp && uPasses % OWNER_HELP_PASSES == 0 && !IsSearchStopping(ctx) && AnyOtherSplitPointBusy(s)) {
-        if (SPLIT_POINT* t = ClaimSplitPointBelow(s)) {
-          HelpBelowSplitPoint(ctx, t);
+      if (fMain && uPasses % OWNER_CHECK_PASSES == 0) CheckSearchLimits(ctx);
+      if (uPasses % OWNER_HELP_PASSES == 0 && !IsSearchStopping(ctx) && AnyOtherSplitPointBusy(s)) {
+        if (SPLIT_POINT* t = ClaimSplitPointBelow(s, uHelpDepth)) {
+          HelpBelowSplitPoint(ctx, t, uHelpMoves);
+          if (fMain) CheckSearchLimits(ctx);
           continue;
         }
       }
@@ -389,7 +402,7 @@ FLAG Split(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piAlpha, SCORE iBeta, SCORE* piB
   return TRUE;
 }
 
-void SplitWorker(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* s) {
+void SplitWorker(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* s, ULONG uMaxMoves) {
   // 1.
   const INT iNodeExtension = s->iNodeExtension;
   const SCORE iBeta = s->iBeta;
@@ -406,7 +419,7 @@ void SplitWorker(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* s) {
 
   // 2.  Every test of the stop also sees s's termination (s is on ctx's
   // split stack) and that of the split points s was opened under.
-  while (!IsSearchStopping(ctx)) {
+  for (ULONG uTaken = 0; uTaken < uMaxMoves && !IsSearchStopping(ctx); uTaken++) {
     // 2.1, 2.2.
     AcquireSpinLock(&s->uLock);
     if (s->fTerminate.load(std::memory_order_relaxed) || s->uRemaining == 0) {

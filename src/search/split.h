@@ -70,6 +70,7 @@ struct alignas(64) SPLIT_POINT {
   MOVE PV[MAX_PLY_PER_SEARCH];  // the line from the node's move on, ended by 0
 
   // --- set up by the owner, read-only while in use ---
+  ULONG uOwnerThread;  // the owner's uThreadNumber
   ULONG uTotal;        // moves in mvf
   ULONG uMovesBefore;  // (list position of the first move handed out - the list's start) + 1
   ULONG uPly;          // ply of the node
@@ -115,6 +116,15 @@ inline bool IsSplitAbandoned(const SEARCHER_THREAD_CONTEXT* ctx) {
   return false;
 }
 
+// Whether ctx works at a split point another thread owns: a helper
+// always; the main thread while it helps below one of its own.
+inline bool WorksForAnotherThread(const SEARCHER_THREAD_CONTEXT* ctx) {
+  for (ULONG k = 0; k < ctx->uSplitStackDepth; k++) {
+    if (ctx->pSplitStack[k]->uOwnerThread != ctx->uThreadNumber) return true;
+  }
+  return false;
+}
+
 // Empties the pool (start-up, before any helper runs).
 void InitializeSplitPoints();
 
@@ -138,26 +148,28 @@ void LimitSplitPoints(ULONG uCount);
 FLAG Split(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piAlpha, SCORE iBeta, SCORE* piBest, MOVE* pmvBest, ULONG uListIndex,
            INT iNodeExtension, ULONG uDepth, SCORE* piResult);
 
-// A helper thread that owns split point s, waiting for its workers, helps
-// at a split point they opened below s rather than spin: its work is s's
-// work.  (The main thread waits: it may wait for every helper to go idle
-// from inside its search, so no helper may wait for it.)
-// ClaimSplitPointBelow finds one (any depth below s) that still has moves
-// to hand out and counts the caller in as a worker, or returns nullptr.
-// HelpBelowSplitPoint then works there from the caller's context, which
-// stands at s's node: it makes the moves from s's node down to t's, works
-// like a helper until t has no move left to hand out (counting itself out
-// of t, its last touch of t), goes back up by the moves its own ply
-// records hold and gives the context back as it was for s's node (its ply
-// records, killers, search state and the counts s merges; the nodes
-// searched at t are counted at t).
-SPLIT_POINT* ClaimSplitPointBelow(const SPLIT_POINT* s);
-void HelpBelowSplitPoint(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* t);
+// The owner of split point s, waiting for its workers, helps at a split
+// point they opened below s rather than spin: its work is s's work.
+// ClaimSplitPointBelow finds one (any ply below s, at most uMaxDepth deep)
+// that still has moves to hand out and counts the caller in as a worker,
+// or returns nullptr.  HelpBelowSplitPoint then works there from the
+// caller's context, which stands at s's node: it makes the moves from s's
+// node down to t's, works like a helper until t has no move left to hand
+// out or it has searched uMaxMoves there (counting itself out of t, its
+// last touch of t), goes back up by the moves its own ply records hold
+// and gives the context back as it was for s's node (its ply records,
+// killers, search state and the counts s merges; the nodes searched at t
+// are counted at t).
+constexpr ULONG ANY_DEPTH = ~0u;
+SPLIT_POINT* ClaimSplitPointBelow(const SPLIT_POINT* s, ULONG uMaxDepth);
+void HelpBelowSplitPoint(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* t, ULONG uMaxMoves);
 
 // Searches moves of s in ctx, which stands at s's node, until none is left,
-// s is terminated or the search is stopping; then adds ctx's counters to
-// s's and leaves it (its last touch of s).
-void SplitWorker(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* s);
+// s is terminated, the search is stopping or it has searched uMaxMoves of
+// them; then adds ctx's counters to s's and leaves it (its last touch of
+// s).
+constexpr ULONG ALL_MOVES = ~0u;
+void SplitWorker(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* s, ULONG uMaxMoves);
 
 // Sets ctx up at s's node: ctx's position becomes s's root position, the
 // path is replayed (a move that cannot be made is a panic) and the node's

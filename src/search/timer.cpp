@@ -155,7 +155,7 @@ FLAG CheckSearchLimits(SEARCHER_THREAD_CONTEXT* ctx) {
   // A stopping search reads no more input: the next line (a "ping" after
   // "?", a move) must wait until the move has been played.
   if (IsTimerFlagSet(TIMER_STOP) || IsSplitAbandoned(ctx)) return TRUE;
-  if (ctx->uThreadNumber == 0 && g_pInputPoll) {
+  if (ctx->uThreadNumber == 0 && g_pInputPoll && !WorksForAnotherThread(ctx)) {
     g_pInputPoll();
     if (IsTimerFlagSet(TIMER_STOP) || IsSplitAbandoned(ctx)) return TRUE;
   }

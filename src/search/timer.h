@@ -121,7 +121,9 @@ void SetPonderTimer();
 // Whether the search on ctx must stop: TIMER_STOP is set, or this check set
 // it, or ctx works for a split point that is being abandoned.  On the main
 // thread (uThreadNumber 0) it first serves waiting input through the
-// installed poll, unless the search is already stopping.  Then
+// installed poll, unless the search is already stopping or the thread
+// works at a split point of another thread (serving a command may wait
+// for every helper to go idle, and that thread waits for this one).  Then
 // the soft limit (only while TIMER_FIRST_ROOT_MOVE is set and no root fail
 // low or fail high is being resolved), the hard limit and the node limit
 // (compared with this thread's own count) each stop the search with their

@@ -496,7 +496,7 @@ SPLIT_POINT* OpenSplitPointForTest(ULONG uIndex, SPLIT_POINT* pParent, const std
 SEARCHER_CONTEXT_PTR WaitingOwnerAt(SPLIT_POINT* s) {
   SEARCHER_CONTEXT_PTR owner = NewSearcherContext();
   InitializeSearcherContext(&s->sRootPosition, owner.get());
-  owner->uThreadNumber = 2;  // a helper thread: the main thread never helps
+  owner->uThreadNumber = 2;
   for (ULONG k = 0; k < s->uPly; k++) EXPECT_TRUE(MakeMove(owner.get(), s->mvPath[k]));
   owner->pSplitStack[0] = s;
   owner->uSplitStackDepth = 1;
@@ -510,8 +510,9 @@ SEARCHER_CONTEXT_PTR WaitingOwnerAt(SPLIT_POINT* s) {
 
 }  // namespace
 
-// A helper that owns a split point and waits there works at a split point
-// opened below it (at any depth) that still has moves to hand out, and only there; then
+// An owner that waits at its split point works at a split point opened
+// below it (at any ply) that still has moves to hand out and is not deeper
+// than it asks for, and only there, for as many moves as it asks for; then
 // its context is as it was at its own node, and the nodes it searched are
 // counted at the split point it helped.
 TEST(SplitPoints, AWaitingOwnerHelpsOnlyBelowItsOwnSplitPoint) {
@@ -536,20 +537,26 @@ TEST(SplitPoints, AWaitingOwnerHelpsOnlyBelowItsOwnSplitPoint) {
   // abandoned (its workers leave with moves left), nor one that is done,
   // and nothing below the stranger.
   grandchild->fTerminate = TRUE;
-  EXPECT_EQ(ClaimSplitPointBelow(s), nullptr);
+  EXPECT_EQ(ClaimSplitPointBelow(s, ANY_DEPTH), nullptr);
   grandchild->fTerminate = FALSE;
   child->fTerminate = TRUE;
-  EXPECT_EQ(ClaimSplitPointBelow(s), nullptr);
+  EXPECT_EQ(ClaimSplitPointBelow(s, ANY_DEPTH), nullptr);
   child->fTerminate = FALSE;
   grandchild->uWorking = 1;
-  EXPECT_EQ(ClaimSplitPointBelow(s), nullptr);
+  EXPECT_EQ(ClaimSplitPointBelow(s, ANY_DEPTH), nullptr);
   grandchild->uWorking = 2;
-  EXPECT_EQ(ClaimSplitPointBelow(stranger), nullptr);
+  EXPECT_EQ(ClaimSplitPointBelow(stranger, ANY_DEPTH), nullptr);
 
-  SPLIT_POINT* t = ClaimSplitPointBelow(s);
+  SPLIT_POINT* t = ClaimSplitPointBelow(s, ANY_DEPTH);
   ASSERT_EQ(t, grandchild);
   EXPECT_EQ(t->uWorking.load(), 3u) << "the owner is counted in";
-  HelpBelowSplitPoint(owner.get(), t);
+  HelpBelowSplitPoint(owner.get(), t, 1);
+  EXPECT_EQ(t->uRemaining, 1u) << "one move searched";
+  EXPECT_EQ(t->uWorking.load(), 2u) << "and out again";
+  EXPECT_EQ(PositionToFenString(&owner->sPosition), PositionToFenString(&before));
+  EXPECT_EQ(ClaimSplitPointBelow(s, ONE_PLY), nullptr) << "deeper than asked for";
+  ASSERT_EQ(ClaimSplitPointBelow(s, 2 * ONE_PLY), t);
+  HelpBelowSplitPoint(owner.get(), t, ALL_MOVES);
 
   EXPECT_EQ(t->uRemaining, 0u);
   EXPECT_EQ(t->uWorking.load(), 2u) << "and out again";
@@ -571,7 +578,7 @@ TEST(SplitPoints, AWaitingOwnerHelpsOnlyBelowItsOwnSplitPoint) {
   EXPECT_EQ(owner->pSplitStack[0], s);
   EXPECT_EQ(owner->sMoveStack.uEnd[1], 2u);
   EXPECT_EQ(owner->sMoveStack.uBegin[2], 2u);
-  EXPECT_EQ(ClaimSplitPointBelow(s), nullptr) << "nothing left to help with";
+  EXPECT_EQ(ClaimSplitPointBelow(s, ANY_DEPTH), nullptr) << "nothing left to help with";
 
   for (SPLIT_POINT* p : {s, child, grandchild, stranger}) {
     p->uWorking = 0;
@@ -606,7 +613,7 @@ TEST(SplitPoints, AHelperGoesBackUpByItsOwnMovesNotTheSplitPointItLeft) {
     SPLIT_POINT* t = OpenSplitPointForTest(1, s, path, {"b5a4", "b5c6"}, root);
     SEARCHER_CONTEXT_PTR owner = WaitingOwnerAt(s);
     const std::string sBefore = PositionToFenString(&owner->sPosition);
-    ASSERT_EQ(ClaimSplitPointBelow(s), t);
+    ASSERT_EQ(ClaimSplitPointBelow(s, ANY_DEPTH), t);
     // t's owner, waiting for its workers: frees t as soon as the helper has
     // left, and t is claimed again at once for the next node.
     std::thread tOwner([t, &next] {
@@ -619,7 +626,7 @@ TEST(SplitPoints, AHelperGoesBackUpByItsOwnMovesNotTheSplitPointItLeft) {
       t->mvPath[next.size()] = SPLIT_PATH_END;
       ReleaseSpinLock(&g_SplitPoolLock);
     });
-    HelpBelowSplitPoint(owner.get(), t);
+    HelpBelowSplitPoint(owner.get(), t, ALL_MOVES);
     tOwner.join();
     ASSERT_EQ(owner->uPly, 1u) << "round " << uRound;
     ASSERT_EQ(PositionToFenString(&owner->sPosition), sBefore) << "round " << uRound;
@@ -628,4 +635,45 @@ TEST(SplitPoints, AHelperGoesBackUpByItsOwnMovesNotTheSplitPointItLeft) {
       p->pParent = nullptr;
     }
   }
+}
+
+// The main thread reads no input while it works at a split point another
+// thread owns: a command may wait for every helper to go idle, and that
+// thread waits for the main thread to leave.  At its own split points it
+// reads input as at any node.
+std::atomic<ULONG> g_uPolls{0};
+void CountingPoll() { g_uPolls++; }
+
+TEST(SplitPoints, TheMainThreadReadsNoInputAtAnotherThreadsSplitPoint) {
+  SPLIT_POINT* pMine = &g_SplitPoints[0];
+  SPLIT_POINT* pHelpers = &g_SplitPoints[1];
+  pMine->uOwnerThread = 0;
+  pHelpers->uOwnerThread = 3;
+  pMine->pParent = pHelpers->pParent = nullptr;
+  pMine->fTerminate = pHelpers->fTerminate = FALSE;
+  SEARCHER_CONTEXT_PTR ctx = NewSearcherContext();
+  InitializeSearcherContext(nullptr, ctx.get());
+  SetUntimedSearchTimer(0);
+  SetSearchInputPoll(CountingPoll);
+  struct CASE {
+    const char* szWhat;
+    std::vector<SPLIT_POINT*> stack;
+    bool fPolls;
+  } cases[] = {
+      {"at no split point", {}, true},
+      {"at its own split point", {pMine}, true},
+      {"helping below its own", {pMine, pHelpers}, false},
+      {"at its own, opened while helping", {pMine, pHelpers, pMine}, false},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.szWhat);
+    ctx->uSplitStackDepth = static_cast<ULONG>(c.stack.size());
+    for (ULONG k = 0; k < ctx->uSplitStackDepth; k++) ctx->pSplitStack[k] = c.stack[k];
+    EXPECT_EQ(WorksForAnotherThread(ctx.get()), !c.fPolls);
+    g_uPolls = 0;
+    EXPECT_EQ(CheckSearchLimits(ctx.get()), FALSE);
+    EXPECT_EQ(g_uPolls.load(), c.fPolls ? 1u : 0u);
+  }
+  SetSearchInputPoll(nullptr);
+  ctx->uSplitStackDepth = 0;
 }
