@@ -83,17 +83,19 @@ inline bool UncoversAttack(const POSITION* pos, COOR cKing, COOR cFrom, ULONG uC
 // an attack, or en passant, which takes a second piece off the king's
 // lines.  legal describes the position before the move.
 inline bool LeftKingAttacked(const POSITION* pos, MOVE mv, ULONG uColor, const LEGALITY_INFO& legal) {
-  const COOR cKing = pos->cNonPawns[uColor][0];
-  if (IsKing(mv.pMoved()) || legal.fInCheck) return IsAttacked(cKing, pos, FlipColor(uColor)) != 0;
+  // The king's square is read only where it is needed: most moves need
+  // none of the tests below.
+  const COOR* pcKing = &pos->cNonPawns[uColor][0];
+  if (IsKing(mv.pMoved()) || legal.fInCheck) return IsAttacked(*pcKing, pos, FlipColor(uColor)) != 0;
   // Most positions have no pin at all.
   if (legal.bvPinned != 0 && (legal.bvPinned & SquareBit(mv.cFrom())) != 0 &&
-      UncoversAttack(pos, cKing, mv.cFrom(), uColor)) {
+      UncoversAttack(pos, *pcKing, mv.cFrom(), uColor)) {
     return true;
   }
   if (!mv.IsEnPassant()) return false;
   // The captured pawn's square seen from the king, past the square the
   // capturer left: this also finds the rank that both pawns leave.
-  return FindExposedAttacker(pos, EnPassantVictim(mv.cTo(), uColor), cKing) != ILLEGAL_COORD;
+  return FindExposedAttacker(pos, EnPassantVictim(mv.cTo(), uColor), *pcKing) != ILLEGAL_COORD;
 }
 
 // Castling, promotions and en passant, kept out of the path of ordinary
@@ -269,11 +271,18 @@ FLAG TryMoveOnBoard(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv, const LEGALITY_INFO& 
     pos->rgSquare[cLast].uIndex = uVictimSlot;
     pVictims[uVictimSlot] = cLast;
   }
-  MoveKnownPieceKeepSlot(pos, cFrom, cTo, pMoved);
+  // The mover keeps its slot, known from here on.
+  const ULONG uSlot = pos->rgSquare[cFrom].uIndex;
+  COOR* pMovers = IsPawn(pMoved) ? pos->cPawns[uColor] : pos->cNonPawns[uColor];
+  SetSquare(&pos->rgSquare[cTo], pMoved, uSlot);
+  pos->rgSquare[cFrom].pPiece = EMPTY;
+  pMovers[uSlot] = cTo;
 
   const bool fIllegal = LeftKingAttacked(pos, mv, uColor, legal);
 
-  MoveKnownPieceKeepSlot(pos, cTo, cFrom, pMoved);
+  SetSquare(&pos->rgSquare[cFrom], pMoved, uSlot);
+  pMovers[uSlot] = cFrom;
+  pos->rgSquare[cTo].pPiece = EMPTY;
   if (pCaptured != EMPTY) {
     const ULONG uLast = (*puVictims)++;
     const COOR cLast = pVictims[uVictimSlot];
