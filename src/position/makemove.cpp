@@ -267,9 +267,7 @@ FLAG TryMoveOnBoard(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv, const LEGALITY_INFO& 
       puVictims = &pos->uNonPawnCount[uEnemy][0];
     }
     uVictimSlot = pos->rgSquare[cTo].uIndex;
-    const COOR cLast = pVictims[--*puVictims];
-    pos->rgSquare[cLast].uIndex = uVictimSlot;
-    pVictims[uVictimSlot] = cLast;
+    VacateListSlot(pos, pVictims, puVictims, uVictimSlot);
   }
   // The mover keeps its slot, known from here on.
   const ULONG uSlot = pos->rgSquare[cFrom].uIndex;
