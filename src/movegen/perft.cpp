@@ -38,13 +38,22 @@ PERFT_INPUT_POLL g_pPerftInputPoll = nullptr;
   const ULONG uPly = ctx->uPly;
   const MOVE_STACK* ms = &ctx->sMoveStack;
   const ULONG uEnd = ms->uEnd[uPly];  // the plies below leave this list alone
+  if (uDepth == 1) {
+    // Every move of the last ply is played and taken back; nothing of the
+    // position after it is read, so the board and lists alone change.
+    const LEGALITY_INFO legal = PlyLegality(ctx);
+    UINT64 u64Legal = 0;
+    for (ULONG i = ms->uBegin[uPly]; i < uEnd; i++) u64Legal += TryMoveOnBoard(ctx, ms->mvf[i].mv, legal);
+    pCounts->u64Calls += u64Legal;
+    pCounts->u64Leaves += u64Legal;
+    return;
+  }
   for (ULONG i = ms->uBegin[uPly]; i < uEnd; i++) {
     const MOVE mv = ms->mvf[i].mv;
     if (MakeMove(ctx, mv)) {
       PerftCount(ctx, uDepth - 1, pCounts);
       UnmakeMove(ctx, mv);
-      // Leaves never poll, so the last ply's loop has nothing to look at.
-      if (uDepth > 1 && pCounts->fStopped) return;
+      if (pCounts->fStopped) return;
     }
   }
 }

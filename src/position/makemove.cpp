@@ -78,6 +78,26 @@ inline bool UncoversAttack(const POSITION* pos, COOR cKing, COOR cFrom, ULONG uC
   return PieceColor(p) != uColor && CouldAttack(p, c, cKing);
 }
 
+// Legality of the move of uColor that the board now shows: was the mover's
+// king left attacked?  Out of check only a pinned piece can have uncovered
+// an attack, or en passant, which takes a second piece off the king's
+// lines.  legal describes the position before the move.
+inline bool LeftKingAttacked(const POSITION* pos, MOVE mv, ULONG uColor, const LEGALITY_INFO& legal) {
+  // The king's square is read only where it is needed: most moves need
+  // none of the tests below.
+  const COOR* pcKing = &pos->cNonPawns[uColor][0];
+  if (IsKing(mv.pMoved()) || legal.fInCheck) return IsAttacked(*pcKing, pos, FlipColor(uColor)) != 0;
+  // Most positions have no pin at all.
+  if (legal.bvPinned != 0 && (legal.bvPinned & SquareBit(mv.cFrom())) != 0 &&
+      UncoversAttack(pos, *pcKing, mv.cFrom(), uColor)) {
+    return true;
+  }
+  if (!mv.IsEnPassant()) return false;
+  // The captured pawn's square seen from the king, past the square the
+  // capturer left: this also finds the rank that both pawns leave.
+  return FindExposedAttacker(pos, EnPassantVictim(mv.cTo(), uColor), *pcKing) != ILLEGAL_COORD;
+}
+
 // Castling, promotions and en passant, kept out of the path of ordinary
 // moves.  FALSE refuses a castling, before anything on the board changed.
 [[gnu::noinline]] bool MakeRareMove(POSITION* pos, MOVE mv, FLAG fInCheck) {
@@ -193,25 +213,7 @@ FLAG MakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
   pi->mv = mv;
   ctx->uPly++;
 
-  // Legality: was the mover's king left attacked?  Out of check only a
-  // pinned piece can have uncovered an attack, or en passant, which takes a
-  // second piece off the king's lines.
-  const COOR cKing = pos->cNonPawns[uColor][0];
-  bool fIllegal;
-  if (IsKing(pMoved) || legal.fInCheck) {
-    fIllegal = IsAttacked(cKing, pos, FlipColor(uColor)) != 0;
-  } else {
-    // Most positions have no pin at all.
-    fIllegal = legal.bvPinned != 0 && (legal.bvPinned & SquareBit(cFrom)) != 0 &&
-               UncoversAttack(pos, cKing, cFrom, uColor);
-    if (!fIllegal && mv.IsEnPassant()) {
-      // The captured pawn's square seen from the king, past the square the
-      // capturer left: this also finds the rank that both pawns leave.
-      const COOR cCaptured = EnPassantVictim(cTo, uColor);
-      fIllegal = FindExposedAttacker(pos, cCaptured, cKing) != ILLEGAL_COORD;
-    }
-  }
-  if (fIllegal) {
+  if (LeftKingAttacked(pos, mv, uColor, legal)) {
     UnmakeMove(ctx, mv);
     return FALSE;
   }
@@ -233,4 +235,61 @@ void UnmakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
   ctx->uPly--;
   RestorePositionState(pos, &ctx->sPlyInfo[ctx->uPly].sUndo);
   CheckPositionInDebugBuild(pos);
+}
+
+FLAG TryMoveOnBoard(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv, const LEGALITY_INFO& legal) {
+  // Castling, promotions and en passant take the whole make.
+  if (mv.IsSpecial() && (IsKing(mv.pMoved()) || mv.IsCaptureOrPromotion())) {
+    if (!MakeMove(ctx, mv)) return FALSE;
+    UnmakeMove(ctx, mv);
+    return TRUE;
+  }
+  POSITION* pos = &ctx->sPosition;
+  const ULONG uColor = pos->uToMove;
+  const COOR cFrom = mv.cFrom();
+  const COOR cTo = mv.cTo();
+  const PIECE pMoved = mv.pMoved();
+  const PIECE pCaptured = mv.pCaptured();
+
+  // The captured piece leaves its list as a removal would take it out (the
+  // last entry moves into its slot), so that taking the move back can put
+  // both entries where they were.
+  COOR* pVictims = nullptr;
+  ULONG* puVictims = nullptr;
+  ULONG uVictimSlot = 0;
+  if (pCaptured != EMPTY) {
+    const ULONG uEnemy = FlipColor(uColor);
+    if (IsPawn(pCaptured)) {
+      pVictims = pos->cPawns[uEnemy];
+      puVictims = &pos->uPawnCount[uEnemy];
+    } else {
+      pVictims = pos->cNonPawns[uEnemy];
+      puVictims = &pos->uNonPawnCount[uEnemy][0];
+    }
+    uVictimSlot = pos->rgSquare[cTo].uIndex;
+    const COOR cLast = pVictims[--*puVictims];
+    pos->rgSquare[cLast].uIndex = uVictimSlot;
+    pVictims[uVictimSlot] = cLast;
+  }
+  // The mover keeps its slot, known from here on.
+  const ULONG uSlot = pos->rgSquare[cFrom].uIndex;
+  COOR* pMovers = IsPawn(pMoved) ? pos->cPawns[uColor] : pos->cNonPawns[uColor];
+  SetSquare(&pos->rgSquare[cTo], pMoved, uSlot);
+  pos->rgSquare[cFrom].pPiece = EMPTY;
+  pMovers[uSlot] = cTo;
+
+  const bool fIllegal = LeftKingAttacked(pos, mv, uColor, legal);
+
+  SetSquare(&pos->rgSquare[cFrom], pMoved, uSlot);
+  pMovers[uSlot] = cFrom;
+  pos->rgSquare[cTo].pPiece = EMPTY;
+  if (pCaptured != EMPTY) {
+    const ULONG uLast = (*puVictims)++;
+    const COOR cLast = pVictims[uVictimSlot];
+    pVictims[uLast] = cLast;
+    pos->rgSquare[cLast].uIndex = uLast;
+    pVictims[uVictimSlot] = cTo;
+    SetSquare(&pos->rgSquare[cTo], pCaptured, uVictimSlot);
+  }
+  return fIllegal ? FALSE : TRUE;
 }

@@ -24,6 +24,17 @@
 FLAG MakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv);
 void UnmakeMove(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv);
 
+// Whether mv is legal, found by playing it and taking it back, for a count
+// of the moves at the last ply of a tree (perft), where nothing of the
+// position after the move is read.  An ordinary move or double push is
+// played on the board and the piece lists alone (no signatures, material,
+// game state or ply record), its legality decided by MakeMove's own test,
+// and taken back with every list slot where it was; castling, promotions
+// and en passant take the whole MakeMove and UnmakeMove (and so may change
+// the order of a list as they do).  Same preconditions as MakeMove; legal
+// is PlyLegality(ctx), asked once for all the moves of the ply.
+FLAG TryMoveOnBoard(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv, const LEGALITY_INFO& legal);
+
 // Whether the side to move is in check at ctx's current ply, and its pinned
 // pieces, as make uses them: found on first use for the position there and
 // kept with it (see LEGALITY_INFO), so asking costs one comparison after

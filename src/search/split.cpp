@@ -230,7 +230,11 @@ void HelpBelowSplitPoint(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* t) {
   } else {
     t->uWorking.fetch_sub(1, std::memory_order_acq_rel);
   }
-  while (uMade > 0) UnmakeMove(ctx, t->mvPath[uPly + --uMade]);
+  // Back up by the moves this context made, as its own ply records hold
+  // them: once counted out of t this thread reads nothing of t, whose owner
+  // may free it at once and the pool hand it to another node with another
+  // path.
+  while (ctx->uPly > uPly) UnmakeMove(ctx, ctx->sPlyInfo[ctx->uPly - 1].mv);
   saved.Transfer<false>(ctx);
 }
 
@@ -335,15 +339,13 @@ FLAG Split(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piAlpha, SCORE iBeta, SCORE* piB
   // it.
   SplitWorker(ctx, s);
   if (s->uWorking.load(std::memory_order_acquire) != 1) ReclaimUnjoinedHelpers(s, static_cast<ULONG>(s - g_SplitPoints));
-  // Meanwhile a helper thread that owns s could help where s's work is: at
-  // the split points the workers opened below it (never the main thread:
+  // Meanwhile a helper thread that owns s helps where s's work is: at the
+  // split points the workers opened below it.  The main thread does not:
   // it serves input from inside its search and may wait there for every
-  // helper to go idle, a move played while pondering, so no helper may
-  // ever wait for it).  Switched off for now: with it, a parallel stress
-  // test under full load panicked on a corrupted board in about one run of
-  // fifteen, and never without it.  The owner waits until that is found.
+  // helper to go idle (a move played while pondering), so no helper may
+  // ever wait for it.
   SPIN_WAIT wait;
-  constexpr bool fMayHelp = false;
+  const bool fMayHelp = ctx->uThreadNumber != 0;
   for (;;) {
     for (ULONG uPasses = 1; s->uWorking.load(std::memory_order_acquire) != 1; uPasses++) {
       if (ctx->uThreadNumber == 0 && uPasses % OWNER_CHECK_PASSES == 0) CheckSearchLimits(ctx);

@@ -138,18 +138,19 @@ void LimitSplitPoints(ULONG uCount);
 FLAG Split(SEARCHER_THREAD_CONTEXT* ctx, SCORE* piAlpha, SCORE iBeta, SCORE* piBest, MOVE* pmvBest, ULONG uListIndex,
            INT iNodeExtension, ULONG uDepth, SCORE* piResult);
 
-// A helper thread that owns split point s, waiting for its workers, can
-// help at a split point they opened below s rather than spin: its work is
-// s's work.  (The search does not call these for now; see Split.)  (The main thread waits: it may wait for every helper to go idle
+// A helper thread that owns split point s, waiting for its workers, helps
+// at a split point they opened below s rather than spin: its work is s's
+// work.  (The main thread waits: it may wait for every helper to go idle
 // from inside its search, so no helper may wait for it.)
 // ClaimSplitPointBelow finds one (any depth below s) that still has moves
 // to hand out and counts the caller in as a worker, or returns nullptr.
 // HelpBelowSplitPoint then works there from the caller's context, which
 // stands at s's node: it makes the moves from s's node down to t's, works
 // like a helper until t has no move left to hand out (counting itself out
-// of t), goes back up and gives the context back as it was for s's node
-// (its ply records, killers, search state and the counts s merges; the
-// nodes searched at t are counted at t).
+// of t, its last touch of t), goes back up by the moves its own ply
+// records hold and gives the context back as it was for s's node (its ply
+// records, killers, search state and the counts s merges; the nodes
+// searched at t are counted at t).
 SPLIT_POINT* ClaimSplitPointBelow(const SPLIT_POINT* s);
 void HelpBelowSplitPoint(SEARCHER_THREAD_CONTEXT* ctx, SPLIT_POINT* t);
 

@@ -124,6 +124,51 @@ TEST(MakeUnmake, RestoresEverySuitePositionAfterEveryMove) {
   }
 }
 
+// The count's try of a move at the last ply agrees with MakeMove on every
+// generated move of ctx's position and leaves the record as it was, list
+// order included where the move is played on the board alone; checked at
+// the root and at every legal child.
+void TryAgreesWithMake(SEARCHER_THREAD_CONTEXT* ctx, int iDepth, const std::string& sFen) {
+  GenerateMoves(ctx, MOVE{0}, GENERATE_FOR_PERFT);
+  const ULONG uPly = ctx->uPly;
+  std::vector<MOVE> moves;
+  for (ULONG i = ctx->sMoveStack.uBegin[uPly]; i < ctx->sMoveStack.uEnd[uPly]; i++) {
+    moves.push_back(ctx->sMoveStack.mvf[i].mv);
+  }
+  for (MOVE mv : moves) {
+    const POSITION before = ctx->sPosition;
+    const std::string sWhat = sFen + " move " + MoveToCoordinate(mv).sz;
+    const FLAG fTried = TryMoveOnBoard(ctx, mv, PlyLegality(ctx));
+    ASSERT_EQ(ctx->uPly, uPly) << sWhat;
+    if (mv.IsSpecial() && mv.IsCaptureOrPromotion()) {
+      // Made and taken back in full: the list order changes as unmake's.
+      ExpectSameExceptListOrder(before, ctx->sPosition, sWhat + " (tried)");
+    } else {
+      ASSERT_TRUE(SameRecord(before, ctx->sPosition)) << sWhat << ": the try changed the position";
+    }
+    const FLAG fMade = MakeMove(ctx, mv);
+    ASSERT_EQ(fTried, fMade) << sWhat;
+    if (!fMade) continue;
+    if (iDepth > 1) TryAgreesWithMake(ctx, iDepth - 1, sFen);
+    if (::testing::Test::HasFatalFailure()) return;
+    UnmakeMove(ctx, mv);
+  }
+}
+
+TEST(MakeUnmake, TryOnBoardAgreesWithMakeAndRestoresExactly) {
+  const std::vector<std::string> fens = SuiteFens();
+  ASSERT_GT(fens.size(), 400u);
+  ULONG uCaptures = 0;
+  for (const std::string& sFen : fens) {
+    POSITION pos = PositionFromFen(sFen);
+    auto ctx = ContextFor(pos);
+    TryAgreesWithMake(ctx.get(), 2, sFen);
+    if (::testing::Test::HasFatalFailure()) return;
+    for (MOVE mv : LegalMoves(ctx.get())) uCaptures += mv.IsCapture();
+  }
+  EXPECT_GT(uCaptures, 1000u) << "the suite tries captures, whose victims leave and rejoin their lists";
+}
+
 TEST(MakeUnmake, TakenBackCaptureGoesToTheEndOfItsList) {
   // Black knights on b8 and g8 (slots 1 and 2 after the king), white rook
   // takes the one on b8: unmake appends it after the g8 knight.

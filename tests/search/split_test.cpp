@@ -7,6 +7,7 @@
 // helpers.  Run under ThreadSanitizer by make test-tsan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -489,6 +490,24 @@ SPLIT_POINT* OpenSplitPointForTest(ULONG uIndex, SPLIT_POINT* pParent, const std
   return s;
 }
 
+// A helper thread's context standing at s's node (its owner, waiting
+// there: every move of s handed out), s on its split stack and s's moves
+// as the node's list.
+SEARCHER_CONTEXT_PTR WaitingOwnerAt(SPLIT_POINT* s) {
+  SEARCHER_CONTEXT_PTR owner = NewSearcherContext();
+  InitializeSearcherContext(&s->sRootPosition, owner.get());
+  owner->uThreadNumber = 2;  // a helper thread: the main thread never helps
+  for (ULONG k = 0; k < s->uPly; k++) EXPECT_TRUE(MakeMove(owner.get(), s->mvPath[k]));
+  owner->pSplitStack[0] = s;
+  owner->uSplitStackDepth = 1;
+  MOVE_STACK* ms = &owner->sMoveStack;
+  ms->uBegin[s->uPly] = 0;
+  ms->uEnd[s->uPly] = ms->uBegin[s->uPly + 1] = s->uTotal;
+  std::copy(s->mvf, s->mvf + s->uTotal, ms->mvf);
+  s->uRemaining = 0;
+  return owner;
+}
+
 }  // namespace
 
 // A helper that owns a split point and waits there works at a split point
@@ -503,19 +522,9 @@ TEST(SplitPoints, AWaitingOwnerHelpsOnlyBelowItsOwnSplitPoint) {
   SPLIT_POINT* child = OpenSplitPointForTest(1, s, {"e2e4", "e7e5"}, {"g1f3"}, root);
   SPLIT_POINT* grandchild = OpenSplitPointForTest(2, child, {"e2e4", "e7e5", "g1f3"}, {"b8c6", "g8f6"}, root);
   SPLIT_POINT* stranger = OpenSplitPointForTest(3, nullptr, {"d2d4"}, {"d7d5"}, root);
-  s->uRemaining = 0;      // everything of s handed out: its owner waits
   child->uRemaining = 0;  // nothing left there either
 
-  SEARCHER_CONTEXT_PTR owner = NewSearcherContext();
-  InitializeSearcherContext(&root, owner.get());
-  owner->uThreadNumber = 2;  // a helper thread: the main thread never helps
-  ASSERT_TRUE(MakeMove(owner.get(), s->mvPath[0]));
-  owner->pSplitStack[0] = s;
-  owner->uSplitStackDepth = 1;
-  owner->sMoveStack.uBegin[1] = 0;
-  owner->sMoveStack.uEnd[1] = owner->sMoveStack.uBegin[2] = 2;
-  owner->sMoveStack.mvf[0] = s->mvf[0];
-  owner->sMoveStack.mvf[1] = s->mvf[1];
+  SEARCHER_CONTEXT_PTR owner = WaitingOwnerAt(s);
   owner->sPlyInfo[1].iExtension = 5;
   owner->sPlyInfo[1].PV[1] = s->mvf[1].mv;
   owner->mvKiller[1][0] = s->mvf[0].mv;
@@ -567,5 +576,56 @@ TEST(SplitPoints, AWaitingOwnerHelpsOnlyBelowItsOwnSplitPoint) {
   for (SPLIT_POINT* p : {s, child, grandchild, stranger}) {
     p->uWorking = 0;
     p->pParent = nullptr;
+  }
+}
+
+// Once a helping owner has counted itself out of the split point it helped
+// at, that split point's owner may free it and the pool hand it to another
+// node at once: the way back up to the helper's own node must not read it.
+// Here it is reused the moment the helper leaves, with another path; the
+// helper still comes back to its own position (a way back by the split
+// point's path takes back moves that were never made, and the Debug
+// build's position check panics).
+TEST(SplitPoints, AHelperGoesBackUpByItsOwnMovesNotTheSplitPointItLeft) {
+  ResetSearchTables();
+  SetUntimedSearchTimer(0);
+  const POSITION root = PositionFromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  const std::vector<std::string> path = {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6"};
+  // The path of the node the split point serves next.
+  std::vector<MOVE> next;
+  {
+    SEARCHER_CONTEXT_PTR ctx = ContextFor(root);
+    for (const char* szMove : {"d2d4", "d7d5", "c2c4", "e7e6", "b1c3", "g8f6"}) {
+      next.push_back(FindLegalMove(ctx.get(), szMove));
+      ASSERT_TRUE(MakeMove(ctx.get(), next.back()));
+    }
+  }
+  const ULONG uRounds = Sanitized() ? 100 : 300;
+  for (ULONG uRound = 0; uRound < uRounds; uRound++) {
+    SPLIT_POINT* s = OpenSplitPointForTest(0, nullptr, {"e2e4"}, {"e7e5", "c7c5"}, root);
+    SPLIT_POINT* t = OpenSplitPointForTest(1, s, path, {"b5a4", "b5c6"}, root);
+    SEARCHER_CONTEXT_PTR owner = WaitingOwnerAt(s);
+    const std::string sBefore = PositionToFenString(&owner->sPosition);
+    ASSERT_EQ(ClaimSplitPointBelow(s), t);
+    // t's owner, waiting for its workers: frees t as soon as the helper has
+    // left, and t is claimed again at once for the next node.
+    std::thread tOwner([t, &next] {
+      SPIN_WAIT wait;
+      while (t->uWorking.load(std::memory_order_acquire) != 2) wait.Pause();
+      AcquireSpinLock(&g_SplitPoolLock);
+      t->uWorking.store(0, std::memory_order_release);
+      t->uWorking.store(2, std::memory_order_relaxed);
+      for (ULONG k = 0; k < next.size(); k++) t->mvPath[k] = next[k];
+      t->mvPath[next.size()] = SPLIT_PATH_END;
+      ReleaseSpinLock(&g_SplitPoolLock);
+    });
+    HelpBelowSplitPoint(owner.get(), t);
+    tOwner.join();
+    ASSERT_EQ(owner->uPly, 1u) << "round " << uRound;
+    ASSERT_EQ(PositionToFenString(&owner->sPosition), sBefore) << "round " << uRound;
+    for (SPLIT_POINT* p : {s, t}) {
+      p->uWorking = 0;
+      p->pParent = nullptr;
+    }
   }
 }
