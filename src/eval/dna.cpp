@@ -54,11 +54,13 @@ const std::array<DNA_DESCRIPTOR, DNA_TABLE_COUNT> g_DnaDescriptors = {
     DNA_TABLE(g_iKingExposure),          DNA_TABLE(g_iKingEndgamePsq),
     DNA_TABLE(g_iKingDanger),            DNA_TABLE(g_iLostCastlingRight),
     // Beyond the original 56: the tempo, the mobility weights, the king
-    // danger past the table's last entry, the material mix and the passers'
-    // stop squares.
+    // danger past the table's last entry, the material mix, the passers'
+    // stop squares and the king's shelter and zone counts.
     DNA_TABLE(g_iSideToMove),            DNA_TABLE(g_iMobilityWeight),
     DNA_TABLE(g_iKingDangerBeyondTable), DNA_TABLE(g_iMaterialMixOwn),
     DNA_TABLE(g_iMaterialMixTheirs),     DNA_TABLE(g_iPasserStop),
+    DNA_TABLE(g_iKingFileOpenness),      DNA_TABLE(g_iKingPawnStorm),
+    DNA_TABLE(g_iKingEscapeSquares),     DNA_TABLE(g_iKingAttackerKinds),
 };
 
 #undef DNA_TABLE

@@ -28,8 +28,8 @@ struct DNA_DESCRIPTOR {
   const char* szName;   // the table's name in the source, for messages
 };
 
-constexpr ULONG DNA_TABLE_COUNT = 62;
-constexpr ULONG DNA_VALUE_COUNT = 1944;
+constexpr ULONG DNA_TABLE_COUNT = 66;
+constexpr ULONG DNA_VALUE_COUNT = 1996;
 // No evaluation parameter comes near this; larger values are refused, so
 // that no sum of terms reaches the mate range.
 constexpr INT DNA_VALUE_LIMIT = 10000;

@@ -21,16 +21,6 @@ constexpr INT g_KingZoneAttackedEmpty[2][10] = {{1, 1, 1, 1, 1, 2, 2, 2, 1, 1},
                                                 {2, 2, 2, 1, 1, 1, 1, 1, 1, 1}};
 // ... holding an own piece, an enemy piece.
 constexpr INT g_KingZoneAttackedPiece[2] = {1, 2};
-// By the empty unattacked neighbours the king could flee to.
-constexpr INT g_KingEscapeSquares[9] = {4, 2, 1, 0, 0, 0, 0, 0, 0};
-// By the number of colours with pawns on a file next to the king.
-constexpr INT g_KingFileOpenness[3] = {2, 1, 0};
-// By the king distance of the nearest enemy pawn on such a file.
-constexpr INT g_KingPawnStorm[8] = {0, 4, 3, 1, 0, 0, 0, 0};
-// By the summary of the kinds of enemy pieces attacking the zone (16 pawn,
-// 8 minor, 4 rook, 2 queen, 1 king).
-constexpr INT g_AttackerTypeWeight[32] = {0, 0, 2, 2, 1, 1, 3, 3, 1, 1, 3, 3, 2, 2, 4, 4,
-                                          2, 2, 3, 3, 2, 2, 4, 4, 2, 2, 4, 4, 3, 4, 5, 5};
 
 constexpr INT KING_DANGER_LAST = 41;  // g_iKingDanger has 42 entries
 // Counts beyond the table's last entry that still add to the danger.
@@ -85,9 +75,9 @@ INT DangerFromZone(const POSITION* pos, ULONG uColor, COOR k) {
       iDanger += g_KingZoneAttackedPiece[PieceColor(p) == uColor ? 0 : 1];
     }
   }
-  const INT x = g_AttackerTypeWeight[bvTypes >> 3];
+  const INT x = g_iKingAttackerKinds[bvTypes >> 3];
   iDanger += x;
-  if (x > 1) iDanger += g_KingEscapeSquares[uEscapes];
+  if (x > 1) iDanger += g_iKingEscapeSquares[uEscapes];
   return iDanger;
 }
 
@@ -98,12 +88,12 @@ INT DangerFromPawns(ULONG uColor, COOR k, const PAWN_HASH_ENTRY* pPawns) {
   const ULONG uKingFile = FileOf(k);
   for (ULONG f = uKingFile == 0 ? 0 : uKingFile - 1; f <= uKingFile + 1 && f <= 7; f++) {
     const ULONG m = (pPawns->uFileCount[WHITE][f + 1] != 0) + (pPawns->uFileCount[BLACK][f + 1] != 0);
-    iDanger += g_KingFileOpenness[m];
+    iDanger += g_iKingFileOpenness[m];
     if (m < 2 && (f == 0 || f == 7)) iDanger += 1;
     const UINT64 u64Storm = pPawns->u64Pawns[uEnemy] & g_FileMask[f];
     if (u64Storm != 0) {
       const COOR q = uColor == WHITE ? HighestSquare(u64Storm) : LowestSquare(u64Storm);
-      iDanger += g_KingPawnStorm[Distance(q, k)];
+      iDanger += g_iKingPawnStorm[Distance(q, k)];
     }
   }
   return iDanger;

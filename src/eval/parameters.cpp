@@ -287,6 +287,15 @@ INT g_iPasserStop[PASSER_STOP_KINDS][8] = {
     {0, 0, 0, 0, 0, 0, 0, 0},  // the enemy wins the stop square
 };
 
+INT g_iKingFileOpenness[3] = {2, 1, 0};
+
+INT g_iKingPawnStorm[8] = {0, 4, 3, 1, 0, 0, 0, 0};
+
+INT g_iKingEscapeSquares[9] = {4, 2, 1, 0, 0, 0, 0, 0, 0};
+
+INT g_iKingAttackerKinds[32] = {0, 0, 2, 2, 1, 1, 3, 3, 1, 1, 3, 3, 2, 2, 4, 4,
+                                2, 2, 3, 3, 2, 2, 4, 4, 2, 2, 4, 4, 3, 4, 5, 5};
+
 INT g_iMaterialMixTheirs[15] = {
     0,              // pawns
     0, 0,           // knights

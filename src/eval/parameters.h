@@ -155,3 +155,14 @@ extern INT g_iMaterialMixTheirs[15];
 // by the pawn's rank from its own side, 1 to 8 at 0 to 7.
 constexpr ULONG PASSER_STOP_KINDS = 4;
 extern INT g_iPasserStop[PASSER_STOP_KINDS][8];
+// 62-65: king-danger counts of the shelter and the zone (they add to the
+// count that picks the entry of g_iKingDanger).  62: by the number of
+// colours with pawns on a file next to the king (0, 1, 2); 63: by the king
+// distance of the nearest enemy pawn on such a file; 64: by the empty
+// unattacked neighbours the king could flee to, when the attackers' kinds
+// weigh more than 1; 65: by the kinds of enemy pieces attacking the zone
+// (16 pawn, 8 minor, 4 rook, 2 queen, 1 king, added).
+extern INT g_iKingFileOpenness[3];
+extern INT g_iKingPawnStorm[8];
+extern INT g_iKingEscapeSquares[9];
+extern INT g_iKingAttackerKinds[32];

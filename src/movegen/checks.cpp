@@ -24,7 +24,7 @@ void BuildCheckRays(SEARCHER_THREAD_CONTEXT* ctx) {
   }
 }
 
-ULONG IsCheckingMove(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
+ULONG TestCheckingMove(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
   const POSITION* pos = &ctx->sPosition;
   const ULONG uPly = ctx->uPly;
   const ULONG uKey = ctx->sMoveStack.uRayKey[uPly];

@@ -15,6 +15,7 @@
 #include "context.h"
 #include "movegen/generate_all.h"
 #include "movegen/generate_escapes.h"
+#include "position/data.h"
 #include "position/makemove.h"
 
 constexpr ULONG GENERATE_NOTHING = 0;
@@ -44,7 +45,21 @@ void ScoreAllMoves(MOVE mvExclude, SEARCHER_THREAD_CONTEXT* ctx);
 // 8 (the checking bit of the flag nibble) when mv gives check, else 0.
 // Valid only after a generation that built the rays at the current ply and
 // before the position changes.
-ULONG IsCheckingMove(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv);
+ULONG TestCheckingMove(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv);
+
+// The same answer, with the moves that can give no check answered without a
+// call: an ordinary move that neither leaves a square on one of the king's
+// open lines nor reaches the king from its destination (a king's move, that
+// does not leave such a square).
+inline ULONG IsCheckingMove(const SEARCHER_THREAD_CONTEXT* ctx, MOVE mv) {
+  const ULONG uPly = ctx->uPly;
+  if (!mv.IsSpecial() && ctx->sMoveStack.sRays[uPly][mv.cFrom()].uKey != ctx->sMoveStack.uRayKey[uPly]) {
+    const PIECE p = mv.pMoved();
+    const COOR cKing = ctx->sPosition.cNonPawns[FlipColor(ctx->sPosition.uToMove)][0];
+    if (IsKing(p) || !CouldAttack(p, mv.cTo(), cKing)) return 0;
+  }
+  return TestCheckingMove(ctx, mv);
+}
 
 // Generates the moves of ctx's position at its current ply (evasions when
 // in check) and makes the one that is mv (compared on the low 28 bits), as

@@ -56,14 +56,21 @@ void RemoveFromHeap(SEE_LIST* pList, ULONG i) {
   }
 }
 
-// A piece that stood behind cFrom on the line to cTo joins the exchange
-// once the piece on cFrom has captured.
-void AddXrayAttacker(const POSITION* pos, SEE_LIST rgList[2], COOR cFrom, COOR cTo) {
-  if (!OnSameLine(cTo, cFrom)) return;
+// The square of the piece that stands behind cFrom on the line to cTo and
+// attacks cTo once the piece on cFrom has captured, or ILLEGAL_COORD.
+COOR XrayAttackerBehind(const POSITION* pos, COOR cFrom, COOR cTo) {
+  if (!OnSameLine(cTo, cFrom)) return ILLEGAL_COORD;
   const COOR c = FirstPieceAlong(pos, cFrom, VectorDelta(cTo, cFrom).iDelta);
+  if (c == ILLEGAL_COORD || !CouldAttack(pos->rgSquare[c].pPiece, c, cTo)) return ILLEGAL_COORD;
+  return c;
+}
+
+// That piece joins the exchange.
+void AddXrayAttacker(const POSITION* pos, SEE_LIST rgList[2], COOR cFrom, COOR cTo) {
+  const COOR c = XrayAttackerBehind(pos, cFrom, cTo);
   if (c == ILLEGAL_COORD) return;
   const PIECE p = pos->rgSquare[c].pPiece;
-  if (CouldAttack(p, c, cTo)) AddToHeap(&rgList[PieceColor(p)], p, c);
+  AddToHeap(&rgList[PieceColor(p)], p, c);
 }
 
 // A piece is kept out of the exchange when it shields its king from a
@@ -92,13 +99,20 @@ SCORE SEE(const POSITION* pos, MOVE mv) {
   // most 16 pieces give at most 32 captures after the move.
   INT rgGain[34];
 
-  GetAttacks(&rgList[uColor], pos, cTo, uColor);
+  const INT iPromoted = mv.pPromoted() ? static_cast<INT>(PieceValue(mv.pPromoted())) : 0;
+  rgGain[0] = static_cast<INT>(PieceValue(mv.pCaptured())) + iPromoted;
+
+  // When nothing of the other side attacks the square, not even through
+  // the square the mover leaves, the exchange ends with the move.
   GetAttacks(&rgList[uColor ^ 1], pos, cTo, uColor ^ 1);
+  if (rgList[uColor ^ 1].uCount == 0) {
+    const COOR cXray = XrayAttackerBehind(pos, cFrom, cTo);
+    if (cXray == ILLEGAL_COORD || PieceColor(pos->rgSquare[cXray].pPiece) == uColor) return rgGain[0];
+  }
+  GetAttacks(&rgList[uColor], pos, cTo, uColor);
   BuildHeap(&rgList[uColor ^ 1]);
   BuildHeap(&rgList[uColor]);
 
-  const INT iPromoted = mv.pPromoted() ? static_cast<INT>(PieceValue(mv.pPromoted())) : 0;
-  rgGain[0] = static_cast<INT>(PieceValue(mv.pCaptured())) + iPromoted;
   // For a promotion the pawn counts as at risk together with the new piece.
   INT iOnSquare = static_cast<INT>(PieceValue(mv.pMoved())) + iPromoted;
 

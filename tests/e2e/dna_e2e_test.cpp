@@ -40,8 +40,8 @@ TEST(Dna, DumpPrintsTheDefaultsOneLinePerTable) {
   EXPECT_EQ(sOut.substr(uSecond + 1), sFirst) << "dump evaldna prints the same";
   size_t uLines = 0;
   for (char c : sFirst) uLines += (c == '\n');
-  EXPECT_EQ(uLines, 63u) << "62 tables and the empty line after the text";
-  EXPECT_EQ(sFirst.size(), 9 + 4737 + 1u);
+  EXPECT_EQ(uLines, 67u) << "66 tables and the empty line after the text";
+  EXPECT_EQ(sFirst.size(), 9 + 4841 + 1u);
 }
 
 TEST(Dna, TheDnafileOptionLoadsTheValues) {
@@ -60,10 +60,13 @@ TEST(Dna, TheDnafileOptionLoadsTheValues) {
   const std::string sOut = CommandOutput(run);
   // The last tables: the king danger, the lost castling right (changed),
   // the tempo, the mobility weights, the danger beyond the table and the
-  // two material-mix tables, the passers' stop squares.
+  // two material-mix tables, the passers' stop squares; then the king's
+  // shelter and zone counts.
   const std::string sTail = ",-680,-710\n-5\n12\n12,12,12,12\n-30\n"
-                            "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n" +
-                            std::string("0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n");
+                            "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"
+                            "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"
+                            "2,1,0\n0,4,3,1,0,0,0,0\n4,2,1,0,0,0,0,0,0\n"
+                            "0,0,2,2,1,1,3,3,1,1,3,3,2,2,4,4,2,2,3,3,2,2,4,4,2,2,4,4,3,4,5,5\n";
   EXPECT_NE(sOut.find(sTail + "\n"), std::string::npos) << sOut;
   // The banner logs the values in use.
   const std::string sLog = ReadFile(dir.path() + "/run.log");
@@ -81,7 +84,7 @@ TEST(Dna, ABadDnafileIsAPanic) {
     const char* szReason;
   } cases[] = {
       {"missing.dna", "Failed to open file \"missing.dna\"\n"},
-      {"short.dna", "Bad dna file \"short.dna\": the text ends after 3 of 1944 values"},
+      {"short.dna", "Bad dna file \"short.dna\": the text ends after 3 of 1996 values"},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.szFile);

@@ -68,11 +68,13 @@ TEST_F(DnaTest, TheDescriptorsCoverEveryParameterInTheTextsOrder) {
   EXPECT_EQ(g_DnaDescriptors[60].uCount, 15u);
   EXPECT_EQ(g_DnaDescriptors[61].piValues, &g_iPasserStop[0][0]);
   EXPECT_EQ(g_DnaDescriptors[61].uCount, 32u);
+  EXPECT_EQ(g_DnaDescriptors[65].piValues, g_iKingAttackerKinds);
+  EXPECT_EQ(g_DnaDescriptors[65].uCount, 32u);
 }
 
 TEST_F(DnaTest, TheDefaultTextHasOneLinePerTable) {
   const std::string sText = DnaToText();
-  EXPECT_EQ(sText.size(), 4737u);
+  EXPECT_EQ(sText.size(), 4841u);
   EXPECT_LE(sText.size(), DnaTextCapacity());
   const std::vector<std::string> lines = Lines(sText);
   ASSERT_EQ(lines.size(), DNA_TABLE_COUNT);
@@ -85,6 +87,8 @@ TEST_F(DnaTest, TheDefaultTextHasOneLinePerTable) {
   EXPECT_EQ(lines[59], "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
   EXPECT_EQ(lines[60], "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
   EXPECT_EQ(lines[61], "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
+  EXPECT_EQ(lines[62], "2,1,0");
+  EXPECT_EQ(lines[65], "0,0,2,2,1,1,3,3,1,1,3,3,2,2,4,4,2,2,3,3,2,2,4,4,2,2,4,4,3,4,5,5");
   EXPECT_EQ(sText.back(), '\n');
   EXPECT_EQ(sText.find(' '), std::string::npos);
 }
@@ -165,10 +169,10 @@ TEST_F(DnaTest, DamagedTextsChangeNothing) {
     std::string sText;
     const char* szReason;  // a part of the reason
   } cases[] = {
-      {"empty", "", "ends after 0 of 1944 values, in table 0 (g_iTradeDownBonus), value 1 of 51"},
-      {"short by one", sGood.substr(0, sGood.rfind(',')) + "\n", "ends after 1943 of 1944 values, in table 61"},
-      {"long by one", sGood + "7\n", "more than 1944 values"},
-      {"a missing table", Join(withoutTable), "ends after 1935 of 1944 values"},
+      {"empty", "", "ends after 0 of 1996 values, in table 0 (g_iTradeDownBonus), value 1 of 51"},
+      {"short by one", sGood.substr(0, sGood.rfind(',')) + "\n", "ends after 1995 of 1996 values, in table 65"},
+      {"long by one", sGood + "7\n", "more than 1996 values"},
+      {"a missing table", Join(withoutTable), "ends after 1987 of 1996 values"},
       {"a letter in a number", Join(letter), "\"0x\" is not a number (table 23 (g_iBishopOwnWeakPawn)"},
       {"out of range", Join(outOfRange), "\"10001\" is out of range -10000..10000 (table 55"},
       {"out of range, negative and too long for 64 bits", Join(negativeOutOfRange), "is out of range"},
@@ -224,9 +228,9 @@ TEST_F(DnaFileTest, BadFilesAreReportedAndChangeNothing) {
     std::string sOut;
   } cases[] = {
       {sMissing, "Failed to open file \"" + sMissing + "\"\n"},
-      {sShort, "Bad dna file \"" + sShort + "\": the text ends after 32 of 1944 values, in table 0 "
+      {sShort, "Bad dna file \"" + sShort + "\": the text ends after 32 of 1996 values, in table 0 "
                                              "(g_iTradeDownBonus), value 33 of 51\n"},
-      {sLongLine, "Bad dna file \"" + sLongLine + "\": more than 1944 values\n"},
+      {sLongLine, "Bad dna file \"" + sLongLine + "\": more than 1996 values\n"},
       {m_dir.path(), "Error reading file \"" + m_dir.path() + "\"\n"},
   };
   for (const CASE& c : cases) {

@@ -52,6 +52,19 @@ TEST_F(KingSafety, ShelterAndStorm) {
   }
 }
 
+// The shelter's and the storm's counts are parameters: with the tables
+// set to other values, the danger follows them.
+TEST_F(KingSafety, TheShelterCountsAreParameters) {
+  PARAMETERS_OFF off({Table(g_iKingFileOpenness), Table(g_iKingPawnStorm)});
+  // Without the file and storm counts: f2, g2, h2 and the edge file's 1.
+  EXPECT_EQ(SafetyOf("rnbqkb2/1r6/8/8/8/8/5PPP/6K1 w - - 0 1")[WHITE], g_iKingDanger[4]);
+  g_iKingFileOpenness[1] = 3;
+  EXPECT_EQ(SafetyOf("rnbqkb2/1r6/8/8/8/8/5PPP/6K1 w - - 0 1")[WHITE], g_iKingDanger[4 + 3 * 3]) << "three files with pawns of one colour";
+  g_iKingPawnStorm[3] = 2;
+  EXPECT_EQ(SafetyOf("rnbqkb2/1r6/8/8/5ppp/8/5PPP/6K1 w - - 0 1")[WHITE], g_iKingDanger[3 + 3 * 2])
+      << "three pawns three squares away";
+}
+
 // The count of enemy pieces aimed at the squares beside and at the king
 // (one file in from an edge), blockers ignored, plus half the exposure of
 // the king's square; kept without the exposure of the square counted
