@@ -59,6 +59,14 @@ inline void AddPiece(POSITION* pos, COOR c, PIECE p) {
   SetSquare(&pos->rgSquare[c], p, uSlot);
 }
 
+// Empties slot uSlot of a piece list of *puCount entries: the last entry
+// moves into it.
+inline void VacateListSlot(POSITION* pos, COOR* pList, ULONG* puCount, ULONG uSlot) {
+  const COOR cLast = pList[--*puCount];
+  pos->rgSquare[cLast].uIndex = uSlot;
+  pList[uSlot] = cLast;
+}
+
 // Takes piece p, which stands on c, off the board.
 inline void RemoveKnownPiece(POSITION* pos, COOR c, PIECE p) {
   const ULONG uSlot = pos->rgSquare[c].uIndex;
@@ -69,14 +77,10 @@ inline void RemoveKnownPiece(POSITION* pos, COOR c, PIECE p) {
   pos->iMaterialBalance[uColor ^ 1] += static_cast<INT>(uValue);
   if (IsPawn(p)) {
     pos->uPawnMaterial[uColor] -= uValue;
-    const COOR cLast = pos->cPawns[uColor][--pos->uPawnCount[uColor]];
-    pos->rgSquare[cLast].uIndex = uSlot;
-    pos->cPawns[uColor][uSlot] = cLast;
+    VacateListSlot(pos, pos->cPawns[uColor], &pos->uPawnCount[uColor], uSlot);
   } else {
     pos->uNonPawnMaterial[uColor] -= uValue;
-    const COOR cLast = pos->cNonPawns[uColor][--pos->uNonPawnCount[uColor][0]];
-    pos->rgSquare[cLast].uIndex = uSlot;
-    pos->cNonPawns[uColor][uSlot] = cLast;
+    VacateListSlot(pos, pos->cNonPawns[uColor], &pos->uNonPawnCount[uColor][0], uSlot);
     pos->uNonPawnCount[uColor][PieceType(p)]--;
     if (IsBishop(p)) pos->uWhiteSqBishopCount[uColor] -= g_IsWhiteSquare[c];
   }

@@ -81,7 +81,9 @@ inline bool UncoversAttack(const POSITION* pos, COOR cKing, COOR cFrom, ULONG uC
 // Legality of the move of uColor that the board now shows: was the mover's
 // king left attacked?  Out of check only a pinned piece can have uncovered
 // an attack, or en passant, which takes a second piece off the king's
-// lines.  legal describes the position before the move.
+// lines (callers that never play en passant this way leave out its test).
+// legal describes the position before the move.
+template <bool EN_PASSANT_POSSIBLE = true>
 inline bool LeftKingAttacked(const POSITION* pos, MOVE mv, ULONG uColor, const LEGALITY_INFO& legal) {
   // The king's square is read only where it is needed: most moves need
   // none of the tests below.
@@ -92,10 +94,30 @@ inline bool LeftKingAttacked(const POSITION* pos, MOVE mv, ULONG uColor, const L
       UncoversAttack(pos, *pcKing, mv.cFrom(), uColor)) {
     return true;
   }
-  if (!mv.IsEnPassant()) return false;
+  if (!EN_PASSANT_POSSIBLE || !mv.IsEnPassant()) return false;
   // The captured pawn's square seen from the king, past the square the
   // capturer left: this also finds the rank that both pawns leave.
   return FindExposedAttacker(pos, EnPassantVictim(mv.cTo(), uColor), *pcKing) != ILLEGAL_COORD;
+}
+
+// An ordinary move or double push of uColor onto an empty square, played
+// on the board and the mover's list, tested with LeftKingAttacked and
+// taken back (the target square left empty).  Whether it was illegal.
+inline bool TrySlide(POSITION* pos, MOVE mv, ULONG uColor, const LEGALITY_INFO& legal) {
+  const COOR cFrom = mv.cFrom();
+  const COOR cTo = mv.cTo();
+  const PIECE pMoved = mv.pMoved();
+  // The mover keeps its slot, known from here on.
+  const ULONG uSlot = pos->rgSquare[cFrom].uIndex;
+  COOR* pMovers = IsPawn(pMoved) ? pos->cPawns[uColor] : pos->cNonPawns[uColor];
+  SetSquare(&pos->rgSquare[cTo], pMoved, uSlot);
+  pos->rgSquare[cFrom].pPiece = EMPTY;
+  pMovers[uSlot] = cTo;
+  const bool fIllegal = LeftKingAttacked<false>(pos, mv, uColor, legal);
+  SetSquare(&pos->rgSquare[cFrom], pMoved, uSlot);
+  pMovers[uSlot] = cFrom;
+  pos->rgSquare[cTo].pPiece = EMPTY;
+  return fIllegal;
 }
 
 // Castling, promotions and en passant, kept out of the path of ordinary
@@ -246,50 +268,25 @@ FLAG TryMoveOnBoard(SEARCHER_THREAD_CONTEXT* ctx, MOVE mv, const LEGALITY_INFO& 
   }
   POSITION* pos = &ctx->sPosition;
   const ULONG uColor = pos->uToMove;
-  const COOR cFrom = mv.cFrom();
-  const COOR cTo = mv.cTo();
-  const PIECE pMoved = mv.pMoved();
   const PIECE pCaptured = mv.pCaptured();
+  if (pCaptured == EMPTY) return TrySlide(pos, mv, uColor, legal) ? FALSE : TRUE;
 
   // The captured piece leaves its list as a removal would take it out (the
   // last entry moves into its slot), so that taking the move back can put
   // both entries where they were.
-  COOR* pVictims = nullptr;
-  ULONG* puVictims = nullptr;
-  ULONG uVictimSlot = 0;
-  if (pCaptured != EMPTY) {
-    const ULONG uEnemy = FlipColor(uColor);
-    if (IsPawn(pCaptured)) {
-      pVictims = pos->cPawns[uEnemy];
-      puVictims = &pos->uPawnCount[uEnemy];
-    } else {
-      pVictims = pos->cNonPawns[uEnemy];
-      puVictims = &pos->uNonPawnCount[uEnemy][0];
-    }
-    uVictimSlot = pos->rgSquare[cTo].uIndex;
-    const COOR cLast = pVictims[--*puVictims];
-    pos->rgSquare[cLast].uIndex = uVictimSlot;
-    pVictims[uVictimSlot] = cLast;
-  }
-  // The mover keeps its slot, known from here on.
-  const ULONG uSlot = pos->rgSquare[cFrom].uIndex;
-  COOR* pMovers = IsPawn(pMoved) ? pos->cPawns[uColor] : pos->cNonPawns[uColor];
-  SetSquare(&pos->rgSquare[cTo], pMoved, uSlot);
-  pos->rgSquare[cFrom].pPiece = EMPTY;
-  pMovers[uSlot] = cTo;
-
-  const bool fIllegal = LeftKingAttacked(pos, mv, uColor, legal);
-
-  SetSquare(&pos->rgSquare[cFrom], pMoved, uSlot);
-  pMovers[uSlot] = cFrom;
-  pos->rgSquare[cTo].pPiece = EMPTY;
-  if (pCaptured != EMPTY) {
-    const ULONG uLast = (*puVictims)++;
-    const COOR cLast = pVictims[uVictimSlot];
-    pVictims[uLast] = cLast;
-    pos->rgSquare[cLast].uIndex = uLast;
-    pVictims[uVictimSlot] = cTo;
-    SetSquare(&pos->rgSquare[cTo], pCaptured, uVictimSlot);
-  }
+  const COOR cTo = mv.cTo();
+  const ULONG uEnemy = FlipColor(uColor);
+  const bool fPawn = IsPawn(pCaptured);
+  COOR* pVictims = fPawn ? pos->cPawns[uEnemy] : pos->cNonPawns[uEnemy];
+  ULONG* puVictims = fPawn ? &pos->uPawnCount[uEnemy] : &pos->uNonPawnCount[uEnemy][0];
+  const ULONG uVictimSlot = pos->rgSquare[cTo].uIndex;
+  VacateListSlot(pos, pVictims, puVictims, uVictimSlot);
+  const bool fIllegal = TrySlide(pos, mv, uColor, legal);
+  const ULONG uLast = (*puVictims)++;
+  const COOR cLast = pVictims[uVictimSlot];
+  pVictims[uLast] = cLast;
+  pos->rgSquare[cLast].uIndex = uLast;
+  pVictims[uVictimSlot] = cTo;
+  SetSquare(&pos->rgSquare[cTo], pCaptured, uVictimSlot);
   return fIllegal ? FALSE : TRUE;
 }
