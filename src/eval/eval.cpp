@@ -48,18 +48,23 @@ void ScoreImbalance(POSITION* pos) {
   if (pos->uPawnCount[a] >= 1) pos->iScore[a] += g_iTradeDownBonus[t][pos->uNonPawnCount[b][0]];
 }
 
+// Bishops of c on both colours of squares.
+bool HasBishopPair(const POSITION* pos, ULONG c) {
+  const ULONG uBishops = pos->uNonPawnCount[c][BISHOP];
+  const ULONG uLight = pos->uWhiteSqBishopCount[c];
+  return uLight != 0 && uBishops > 1 && uBishops != uLight;
+}
+
 // The material mix: each side's men scored by pairs of kinds, its own and
 // the other side's (a knight gains with pawns on, a rook loses, two rooks
 // are worth less than twice one...).
 void ScoreMaterialMix(POSITION* pos) {
   ULONG n[2][MATERIAL_MIX_KINDS];
   for (ULONG c = BLACK; c <= WHITE; c++) {
-    const ULONG uBishops = pos->uNonPawnCount[c][BISHOP];
-    const ULONG uLight = pos->uWhiteSqBishopCount[c];
-    n[c][0] = uLight != 0 && uBishops > 1 && uBishops != uLight;
+    n[c][0] = HasBishopPair(pos, c);
     n[c][1] = pos->uPawnCount[c];
     n[c][2] = pos->uNonPawnCount[c][KNIGHT];
-    n[c][3] = uBishops;
+    n[c][3] = pos->uNonPawnCount[c][BISHOP];
     n[c][4] = pos->uNonPawnCount[c][ROOK];
     n[c][5] = pos->uNonPawnCount[c][QUEEN];
   }
@@ -84,12 +89,7 @@ void ScoreMaterialMix(POSITION* pos) {
 // Step 8.
 void ScoreBishopPair(POSITION* pos) {
   const ULONG uPawns = pos->uPawnCount[BLACK] + pos->uPawnCount[WHITE];
-  for (ULONG c = BLACK; c <= WHITE; c++) {
-    const ULONG uBishops = pos->uNonPawnCount[c][BISHOP];
-    const ULONG uLight = pos->uWhiteSqBishopCount[c];
-    const bool fPair = uLight != 0 && uBishops > 1 && uBishops != uLight;
-    pos->iScore[c] += g_iBishopPair[fPair ? 1 : 0][uPawns];
-  }
+  for (ULONG c = BLACK; c <= WHITE; c++) pos->iScore[c] += g_iBishopPair[HasBishopPair(pos, c) ? 1 : 0][uPawns];
 }
 
 // Step 10: whether the score is so far outside the window that the pieces
