@@ -99,6 +99,17 @@ TEST_F(DnaTest, TheDefaultsFileHoldsTheBuiltInValues) {
   EXPECT_EQ(ReadFile(BRENVIK_SOURCE_DIR "/data/dna/defaults.dna"), DnaToText());
 }
 
+// The tuned files kept with the sources hold every table of today's text:
+// each loads whole, and differs from the built-in values.
+TEST_F(DnaTest, TheTunedFilesLoad) {
+  for (const char* szName : {"tuned-selfplay-1.dna", "tuned-selfplay-2.dna"}) {
+    const std::string sPath = std::string(BRENVIK_SOURCE_DIR "/data/dna/") + szName;
+    ASSERT_TRUE(ReadDnaFile(sPath.c_str())) << szName;
+    EXPECT_NE(CurrentDnaValues(), m_saved) << szName;
+    SetDnaValues(m_saved);
+  }
+}
+
 TEST_F(DnaTest, TheDefaultsReadBackChangeNothing) {
   const std::string sText = DnaToText();
   ASSERT_TRUE(TextToDna(sText));
