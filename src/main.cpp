@@ -22,6 +22,9 @@ int main(int argc, char* argv[]) {
     return -1;
   }
   Banner();
+  // Under UCI from the start, the first lines read are already UCI's (long
+  // position lines, semicolons as text), before the loop turns to UCI.
+  if (g_fUciFromStart) UseUciInputRules();
   if (g_Options.BatchMode) {
     InitInputSystemInBatchMode();
   } else {
