@@ -29,11 +29,6 @@
 #include "tools/suite.h"
 #include "tools/psqt.h"
 
-namespace {
-// Rows whose subsystem is not built yet.
-constexpr COMMAND_HANDLER NOT_YET = NotImplementedCommand;
-}  // namespace
-
 // clang-format off
 const std::array<COMMAND, NUM_COMMANDS> g_Commands = {{
     // name        handler          F  I  W  help
