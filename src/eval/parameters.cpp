@@ -280,6 +280,14 @@ INT g_iMaterialMixOwn[21] = {
     0, 0, 0, 0, 0, 0,  // queens
 };
 
+INT g_iMaterialMixTheirs[15] = {
+    0,              // pawns
+    0, 0,           // knights
+    0, 0, 0,        // bishops
+    0, 0, 0, 0,     // rooks
+    0, 0, 0, 0, 0,  // queens
+};
+
 INT g_iPasserStop[PASSER_STOP_KINDS][8] = {
     {0, 0, 0, 0, 0, 0, 0, 0},  // free
     {0, 0, 0, 0, 0, 0, 0, 0},  // own man in front
@@ -296,11 +304,4 @@ INT g_iKingEscapeSquares[9] = {4, 2, 1, 0, 0, 0, 0, 0, 0};
 INT g_iKingAttackerKinds[32] = {0, 0, 2, 2, 1, 1, 3, 3, 1, 1, 3, 3, 2, 2, 4, 4,
                                 2, 2, 3, 3, 2, 2, 4, 4, 2, 2, 4, 4, 3, 4, 5, 5};
 
-INT g_iMaterialMixTheirs[15] = {
-    0,              // pawns
-    0, 0,           // knights
-    0, 0, 0,        // bishops
-    0, 0, 0, 0,     // rooks
-    0, 0, 0, 0, 0,  // queens
-};
 // clang-format on

@@ -68,17 +68,23 @@ void ExpectConsistent(const POSITION& pos, const std::string& sWhat) {
   EXPECT_EQ(VerifyPosition(&pos, TRUE, &szFault), TRUE) << sWhat << ": " << (szFault ? szFault : "");
 }
 
+// The moves perft generates in ctx's position, copied off the move stack.
+std::vector<MOVE> PerftMoves(SEARCHER_THREAD_CONTEXT* ctx) {
+  GenerateMoves(ctx, MOVE{0}, GENERATE_FOR_PERFT);
+  std::vector<MOVE> moves;
+  for (ULONG i = ctx->sMoveStack.uBegin[ctx->uPly]; i < ctx->sMoveStack.uEnd[ctx->uPly]; i++) {
+    moves.push_back(ctx->sMoveStack.mvf[i].mv);
+  }
+  return moves;
+}
+
 // Makes and unmakes every generated move of ctx's position and checks the
 // position at every step; recurses iDepth plies.  A capture or promotion
 // taken back reorders a piece list, so the record is compared exactly only
 // where none was made below; *pfReordered tells the caller.
 void WalkAndCheck(SEARCHER_THREAD_CONTEXT* ctx, int iDepth, const std::string& sFen, bool* pfReordered) {
-  GenerateMoves(ctx, MOVE{0}, GENERATE_FOR_PERFT);
   const ULONG uPly = ctx->uPly;
-  std::vector<MOVE> moves;
-  for (ULONG i = ctx->sMoveStack.uBegin[uPly]; i < ctx->sMoveStack.uEnd[uPly]; i++) {
-    moves.push_back(ctx->sMoveStack.mvf[i].mv);
-  }
+  const std::vector<MOVE> moves = PerftMoves(ctx);
   for (MOVE mv : moves) {
     const POSITION before = ctx->sPosition;
     const std::string sWhat = sFen + " move " + MoveToCoordinate(mv).sz;
@@ -129,12 +135,8 @@ TEST(MakeUnmake, RestoresEverySuitePositionAfterEveryMove) {
 // order included where the move is played on the board alone; checked at
 // the root and at every legal child.
 void TryAgreesWithMake(SEARCHER_THREAD_CONTEXT* ctx, int iDepth, const std::string& sFen) {
-  GenerateMoves(ctx, MOVE{0}, GENERATE_FOR_PERFT);
   const ULONG uPly = ctx->uPly;
-  std::vector<MOVE> moves;
-  for (ULONG i = ctx->sMoveStack.uBegin[uPly]; i < ctx->sMoveStack.uEnd[uPly]; i++) {
-    moves.push_back(ctx->sMoveStack.mvf[i].mv);
-  }
+  const std::vector<MOVE> moves = PerftMoves(ctx);
   for (MOVE mv : moves) {
     const POSITION before = ctx->sPosition;
     const std::string sWhat = sFen + " move " + MoveToCoordinate(mv).sz;
