@@ -15,55 +15,66 @@
 
 namespace {
 
-template <typename T>
+template <DNA_MIRROR eMirror = MIRROR_NONE, typename T>
 constexpr DNA_DESCRIPTOR Describe(T& table, const char* szName) {
-  return DNA_DESCRIPTOR{reinterpret_cast<INT*>(&table), static_cast<ULONG>(sizeof(table) / sizeof(INT)), szName};
+  constexpr ULONG uCount = static_cast<ULONG>(sizeof(T) / sizeof(INT));
+  static_assert(eMirror != MIRROR_SQUARES || uCount == 128, "a square table has 128 values");
+  static_assert(eMirror != MIRROR_COLOUR_RANKS || uCount == 18, "a table by colour and rank has 2 x 9 values");
+  static_assert(eMirror != MIRROR_COLOUR_SQUARES || uCount == 256, "a square table by colour has 2 x 128 values");
+  return DNA_DESCRIPTOR{reinterpret_cast<INT*>(&table), uCount, szName, eMirror};
 }
 
 #define DNA_TABLE(x) Describe(x, #x)
+// Tables whose values pair up for the colour mirror (see DNA_MIRROR).
+#define DNA_SQUARES(x) Describe<MIRROR_SQUARES>(x, #x)
+#define DNA_COLOUR_RANKS(x) Describe<MIRROR_COLOUR_RANKS>(x, #x)
+#define DNA_COLOUR_SQUARES(x) Describe<MIRROR_COLOUR_SQUARES>(x, #x)
 
 }  // namespace
 
 const std::array<DNA_DESCRIPTOR, DNA_TABLE_COUNT> g_DnaDescriptors = {
-    DNA_TABLE(g_iTradeDownBonus),        DNA_TABLE(g_iKeepPawnsBonus),
-    DNA_TABLE(g_iMiddlegameScale),       DNA_TABLE(g_iEndgameScale),
-    DNA_TABLE(g_iPassedKingDistScale),   DNA_TABLE(g_iPawnPsq),
-    DNA_TABLE(g_iBackwardPawn),          DNA_TABLE(g_iBackwardPawnOpenFile),
-    DNA_TABLE(g_iDoubledPawns),          DNA_TABLE(g_iIsolatedPawnCount),
-    DNA_TABLE(g_iIsolatedPawn),          DNA_TABLE(g_iIsolatedPawnOpenFile),
-    DNA_TABLE(g_iIsolatedDoubledPawn),   DNA_TABLE(g_iPassedPawn),
-    DNA_TABLE(g_iCandidatePawn),         DNA_TABLE(g_iConnectedPassers),
-    DNA_TABLE(g_iSupportedPasser),       DNA_TABLE(g_iOutsidePasser),
-    DNA_TABLE(g_iPasserByEnemyMaterial), DNA_TABLE(g_iUnstoppablePasser),
-    DNA_TABLE(g_iUndevelopedMinors),     DNA_TABLE(g_iBishopPawnsBothWings),
-    DNA_TABLE(g_iBishopPair),            DNA_TABLE(g_iBishopOwnWeakPawn),
-    DNA_TABLE(g_iBishopPawnOnColour),    DNA_TABLE(g_iBishopMobility),
-    DNA_TABLE(g_iBishopLongestRay),      DNA_TABLE(g_iBishopOutpostKingDist),
-    DNA_TABLE(g_iBishopOpenness),        DNA_TABLE(g_iKnightPsq),
-    DNA_TABLE(g_iKnightKingDist),        DNA_TABLE(g_iKnightOutpostKingDist),
-    DNA_TABLE(g_iKnightAdvance),         DNA_TABLE(g_iKnightMobility),
-    DNA_TABLE(g_iKnightOutpostSupport),  DNA_TABLE(g_iKnightClosedness),
-    DNA_TABLE(g_iRookOpenFile),          DNA_TABLE(g_iRookHalfOpenFile),
-    DNA_TABLE(g_iRookOwnPawnsFile),      DNA_TABLE(g_iRookBehindPasser),
-    DNA_TABLE(g_iRookInFrontOfPasser),   DNA_TABLE(g_iRookTrappedByKing),
-    DNA_TABLE(g_iRookOnSeventh),         DNA_TABLE(g_iRookByPawnCount),
-    DNA_TABLE(g_iRookDoubledOnFile),     DNA_TABLE(g_iRookConnectedOnRank),
-    DNA_TABLE(g_iRookMobility),          DNA_TABLE(g_iRookLongestRay),
-    DNA_TABLE(g_iQueenMobility),         DNA_TABLE(g_iQueenEarlyDevelopment),
-    DNA_TABLE(g_iQueenKingDist),         DNA_TABLE(g_iQueenKingZone),
-    DNA_TABLE(g_iKingExposure),          DNA_TABLE(g_iKingEndgamePsq),
-    DNA_TABLE(g_iKingDanger),            DNA_TABLE(g_iLostCastlingRight),
+    DNA_TABLE(g_iTradeDownBonus),         DNA_TABLE(g_iKeepPawnsBonus),
+    DNA_TABLE(g_iMiddlegameScale),        DNA_TABLE(g_iEndgameScale),
+    DNA_TABLE(g_iPassedKingDistScale),    DNA_SQUARES(g_iPawnPsq),
+    DNA_SQUARES(g_iBackwardPawn),         DNA_SQUARES(g_iBackwardPawnOpenFile),
+    DNA_TABLE(g_iDoubledPawns),           DNA_TABLE(g_iIsolatedPawnCount),
+    DNA_TABLE(g_iIsolatedPawn),           DNA_TABLE(g_iIsolatedPawnOpenFile),
+    DNA_TABLE(g_iIsolatedDoubledPawn),    DNA_COLOUR_RANKS(g_iPassedPawn),
+    DNA_COLOUR_RANKS(g_iCandidatePawn),   DNA_COLOUR_RANKS(g_iConnectedPassers),
+    DNA_COLOUR_RANKS(g_iSupportedPasser), DNA_TABLE(g_iOutsidePasser),
+    DNA_TABLE(g_iPasserByEnemyMaterial),  DNA_TABLE(g_iUnstoppablePasser),
+    DNA_TABLE(g_iUndevelopedMinors),      DNA_TABLE(g_iBishopPawnsBothWings),
+    DNA_TABLE(g_iBishopPair),             DNA_SQUARES(g_iBishopOwnWeakPawn),
+    DNA_SQUARES(g_iBishopPawnOnColour),   DNA_TABLE(g_iBishopMobility),
+    DNA_TABLE(g_iBishopLongestRay),       DNA_TABLE(g_iBishopOutpostKingDist),
+    DNA_TABLE(g_iBishopOpenness),         DNA_SQUARES(g_iKnightPsq),
+    DNA_TABLE(g_iKnightKingDist),         DNA_TABLE(g_iKnightOutpostKingDist),
+    DNA_COLOUR_RANKS(g_iKnightAdvance),   DNA_TABLE(g_iKnightMobility),
+    DNA_TABLE(g_iKnightOutpostSupport),   DNA_TABLE(g_iKnightClosedness),
+    DNA_TABLE(g_iRookOpenFile),           DNA_TABLE(g_iRookHalfOpenFile),
+    DNA_TABLE(g_iRookOwnPawnsFile),       DNA_COLOUR_RANKS(g_iRookBehindPasser),
+    DNA_COLOUR_RANKS(g_iRookInFrontOfPasser),DNA_TABLE(g_iRookTrappedByKing),
+    DNA_TABLE(g_iRookOnSeventh),          DNA_TABLE(g_iRookByPawnCount),
+    DNA_TABLE(g_iRookDoubledOnFile),      DNA_TABLE(g_iRookConnectedOnRank),
+    DNA_TABLE(g_iRookMobility),           DNA_TABLE(g_iRookLongestRay),
+    DNA_TABLE(g_iQueenMobility),          DNA_TABLE(g_iQueenEarlyDevelopment),
+    DNA_TABLE(g_iQueenKingDist),          DNA_TABLE(g_iQueenKingZone),
+    DNA_COLOUR_SQUARES(g_iKingExposure),  DNA_SQUARES(g_iKingEndgamePsq),
+    DNA_TABLE(g_iKingDanger),             DNA_TABLE(g_iLostCastlingRight),
     // Beyond the original 56: the tempo, the mobility weights, the king
     // danger past the table's last entry, the material mix, the passers'
     // stop squares and the king's shelter and zone counts.
-    DNA_TABLE(g_iSideToMove),            DNA_TABLE(g_iMobilityWeight),
-    DNA_TABLE(g_iKingDangerBeyondTable), DNA_TABLE(g_iMaterialMixOwn),
-    DNA_TABLE(g_iMaterialMixTheirs),     DNA_TABLE(g_iPasserStop),
-    DNA_TABLE(g_iKingFileOpenness),      DNA_TABLE(g_iKingPawnStorm),
-    DNA_TABLE(g_iKingEscapeSquares),     DNA_TABLE(g_iKingAttackerKinds),
+    DNA_TABLE(g_iSideToMove),             DNA_TABLE(g_iMobilityWeight),
+    DNA_TABLE(g_iKingDangerBeyondTable),  DNA_TABLE(g_iMaterialMixOwn),
+    DNA_TABLE(g_iMaterialMixTheirs),      DNA_TABLE(g_iPasserStop),
+    DNA_TABLE(g_iKingFileOpenness),       DNA_TABLE(g_iKingPawnStorm),
+    DNA_TABLE(g_iKingEscapeSquares),      DNA_TABLE(g_iKingAttackerKinds),
 };
 
 #undef DNA_TABLE
+#undef DNA_SQUARES
+#undef DNA_COLOUR_RANKS
+#undef DNA_COLOUR_SQUARES
 
 namespace {
 
@@ -102,6 +113,26 @@ FLAG FindDnaValue(ULONG uIndex, ULONG* puTable, ULONG* puOffset) {
     uFirst += g_DnaDescriptors[t].uCount;
   }
   return 0;
+}
+
+ULONG DnaMirrorIndex(ULONG uIndex) {
+  ULONG uTable = 0, uOffset = 0;
+  if (!FindDnaValue(uIndex, &uTable, &uOffset)) return uIndex;
+  const ULONG uFirst = uIndex - uOffset;
+  switch (g_DnaDescriptors[uTable].eMirror) {
+    case MIRROR_SQUARES:
+      return uFirst + (uOffset ^ 0x70);
+    case MIRROR_COLOUR_RANKS: {
+      const ULONG c = uOffset / 9, r = uOffset % 9;
+      // Rank 0 stands for no rank: it has no partner.
+      return r == 0 ? uIndex : uFirst + (c ^ 1) * 9 + (9 - r);
+    }
+    case MIRROR_COLOUR_SQUARES:
+      return uFirst + (uOffset ^ 128 ^ 0x70);
+    case MIRROR_NONE:
+      break;
+  }
+  return uIndex;
 }
 
 std::string DnaToText() {

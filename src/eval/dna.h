@@ -22,10 +22,23 @@
 #include "chess.h"
 #include "context.h"
 
+// How the evaluation reads a table for the two colours, which decides the
+// values that must be equal for the evaluation to score a position and its
+// colour mirror alike (the mirror: the board flipped top to bottom, the
+// colours swapped).  The hand-set values keep those pairs equal; a tuner
+// must move them together.
+enum DNA_MIRROR {
+  MIRROR_NONE,            // no pairs: each value serves both colours alike
+  MIRROR_SQUARES,         // [128], a 0x88 square read as it is for both colours: sq and sq ^ 0x70
+  MIRROR_COLOUR_RANKS,    // [2][9], [colour][rank 1..8]: [c][r] and [c ^ 1][9 - r]
+  MIRROR_COLOUR_SQUARES,  // [2][128], [colour][0x88 square]: [c][sq] and [c ^ 1][sq ^ 0x70]
+};
+
 struct DNA_DESCRIPTOR {
   INT* piValues;        // the table's first value; rows follow one another
   ULONG uCount;         // its number of values
   const char* szName;   // the table's name in the source, for messages
+  DNA_MIRROR eMirror;   // the values it pairs for the colour mirror
 };
 
 constexpr ULONG DNA_TABLE_COUNT = 66;
@@ -40,6 +53,11 @@ extern const std::array<DNA_DESCRIPTOR, DNA_TABLE_COUNT> g_DnaDescriptors;
 // The table (descriptor number) and the place within it of value number
 // uIndex of the text; 0 when uIndex is beyond the last value.
 FLAG FindDnaValue(ULONG uIndex, ULONG* puTable, ULONG* puOffset);
+
+// The value (number in the text) that must equal value uIndex for the
+// evaluation to be colour-symmetric: its mirror partner in the same table,
+// or uIndex itself when it has none.  Applied twice it gives uIndex back.
+ULONG DnaMirrorIndex(ULONG uIndex);
 
 // 10 characters per value and one more: what the text of values of at most
 // nine digits and a sign needs.  The text itself is never cut to it.

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "eval/parameters.h"
 #include "support/temp_dir.h"
@@ -107,6 +109,55 @@ TEST_F(DnaTest, TheTunedFilesLoad) {
     ASSERT_TRUE(ReadDnaFile(sPath.c_str())) << szName;
     EXPECT_NE(CurrentDnaValues(), m_saved) << szName;
     SetDnaValues(m_saved);
+  }
+}
+
+// Mirror partners: each value's partner lies in its own table, has it as
+// its partner in turn, and sits where the colour mirror puts it.
+TEST_F(DnaTest, MirrorPartnersPairUpWithinATable) {
+  ULONG uFirst = 0, uPaired = 0;
+  for (const DNA_DESCRIPTOR& d : g_DnaDescriptors) {
+    for (ULONG i = 0; i < d.uCount; i++) {
+      const ULONG j = DnaMirrorIndex(uFirst + i);
+      ASSERT_GE(j, uFirst) << d.szName << " " << i;
+      ASSERT_LT(j, uFirst + d.uCount) << d.szName << " " << i;
+      ASSERT_EQ(DnaMirrorIndex(j), uFirst + i) << d.szName << " " << i;
+      uPaired += (j != uFirst + i);
+    }
+    uFirst += d.uCount;
+  }
+  // 7 square tables of 128, 7 tables by colour and rank of 2 x 8 ranks,
+  // the king's exposure of 2 x 128.
+  EXPECT_EQ(uPaired, 7u * 128 + 7u * 16 + 256);
+  const auto Index = [](const char* szName, ULONG uOffset) {
+    ULONG u = 0;
+    for (const DNA_DESCRIPTOR& d : g_DnaDescriptors) {
+      if (std::string(d.szName) == szName) return u + uOffset;
+      u += d.uCount;
+    }
+    return DNA_VALUE_COUNT;
+  };
+  // e2 and e7 (0x64, 0x14); white rank 7 and black rank 2; the white king
+  // on g1 and the black one on g8.
+  EXPECT_EQ(DnaMirrorIndex(Index("g_iPawnPsq", 0x64)), Index("g_iPawnPsq", 0x14));
+  EXPECT_EQ(DnaMirrorIndex(Index("g_iPassedPawn", 9 + 7)), Index("g_iPassedPawn", 2));
+  EXPECT_EQ(DnaMirrorIndex(Index("g_iKingExposure", 128 + 0x76)), Index("g_iKingExposure", 0x06));
+  EXPECT_EQ(DnaMirrorIndex(Index("g_iBishopPair", 3)), Index("g_iBishopPair", 3));
+}
+
+// The built-in values and every file kept with the sources keep each
+// value equal to its mirror partner.
+TEST_F(DnaTest, TheKeptValuesAreColourSymmetric) {
+  std::vector<std::pair<std::string, DNA_VALUES>> sets = {{"built-in", m_saved}};
+  for (const char* szName : {"defaults.dna"}) {
+    ASSERT_TRUE(ReadDnaFile((std::string(BRENVIK_SOURCE_DIR "/data/dna/") + szName).c_str())) << szName;
+    sets.emplace_back(szName, CurrentDnaValues());
+    SetDnaValues(m_saved);
+  }
+  for (const auto& [sName, values] : sets) {
+    for (ULONG i = 0; i < DNA_VALUE_COUNT; i++) {
+      EXPECT_EQ(values[i], values[DnaMirrorIndex(i)]) << sName << ": " << i;
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "eval/dna.h"
 #include "eval/eval.h"
 #include "base/platform.h"
 #include "support/epd.h"
@@ -35,6 +36,79 @@ TEST(EvalInvariants, ColourSymmetry) {
   SEARCHER_CONTEXT_PTR ctx = NewSearcherContext();
   InitializeSearcherContext(nullptr, ctx.get());
   for (const std::string& sFen : Suite()) EXPECT_TRUE(EvalIsColourSymmetric(ctx.get(), sFen));
+}
+
+// Whether every position of the suite evaluates like its colour mirror
+// with the current values.
+bool SuiteIsColourSymmetric() {
+  SEARCHER_CONTEXT_PTR ctx = NewSearcherContext();
+  InitializeSearcherContext(nullptr, ctx.get());
+  for (const std::string& sFen : Suite()) {
+    if (!EvalIsColourSymmetric(ctx.get(), sFen)) return false;
+  }
+  return true;
+}
+
+// The values in use when the test began come back when it ends.
+struct DNA_RESTORE {
+  const DNA_VALUES saved = CurrentDnaValues();
+  ~DNA_RESTORE() { SetDnaValues(saved); }
+};
+
+// Any values at all, so long as each value equals its mirror partner,
+// score a position and its mirror alike: the pairs are the only ties the
+// evaluation needs (a tuner may move everything else freely).
+TEST(EvalInvariants, ColourSymmetryHoldsForAnyValuesThatKeepTheMirrorPairs) {
+  const DNA_RESTORE restore;
+  std::mt19937 random(2027);
+  for (int iRound = 0; iRound < 2; iRound++) {
+    DNA_VALUES values = restore.saved;
+    std::uniform_int_distribution<INT> noise(-12, 12);
+    for (ULONG i = 0; i < DNA_VALUE_COUNT; i++) {
+      const ULONG j = DnaMirrorIndex(i);
+      if (j >= i) values[i] += noise(random);
+      if (j < i) values[i] = values[j];
+    }
+    SetDnaValues(values);
+    EXPECT_TRUE(SuiteIsColourSymmetric()) << "round " << iRound;
+  }
+}
+
+// And each kind of pair is real: one value apart from its partner makes
+// some position of the suite score otherwise than its mirror.
+TEST(EvalInvariants, AValueApartFromItsMirrorPartnerBreaksTheSymmetry) {
+  const struct {
+    const char* szTable;
+    ULONG uOffset;
+  } cases[] = {
+      {"g_iKnightPsq", 0x55},            // a knight on f3 (not f6)
+      {"g_iPawnPsq", 0x44},              // a pawn on e4 (not e5)
+      {"g_iPassedPawn", 9 + 5},          // a white passer on rank 5 (not a black one on rank 4)
+      {"g_iKingExposure", 128 + 0x76},   // a white king on g1 (not a black one on g8)
+  };
+  const DNA_RESTORE restore;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.szTable);
+    ULONG uFirst = 0;
+    const DNA_DESCRIPTOR* pTable = nullptr;
+    for (const DNA_DESCRIPTOR& d : g_DnaDescriptors) {
+      if (std::string(d.szName) == c.szTable) {
+        pTable = &d;
+        break;
+      }
+      uFirst += d.uCount;
+    }
+    ASSERT_NE(pTable, nullptr);
+    const ULONG uIndex = uFirst + c.uOffset;
+    ASSERT_NE(DnaMirrorIndex(uIndex), uIndex);
+    DNA_VALUES values = restore.saved;
+    values[uIndex] += 40;
+    SetDnaValues(values);
+    EXPECT_FALSE(SuiteIsColourSymmetric());
+    values[DnaMirrorIndex(uIndex)] += 40;
+    SetDnaValues(values);
+    EXPECT_TRUE(SuiteIsColourSymmetric()) << "with its partner moved too";
+  }
 }
 
 // Full-window scores of the suite, evaluated in the given order in ctx.

@@ -84,21 +84,32 @@ TEST_F(TunerTest, TheFitLowersTheErrorAndWritesAFileTheEngineLoads) {
     ASSERT_TRUE(p.fResult == 0.0f || p.fResult == 0.5f || p.fResult == 1.0f);
   }
 
-  TUNE_EVALUATOR evaluator(&positions, 2);
-  TUNE_SETTINGS settings;
-  settings.uPasses = 1;
-  settings.tables = {29};  // g_iKnightPsq
-  const TUNE_REPORT tuned = TuneParameters(&evaluator, settings);
-  EXPECT_GT(tuned.dK, 0.05);
-  EXPECT_LT(tuned.dErrorAfter, tuned.dErrorBefore);
-  EXPECT_GT(tuned.uChanges, 0u);
-  EXPECT_DOUBLE_EQ(evaluator.Error(tuned.dK), tuned.dErrorAfter) << "the tables hold the best values";
-  const DNA_VALUES after = CurrentDnaValues();
   ULONG uFirst = 0, uKnight = 0;
   for (ULONG t = 0; t < DNA_TABLE_COUNT; t++) {
     if (t == 29) uKnight = uFirst;
     uFirst += g_DnaDescriptors[t].uCount;
   }
+  // One colour-mirror pair starts unequal (a knight on b6 against one on
+  // b3): it is evened first, and every pair moves together from there.
+  DNA_VALUES start = m_saved;
+  start[uKnight + 0x21] += 7;
+  SetDnaValues(start);
+
+  TUNE_EVALUATOR evaluator(&positions, 2);
+  TUNE_SETTINGS settings;
+  settings.uPasses = 1;
+  settings.tables = {29};  // g_iKnightPsq
+  const TUNE_REPORT tuned = TuneParameters(&evaluator, settings);
+  EXPECT_EQ(tuned.uMirrorPairsEvened, 1u);
+  EXPECT_GT(tuned.dK, 0.05);
+  EXPECT_LT(tuned.dErrorAfter, tuned.dErrorBefore);
+  EXPECT_GT(tuned.uChanges, 0u);
+  EXPECT_DOUBLE_EQ(evaluator.Error(tuned.dK), tuned.dErrorAfter) << "the tables hold the best values";
+  const DNA_VALUES after = CurrentDnaValues();
+  for (ULONG i = 0; i < DNA_VALUE_COUNT; i++) {
+    ASSERT_EQ(after[i], after[DnaMirrorIndex(i)]) << DnaValueName(i);
+  }
+  EXPECT_NE(after, m_saved);
   for (ULONG i = 0; i < DNA_VALUE_COUNT; i++) {
     if (i < uKnight || i >= uKnight + 128) {
       ASSERT_EQ(after[i], m_saved[i]) << DnaValueName(i);

@@ -163,6 +163,10 @@ int main(int argc, char* argv[]) {
   const TUNE_REPORT report = TuneParameters(&trainer, tune);
   const DNA_VALUES after = CurrentDnaValues();
 
+  if (report.uMirrorPairsEvened != 0) {
+    printf("tuner: %u colour-mirror pairs of the starting values differed; each took its mean\n",
+           report.uMirrorPairsEvened);
+  }
   printf("tuner: K = %.4f\n", report.dK);
   printf("tuner: training error %.7f -> %.7f (%u passes, %u steps, %llu evaluations of the set)\n",
          report.dErrorBefore, report.dErrorAfter, report.uPassesDone, report.uChanges,

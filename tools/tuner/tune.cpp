@@ -242,13 +242,26 @@ TUNE_REPORT TuneParameters(TUNE_EVALUATOR* pEvaluator, const TUNE_SETTINGS& sett
       // Square tables: the off-board half of each 0x88 row is never read.
       const bool fSquares = uCount % 128 == 0;
       for (ULONG i = 0; fChosen && i < uCount; i++) {
-        if (!(fSquares && (i & 8))) indexes.push_back(uFirst + i);
+        // A value and its colour-mirror partner move together: the first
+        // of the two stands for both.
+        if (!(fSquares && (i & 8)) && DnaMirrorIndex(uFirst + i) >= uFirst + i) indexes.push_back(uFirst + i);
       }
       uFirst += g_DnaDescriptors[t].uCount;
     }
   }
 
   DNA_VALUES values = CurrentDnaValues();
+  // Values that the colour mirror pairs start equal: where they differ,
+  // both take their mean, so that every step keeps the evaluation
+  // colour-symmetric.
+  for (ULONG i = 0; i < DNA_VALUE_COUNT; i++) {
+    const ULONG j = DnaMirrorIndex(i);
+    if (j > i && values[i] != values[j]) {
+      values[i] = values[j] = (values[i] + values[j]) / 2;
+      report.uMirrorPairsEvened++;
+    }
+  }
+  SetDnaValues(values);
   const DNA_VALUES startValues = values;
   const std::vector<INT> scores = pEvaluator->Scores();
   report.dK = FitScalingConstant(pEvaluator->Positions(), scores);
@@ -272,6 +285,7 @@ TUNE_REPORT TuneParameters(TUNE_EVALUATOR* pEvaluator, const TUNE_SETTINGS& sett
         fOutOfTime = true;
         break;
       }
+      const ULONG uPartner = DnaMirrorIndex(uIndex);
       const INT iStep = std::max(1, FirstStep(startValues[uIndex]) >> uPass);
       bool fMoved = false, fAnyChange = false;
       for (INT iDirection : {+1, -1}) {
@@ -280,14 +294,14 @@ TUNE_REPORT TuneParameters(TUNE_EVALUATOR* pEvaluator, const TUNE_SETTINGS& sett
           const INT iOld = values[uIndex];
           const INT iNew = iOld + iDirection * iStep;
           if (iNew > DNA_VALUE_LIMIT || iNew < -DNA_VALUE_LIMIT) break;
-          values[uIndex] = iNew;
+          values[uIndex] = values[uPartner] = iNew;
           SetDnaValues(values);
           const double e = pEvaluator->Error(report.dK);
           report.u64Evaluations++;
           if (e != dBest) fAnyChange = true;
           // No evaluation of the set reads it: the other way is no different.
           if (!fAnyChange) {
-            values[uIndex] = iOld;
+            values[uIndex] = values[uPartner] = iOld;
             SetDnaValues(values);
             break;
           }
@@ -298,7 +312,7 @@ TUNE_REPORT TuneParameters(TUNE_EVALUATOR* pEvaluator, const TUNE_SETTINGS& sett
             uChangesThisPass++;
             continue;
           }
-          values[uIndex] = iOld;
+          values[uIndex] = values[uPartner] = iOld;
           SetDnaValues(values);
           break;
         }

@@ -9,7 +9,8 @@
 // difference between the result and 1 / (1 + 10^(-K * eval / 400)); K is
 // fitted first with the parameters as they are, then the parameters move
 // one at a time by integer steps while the error falls (coordinate
-// descent).  Evaluations run on several threads, each in a searcher
+// descent).  A value and its colour-mirror partner (DnaMirrorIndex) move
+// together, so the fitted evaluation stays colour-symmetric.  Evaluations run on several threads, each in a searcher
 // context of its own.
 #pragma once
 
@@ -105,6 +106,7 @@ struct TUNE_REPORT {
   ULONG uPassesDone = 0;
   ULONG uChanges = 0;          // accepted steps
   UINT64 u64Evaluations = 0;   // error evaluations made
+  ULONG uMirrorPairsEvened = 0;  // colour-mirror pairs that started unequal and took their mean
 };
 
 // Fits K, then the parameters of the chosen tables, leaving the best
