@@ -104,7 +104,7 @@ TEST_F(DnaTest, TheDefaultsFileHoldsTheBuiltInValues) {
 // The tuned files kept with the sources hold every table of today's text:
 // each loads whole, and differs from the built-in values.
 TEST_F(DnaTest, TheTunedFilesLoad) {
-  for (const char* szName : {"tuned-selfplay-1.dna", "tuned-selfplay-2.dna"}) {
+  for (const char* szName : {"tuned-selfplay-3.dna"}) {
     const std::string sPath = std::string(BRENVIK_SOURCE_DIR "/data/dna/") + szName;
     ASSERT_TRUE(ReadDnaFile(sPath.c_str())) << szName;
     EXPECT_NE(CurrentDnaValues(), m_saved) << szName;
@@ -149,7 +149,7 @@ TEST_F(DnaTest, MirrorPartnersPairUpWithinATable) {
 // value equal to its mirror partner.
 TEST_F(DnaTest, TheKeptValuesAreColourSymmetric) {
   std::vector<std::pair<std::string, DNA_VALUES>> sets = {{"built-in", m_saved}};
-  for (const char* szName : {"defaults.dna"}) {
+  for (const char* szName : {"defaults.dna", "tuned-selfplay-3.dna"}) {
     ASSERT_TRUE(ReadDnaFile((std::string(BRENVIK_SOURCE_DIR "/data/dna/") + szName).c_str())) << szName;
     sets.emplace_back(szName, CurrentDnaValues());
     SetDnaValues(m_saved);
