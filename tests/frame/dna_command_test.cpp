@@ -106,11 +106,6 @@ TEST_F(DnaCommandTest, LoadingForgetsTheEvaluationsMadeWithTheOldValues) {
   ResetSearchTables();
   const POSITION pos = PositionFromFen("r1bqkb1r/pppp1ppp/8/4p3/4P3/2N2N2/PPPP1PPP/R1BQKB1R w KQkq - 0 5");
   SEARCHER_THREAD_CONTEXT* ctx = g_MainSearcherContext.get();
-  SearchPosition(ctx, pos, 7);  // the helpers evaluate too
-  ASSERT_TRUE(PoolAtRest());
-  ReInitializeSearcherContext(&pos, ctx);
-  const SCORE iOld = Eval(ctx, -INFINITY_SCORE, INFINITY_SCORE);
-  ASSERT_TRUE(HasHashEntries(ctx));
   static ULONG s_uHelpersWithEntries, s_uHelpers;
   auto CountHelpers = [] {
     s_uHelpersWithEntries = s_uHelpers = 0;
@@ -119,6 +114,18 @@ TEST_F(DnaCommandTest, LoadingForgetsTheEvaluationsMadeWithTheOldValues) {
       s_uHelpersWithEntries += HasHashEntries(h);
     });
   };
+  // The helpers evaluate too, once one has joined a split point: on a busy
+  // machine a short search can end before any is scheduled, so it goes
+  // deeper until one has.
+  for (ULONG uDepth = 7; uDepth <= 12; uDepth++) {
+    SearchPosition(ctx, pos, uDepth);
+    ASSERT_TRUE(PoolAtRest());
+    CountHelpers();
+    if (s_uHelpersWithEntries > 0) break;
+  }
+  ReInitializeSearcherContext(&pos, ctx);
+  const SCORE iOld = Eval(ctx, -INFINITY_SCORE, INFINITY_SCORE);
+  ASSERT_TRUE(HasHashEntries(ctx));
   CountHelpers();
   ASSERT_EQ(s_uHelpers, 2u);
   ASSERT_GT(s_uHelpersWithEntries, 0u) << "a helper joined the search";
